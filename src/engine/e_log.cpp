@@ -1,0 +1,67 @@
+#include "engine/e_log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+
+#include "platform/message_box.h"
+
+e_engine::s_log_file* g_p_log = nullptr;
+
+namespace {
+// Guards the log object: loader threads and the main thread write at once.
+std::mutex g_log_mutex;
+}  // namespace
+
+namespace e_engine {
+
+s_log_file::s_log_file(const char* path, bool create) {
+  if (!open(path, create ? file_write : file_update))
+    platform::message_box(path, create ? "Cannot create log file" : "Cannot open log file");
+}
+
+void s_log_file::append(const char* text, size_t length) {
+  if (!is_open()) return;  // the file could not be opened: the line is dropped
+  seek_set(size());
+  write(text, length);
+  flush();
+}
+
+}  // namespace e_engine
+
+void write_log(const char* format, ...) {
+  if (!g_p_log) return;
+  // Each call formats into its own buffer so concurrent lines never mix.
+  char buffer[log_buffer_size];
+  va_list args;
+  va_start(args, format);
+  int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  if (n < 0 || n >= log_buffer_size) return;
+  std::lock_guard<std::mutex> lock(g_log_mutex);
+  if (g_p_log) g_p_log->append(buffer, size_t(n));
+}
+
+int show_msg(const char* format, ...) {
+  char buffer[log_buffer_size];
+  va_list args;
+  va_start(args, format);
+  int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  if (n < 0) buffer[0] = 0;
+  platform::message_box("MSG", buffer);
+  return 1;
+}
+
+void create_log(const char* path, bool create) {
+  auto* log = new e_engine::s_log_file(path, create);
+  std::lock_guard<std::mutex> lock(g_log_mutex);
+  delete g_p_log;
+  g_p_log = log;
+}
+
+void close_log() {
+  std::lock_guard<std::mutex> lock(g_log_mutex);
+  delete g_p_log;
+  g_p_log = nullptr;
+}

@@ -1,0 +1,48 @@
+#include "platform/message_box.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+std::mutex g_mutex;
+message_handler g_handler;
+
+bool has_display() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
+void default_box(const std::string& caption, const std::string& text) {
+  if (has_display() &&
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), nullptr) == 0)
+    return;
+  std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+}
+}  // namespace
+
+void message_box(const char* caption, const char* text) {
+  message_handler handler;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    handler = g_handler;
+  }
+  std::string c = caption ? caption : "";
+  std::string t = text ? text : "";
+  if (handler)
+    handler(c, t);
+  else
+    default_box(c, t);
+}
+
+void set_message_handler(message_handler handler) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_handler = std::move(handler);
+}
+
+}  // namespace platform

@@ -1,0 +1,71 @@
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <sstream>
+
+#include "platform/message_box.h"
+
+namespace test_support {
+
+namespace {
+std::mutex g_mutex;
+std::vector<recorded_message> g_messages;
+std::vector<std::string> g_dirs;
+
+struct cleanup {
+  ~cleanup() {
+    for (auto& d : g_dirs) {
+      std::error_code ec;
+      std::filesystem::remove_all(d, ec);
+    }
+  }
+} g_cleanup;
+}  // namespace
+
+std::vector<recorded_message> messages() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_messages;
+}
+
+void clear_messages() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_messages.clear();
+}
+
+std::string temp_dir() {
+  char tmpl[] = "/tmp/amb_test_XXXXXX";
+  char* d = mkdtemp(tmpl);
+  if (!d) return "/tmp/";
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_dirs.push_back(d);
+  return std::string(d) + "/";
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+}  // namespace test_support
+
+int main(int argc, char** argv) {
+  // Every box is recorded, never shown, so no test can wait on a dialog.
+  platform::set_message_handler([](const std::string& caption, const std::string& text) {
+    std::lock_guard<std::mutex> lock(test_support::g_mutex);
+    test_support::g_messages.push_back({caption, text});
+  });
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
