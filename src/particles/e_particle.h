@@ -125,6 +125,8 @@ class s_particle_manager {
   s_particle* get_first_particle() const { return p_first_particle; }
   s_emmiter* get_first_emmiter() const { return p_first_emmiter; }
   int get_particle_count() const { return i_particle_count; }
+  // The whole particle pool, live and free records alike.
+  const s_particle* get_particle_pool() const { return m_particles.get(); }
   int get_emmiter_count() const { return i_emmiter_count; }
 
   // Pool and list operations used by the emitters.

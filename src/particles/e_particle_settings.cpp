@@ -25,10 +25,12 @@ std::string s_particle_storage::get_encoding() const {
   return m_encoding;
 }
 
-void s_particle_storage::add_loaded(const std::string& name, std::unique_ptr<s_emmiter_settings> effect) {
+s_emmiter_settings* s_particle_storage::insert_emmiter(const std::string& name,
+                                                      std::unique_ptr<s_emmiter_settings> effect) {
   std::lock_guard<std::mutex> guard(m_mutex);
-  // The first definition of a name stays; a later one is dropped (and freed).
-  m_emmiters.emplace(name, std::move(effect));
+  auto pos = m_emmiters.find(name);
+  if (pos != m_emmiters.end()) return pos->second.get();
+  return m_emmiters.emplace(name, std::move(effect)).first->second.get();
 }
 
 }  // namespace e_particles

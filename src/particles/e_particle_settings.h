@@ -109,10 +109,11 @@ class s_particle_storage {
   t_emmiter_pos find_emmiter_pos(const std::string& name) const { return m_emmiters.find(name); }
   static s_emmiter_settings* emmiter_at(t_emmiter_pos pos) { return pos->second.get(); }
   std::string get_encoding() const;
+  // Stores the effect unless one of that name is already there (the new one
+  // is then freed); returns the stored effect of that name.
+  s_emmiter_settings* insert_emmiter(const std::string& name, std::unique_ptr<s_emmiter_settings> effect);
 
  private:
-  // Stores the effect unless one of that name is already there.
-  void add_loaded(const std::string& name, std::unique_ptr<s_emmiter_settings> effect);
 
   t_emmiters m_emmiters;
   std::string m_encoding;
