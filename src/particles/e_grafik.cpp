@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "particles/e_particle_rnd.h"
+#include "engine/e_random.h"
 
 namespace e_engine {
 namespace e_particles {

@@ -6,7 +6,8 @@
 #include <new>
 
 #include "engine/e_log.h"
-#include "particles/e_particle_rnd.h"
+#include "engine/e_math.h"
+#include "engine/e_random.h"
 
 namespace e_engine {
 namespace e_particles {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "particles/e_particle_rnd.h"
+#include "engine/e_random.h"
 
 using namespace e_engine::e_particles;
 
