@@ -1,14 +1,18 @@
 // Effect files: reading a parsed XML document into the catalogue and writing
 // the catalogue back as the text of an effect file.
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <iconv.h>
 
+#include "engine/e_log.h"
+#include "engine/e_xml.h"
 #include "particles/e_particle_settings.h"
 
 namespace e_engine {
@@ -188,7 +192,120 @@ bool convert_from_system(const std::string& text, const std::string& encoding, s
   return true;
 }
 
+// ---- reading ----
+
+bool is_one(const std::string& value) { return value == "1"; }
+
+void read_particle_curve(const s_xml_node* grafik, s_particle_settings& kind) {
+  std::string name = xml_get_attr_str(grafik, "name");
+  const char* text = grafik->text.c_str();
+  bool enabled = is_one(xml_get_attr_str(grafik, "enabled"));
+  for (const s_curve_row& row : curve_rows) {
+    if (name != row.name) continue;
+    switch (row.part) {
+      case part_min:
+        if (enabled) (kind.*row.range).set_enabled(1);
+        read_keys(text, (kind.*row.range).get_min());
+        break;
+      case part_max:
+        read_keys(text, (kind.*row.range).get_max());
+        break;
+      case part_curve:
+        if (enabled) (kind.*row.curve).set_enabled(1);
+        read_keys(text, kind.*row.curve);
+        break;
+      case part_color:
+        if (enabled) kind.color.set_enabled(1);
+        read_color_keys(text, kind.color);
+        break;
+    }
+    return;
+  }
+}
+
+std::unique_ptr<s_particle_settings> read_particle(const s_xml_node* element, const s_emmiter_settings& effect) {
+  std::unique_ptr<s_particle_settings> kind(new s_particle_settings);
+  kind->enable_verticles = effect.enable_verticles;
+  kind->file_tex = xml_get_attr_str(element, "file_tex");
+  kind->path_tex = xml_get_attr_str(element, "path_tex");
+  kind->order_by_direction = is_one(xml_get_attr_str(element, "order_by_direction")) ? 1 : 0;
+  kind->add_enabled = is_one(xml_get_attr_str(element, "add_enabled")) ? 1 : 0;
+  for (const s_xml_node* child = xml_first_child(element); child; child = xml_next_sibling(child))
+    if (child->name == "grafik") read_particle_curve(child, *kind);
+  return kind;
+}
+
+std::unique_ptr<s_emmiter_settings> read_emmiter(const s_xml_node* element) {
+  std::unique_ptr<s_emmiter_settings> effect(new s_emmiter_settings);
+  std::string life = xml_get_attr_str(element, "time_life");
+  // Without a value the effect keeps its one-second default.
+  if (!life.empty()) effect->time_life = static_cast<float>(std::atof(life.c_str()));
+  std::string area = xml_get_attr_str(element, "area_pos");
+  for (int i = 0; i < 4; ++i)
+    if (area == area_names[i]) {
+      effect->area_pos = i;
+      break;
+    }
+  if (xml_get_attr_str(element, "enable_verticles") == "0") effect->enable_verticles = 0;
+  if (is_one(xml_get_attr_str(element, "to_center"))) effect->to_center = 1;
+
+  for (const s_xml_node* child = xml_first_child(element); child; child = xml_next_sibling(child)) {
+    if (child->name == "grafik") {
+      std::string name = xml_get_attr_str(child, "name");
+      if (name == "delta_pos_min") {
+        if (is_one(xml_get_attr_str(child, "enabled"))) effect->delta_pos.set_enabled(1);
+        read_keys(child->text.c_str(), effect->delta_pos.get_min());
+      } else if (name == "delta_pos_max") {
+        read_keys(child->text.c_str(), effect->delta_pos.get_max());
+      }
+    } else if (child->name == "particle") {
+      std::string name = xml_get_attr_str(child, "name");
+      if (name.empty()) continue;
+      // A later kind of the same name replaces the earlier one.
+      effect->m_particles[name] = read_particle(child, *effect);
+    }
+  }
+  return effect;
+}
+
 }  // namespace
+
+void s_particle_storage::read_xml(const ::s_xml_document* xml, s_particle_storage* storage) {
+  if (!xml || !storage) return;
+  for (const s_xml_node* element = xml_list_front(*xml); element; element = xml_next_sibling(element)) {
+    if (element->name != "emmiter") continue;
+    std::string name = xml_get_attr_str(element, "name");
+    if (name.empty()) continue;
+    // Read outside the lock; a name already in the catalogue keeps its first definition.
+    storage->insert_emmiter(name, read_emmiter(element));
+  }
+}
+
+bool s_particle_storage::load(const char* path) {
+  s_xml_document doc;
+  if (!path || !xml_load_file(doc, path)) {
+    write_log("> cannot read effect file: %s\n", path ? path : "(null)");
+    return false;
+  }
+  add_document(doc);
+  return true;
+}
+
+bool s_particle_storage::load_from_memory(const char* text, int length) {
+  s_xml_document doc;
+  if (!text || length <= 0 || !xml_load_memory(doc, text, static_cast<size_t>(length))) {
+    write_log("> cannot read effect text from memory (%d bytes)\n", length);
+    return false;
+  }
+  add_document(doc);
+  return true;
+}
+
+void s_particle_storage::add_document(const ::s_xml_document& doc) {
+  read_xml(&doc, this);
+  std::lock_guard<std::mutex> guard(m_mutex);
+  m_encoding = xml_encoding_name(doc);
+}
 
 std::string s_particle_storage::save() {
   std::lock_guard<std::mutex> guard(m_mutex);

@@ -13,9 +13,10 @@
 
 #include "particles/e_grafik.h"
 
+class s_xml_document;
+
 namespace e_engine {
 class i_image;
-class s_xml_document;
 }  // namespace e_engine
 
 namespace e_engine {
@@ -99,8 +100,8 @@ class s_particle_storage {
   bool load_from_memory(const char* text, int length);
   // The whole catalogue as the text of an effect file, declaration first.
   std::string save();
-  // Adds the effects of a parsed document.
-  static void read_xml(const s_xml_document* xml, s_particle_storage* storage);
+  // Adds the effects of a parsed document (nothing for a null document).
+  static void read_xml(const ::s_xml_document* xml, s_particle_storage* storage);
 
   s_emmiter_settings* find_emmiter(const std::string& name) const;
   std::unique_lock<std::mutex> lock() const { return std::unique_lock<std::mutex>(m_mutex); }
@@ -114,6 +115,8 @@ class s_particle_storage {
   s_emmiter_settings* insert_emmiter(const std::string& name, std::unique_ptr<s_emmiter_settings> effect);
 
  private:
+  // Adds a loaded document's effects and takes its encoding.
+  void add_document(const ::s_xml_document& doc);
 
   t_emmiters m_emmiters;
   std::string m_encoding;
