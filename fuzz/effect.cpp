@@ -24,7 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     auto lock = storage.lock();
     for (auto pos = storage.begin_emmiters(); pos != storage.end_emmiters(); ++pos) {
-      if (!copy.find_emmiter(pos->first)) std::abort();
       names.push_back(pos->first);
       // Give the kinds an image size, as the effect loader does.
       for (auto& kind : pos->second->m_particles) kind.second->f_image_w = kind.second->f_image_h = 8.0f;

@@ -13,41 +13,49 @@ namespace {
 
 const char default_format[] = "%.2f:%.2f;";
 
-// The keys around t: lo is the last key at or before t (the first key when t
-// lies before it), hi the first key after t (the last key when none is).
-template <class t_map>
-void find_span(const t_map& keys, float t, typename t_map::const_iterator& lo,
-               typename t_map::const_iterator& hi) {
-  hi = keys.upper_bound(t);
-  if (hi == keys.begin()) {
-    lo = hi;
+// The value at t of an ordered key map: lo is the last key at or before t
+// (the first key when t lies before it), hi the first key after t (the last
+// key when none is); mix blends lo's and hi's values by a factor.
+template <class t_map, class t_value, class t_mix>
+void evaluate(const t_map& keys, float t, t_value& value, const t_value& empty, t_mix mix) {
+  if (keys.empty()) {
+    value = empty;
     return;
   }
-  lo = std::prev(hi);
+  auto hi = keys.upper_bound(t);
+  auto lo = hi == keys.begin() ? hi : std::prev(hi);
   if (hi == keys.end()) hi = lo;
+  if (lo == hi) {
+    value = lo->second;
+    return;
+  }
+  value = mix(lo->second, hi->second, (t - lo->first) / (hi->first - lo->first));
 }
 
-float lerp_factor(float t, float t_lo, float t_hi) { return (t - t_lo) / (t_hi - t_lo); }
+float mix_float(float a, float b, float f) { return a + f * (b - a); }
+
+s_color_value mix_color(const s_color_value& a, const s_color_value& b, float f) {
+  s_color_value c;
+  c.red = mix_float(a.red, b.red, f);
+  c.blue = mix_float(a.blue, b.blue, f);
+  c.green = mix_float(a.green, b.green, f);
+  return c;
+}
 
 bool is_number_char(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-'; }
+
+// Converts the collected number into out and empties the buffer; an empty
+// buffer leaves out as it was.
+void take_number(std::string& number, float& out) {
+  if (!number.empty()) out = static_cast<float>(std::atof(number.c_str()));
+  number.clear();
+}
 
 }  // namespace
 
 s_grafik::s_grafik() { std::memcpy(format, default_format, sizeof default_format); }
 
-void s_grafik::get_value(float t, float& value) const {
-  if (keys_.empty()) {
-    value = 0.0f;
-    return;
-  }
-  t_pos lo, hi;
-  find_span(keys_, t, lo, hi);
-  if (lo == hi) {
-    value = lo->second;
-    return;
-  }
-  value = lo->second + lerp_factor(t, lo->first, hi->first) * (hi->second - lo->second);
-}
+void s_grafik::get_value(float t, float& value) const { evaluate(keys_, t, value, 0.0f, mix_float); }
 
 void s_grafik::set_format(const char* text, int length) {
   if (!text || length < 0 || length > 11) return;
@@ -74,22 +82,9 @@ void s_grafik_range::get_value(float t, float& value) const {
 }
 
 void s_grafik_color::get_value(float t, s_color_value& colour) const {
-  if (keys_.empty()) {
-    colour.red = colour.blue = colour.green = 255.0f;
-    return;
-  }
-  t_pos lo, hi;
-  find_span(keys_, t, lo, hi);
-  if (lo == hi) {
-    colour = lo->second;
-    return;
-  }
-  float f = lerp_factor(t, lo->first, hi->first);
-  const s_color_value& a = lo->second;
-  const s_color_value& b = hi->second;
-  colour.red = a.red + f * (b.red - a.red);
-  colour.blue = a.blue + f * (b.blue - a.blue);
-  colour.green = a.green + f * (b.green - a.green);
+  s_color_value white;
+  white.red = white.blue = white.green = 255.0f;
+  evaluate(keys_, t, colour, white, mix_color);
 }
 
 std::string s_grafik_color::to_text() const {
@@ -110,10 +105,9 @@ const char* parse_key(const char* text, float& time, float& value) {
   for (; *text; ++text) {
     char c = *text;
     if (c == ':') {
-      if (!number.empty()) time = static_cast<float>(std::atof(number.c_str()));
-      number.clear();
+      take_number(number, time);
     } else if (c == ';') {
-      if (!number.empty()) value = static_cast<float>(std::atof(number.c_str()));
+      take_number(number, value);
       return text + 1;
     } else if (is_number_char(c)) {
       number += c;
@@ -129,17 +123,14 @@ const char* parse_color_key(const char* text, float& time, s_color_value& colour
   for (; *text; ++text) {
     char c = *text;
     if (c == ':') {
-      if (!number.empty()) time = static_cast<float>(std::atof(number.c_str()));
-      number.clear();
+      take_number(number, time);
     } else if (c == '(') {
       index = 1;
     } else if ((c == ',' || c == ')') && index != 0) {
+      // An empty component is skipped: the index stays.
       if (number.empty()) continue;
-      float v = static_cast<float>(std::atof(number.c_str()));
-      if (index == 1) colour.red = v;
-      else if (index == 2) colour.green = v;
-      else if (index == 3) colour.blue = v;
-      number.clear();
+      float ignored;
+      take_number(number, index == 1 ? colour.red : index == 2 ? colour.green : index == 3 ? colour.blue : ignored);
       ++index;
     } else if (c == ';') {
       return text + 1;

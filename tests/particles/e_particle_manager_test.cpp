@@ -15,16 +15,6 @@ using namespace particle_test;
 
 namespace {
 
-int float_steps_to_one(float step) {
-  float life = 0.0f;
-  int steps = 0;
-  do {
-    life = life + step;
-    ++steps;
-  } while (life < 1.0f);
-  return steps;
-}
-
 class ParticleManager : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -15,18 +15,8 @@ namespace {
 
 const float half_pi = 1.57079637f;
 
-// Steps a particle of the given life time lives, in the particle code's own
-// 32-bit float arithmetic.
-int steps_for_life(float seconds) {
-  float delta = 0.01f / seconds;
-  float life = 0.0f;
-  int steps = 0;
-  do {
-    life = life + delta;
-    ++steps;
-  } while (life < 1.0f);
-  return steps;
-}
+// Steps a particle of the given life time lives.
+int steps_for_life(float seconds) { return float_steps_to_one(0.01f / seconds); }
 
 // A spawned particle at (0, 0), before its first step.
 s_particle spawn(const s_particle_settings& kind) {
@@ -44,6 +34,15 @@ std::vector<t_affector> affectors_of(const s_particle& p) {
 }
 
 typedef std::function<void(s_particle_settings&)> t_setup;
+
+// A straight linear motion: speed, direction angle and velocity factor.
+t_setup linear(float speed, float direction, float factor) {
+  return [=](s_particle_settings& k) {
+    set_range(k.delta_vel_linear, speed);
+    set_range(k.delta_direction, direction);
+    set_curve(k.kf_vel_linear, factor);
+  };
+}
 
 void everything(s_particle_settings& k) {
   set_range(k.delta_vel_linear, 1.0f);
@@ -121,42 +120,12 @@ TEST(ParticleMotion, MovesPerTick) {
     t_setup setup;
     float dx, dy;
   } rows[] = {
-      {"linear along +x",
-       [](s_particle_settings& k) {
-         set_range(k.delta_vel_linear, 2.0f);
-         set_range(k.delta_direction, 0.0f);
-         set_curve(k.kf_vel_linear, 1.0f);
-       },
-       2.0f, 0.0f},
-      {"the factor's sign is dropped",
-       [](s_particle_settings& k) {
-         set_range(k.delta_vel_linear, 2.0f);
-         set_range(k.delta_direction, 0.0f);
-         set_curve(k.kf_vel_linear, -1.0f);
-       },
-       2.0f, 0.0f},
-      {"negative speed reverses",
-       [](s_particle_settings& k) {
-         set_range(k.delta_vel_linear, -2.0f);
-         set_range(k.delta_direction, 0.0f);
-         set_curve(k.kf_vel_linear, 1.0f);
-       },
-       -2.0f, 0.0f},
-      {"along +y",
-       [](s_particle_settings& k) {
-         set_range(k.delta_vel_linear, 3.0f);
-         set_range(k.delta_direction, half_pi);
-         set_curve(k.kf_vel_linear, 1.0f);
-       },
-       0.0f, 3.0f},
+      {"linear along +x", linear(2.0f, 0.0f, 1.0f), 2.0f, 0.0f},
+      {"the factor's sign is dropped", linear(2.0f, 0.0f, -1.0f), 2.0f, 0.0f},
+      {"negative speed reverses", linear(-2.0f, 0.0f, 1.0f), -2.0f, 0.0f},
+      {"along +y", linear(3.0f, half_pi, 1.0f), 0.0f, 3.0f},
+      {"the factor curve scales the speed", linear(2.0f, 0.0f, 0.5f), 1.0f, 0.0f},
       {"weight drifts down", [](s_particle_settings& k) { set_curve(k.weight, 1.0f); }, 0.0f, 1.0f},
-      {"the factor curve scales the speed",
-       [](s_particle_settings& k) {
-         set_range(k.delta_vel_linear, 2.0f);
-         set_range(k.delta_direction, 0.0f);
-         set_curve(k.kf_vel_linear, 0.5f);
-       },
-       1.0f, 0.0f},
   };
   for (bool corners : {true, false}) {
     for (const row& r : rows) {
@@ -177,9 +146,7 @@ TEST(ParticleMotion, OrderByDirectionFollowsTheMotion) {
     auto kind = make_kind(10.0f);
     kind->enable_verticles = corners;
     kind->order_by_direction = 1;
-    set_range(kind->delta_vel_linear, 1.0f);
-    set_range(kind->delta_direction, half_pi);
-    set_curve(kind->kf_vel_linear, 1.0f);
+    linear(1.0f, half_pi, 1.0f)(*kind);
     s_particle p = spawn(*kind);
     for (int i = 0; i < 5; ++i) {
       update_particle(&p);
@@ -190,9 +157,7 @@ TEST(ParticleMotion, OrderByDirectionFollowsTheMotion) {
 
 TEST(ParticleMotion, RadialSpeedBendsThePath) {
   auto kind = make_kind(10.0f);
-  set_range(kind->delta_vel_linear, 1.0f);
-  set_range(kind->delta_direction, 0.0f);
-  set_curve(kind->kf_vel_linear, 1.0f);
+  linear(1.0f, 0.0f, 1.0f)(*kind);
   set_range(kind->delta_vel_radial, 0.5f);
   set_curve(kind->kf_vel_radial, 1.0f);
   s_particle p = spawn(*kind);
@@ -211,9 +176,7 @@ TEST(ParticleCorners, FollowImageSizeScaleAndAngle) {
   kind->f_image_w = 10.0f;
   kind->f_image_h = 20.0f;
   set_range(kind->delta_scale, 2.0f);
-  set_range(kind->delta_vel_linear, 2.0f);
-  set_range(kind->delta_direction, 0.0f);
-  set_curve(kind->kf_vel_linear, 1.0f);
+  linear(2.0f, 0.0f, 1.0f)(*kind);
   s_particle p = spawn(*kind);
   update_particle(&p);
   const float moved[8] = {-8, 20, -8, -20, 12, -20, 12, 20};

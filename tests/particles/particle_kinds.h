@@ -25,6 +25,18 @@ inline void set_range(s_grafik_range& r, float min, float max) {
   r.set_enabled(1);
 }
 
+// Steps until a life fraction reaches 1 when it grows by step per tick, in
+// the particle code's own 32-bit float arithmetic.
+inline int float_steps_to_one(float step) {
+  float life = 0.0f;
+  int steps = 0;
+  do {
+    life = life + step;
+    ++steps;
+  } while (life < 1.0f);
+  return steps;
+}
+
 inline void set_curve(s_grafik& c, float v) {
   c.clear();
   c.add_key(0.0f, v);
