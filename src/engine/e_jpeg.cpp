@@ -6,10 +6,10 @@
 
 #include <jpeglib.h>
 
-// The functions below alone talk to libjpeg. Each runs one decompression from
+// e_jpeg_run alone talks to libjpeg. Each call runs one decompression from
 // creation to destruction under a jump buffer of its own; libjpeg's errors
-// jump back into it. Nothing with a destructor lives in them, so the long
-// jump skips no cleanup.
+// jump back into it. Nothing with a destructor lives there, so the long jump
+// skips no cleanup.
 
 namespace {
 
@@ -31,31 +31,6 @@ struct e_jpeg_error {
 extern "C" void e_jpeg_error_exit(j_common_ptr cinfo) {
   e_jpeg_error* err = reinterpret_cast<e_jpeg_error*>(cinfo->err);
   std::longjmp(err->jump, 1);
-}
-
-void e_jpeg_start(jpeg_decompress_struct* cinfo, const e_jpeg_io* io) {
-  jpeg_create_decompress(cinfo);
-  jpeg_mem_src(cinfo, const_cast<unsigned char*>(io->input), static_cast<unsigned long>(io->input_size));
-  jpeg_read_header(cinfo, TRUE);
-  jpeg_start_decompress(cinfo);
-}
-
-void e_jpeg_read_info(e_jpeg_io* io) {
-  jpeg_decompress_struct cinfo;
-  e_jpeg_error err;
-  cinfo.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = e_jpeg_error_exit;
-  if (setjmp(err.jump)) {
-    jpeg_destroy_decompress(&cinfo);
-    io->ok = 0;
-    return;
-  }
-  e_jpeg_start(&cinfo, io);
-  io->width = cinfo.output_width;
-  io->height = cinfo.output_height;
-  io->components = cinfo.num_components;
-  jpeg_destroy_decompress(&cinfo);
-  io->ok = 1;
 }
 
 // One output row into red, green, blue, alpha.
@@ -84,19 +59,31 @@ void e_jpeg_convert_row(const uint8_t* in, uint8_t* out, uint32_t width, int com
   }
 }
 
-void e_jpeg_decode(e_jpeg_io* io) {
+// Reads the header into width, height and components; with a destination
+// (pixels) it also decodes every row into it. ok is 1 when it finished.
+void e_jpeg_run(e_jpeg_io* io) {
   jpeg_decompress_struct cinfo;
   e_jpeg_error err;
   cinfo.err = jpeg_std_error(&err.mgr);
   err.mgr.error_exit = e_jpeg_error_exit;
+  io->ok = 0;
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&cinfo);
-    io->ok = 0;
     return;
   }
-  io->ok = 0;
-  e_jpeg_start(&cinfo, io);
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, io->input, static_cast<unsigned long>(io->input_size));
+  jpeg_read_header(&cinfo, TRUE);
+  jpeg_start_decompress(&cinfo);
   io->components = cinfo.num_components;
+  if (!io->pixels) {
+    io->width = cinfo.output_width;
+    io->height = cinfo.output_height;
+    jpeg_destroy_decompress(&cinfo);
+    io->ok = 1;
+    return;
+  }
+  // The destination was sized from an earlier header read of the same bytes.
   int out_components = cinfo.output_components;
   if (cinfo.output_width != io->width || cinfo.output_height != io->height ||
       (out_components != 1 && out_components != 3 && out_components != 4)) {
@@ -129,7 +116,7 @@ bool s_jpeg_codec::read_info(const uint8_t* bytes, size_t size, s_bitmap_info& i
   std::memset(&io, 0, sizeof io);
   io.input = bytes;
   io.input_size = size;
-  e_jpeg_read_info(&io);
+  e_jpeg_run(&io);
   if (!io.ok) return false;
   // The bitmap's size is 16-bit signed.
   if (io.width == 0 || io.height == 0 || io.width > 32767 || io.height > 32767) return false;
@@ -162,7 +149,7 @@ s_bitmap_data* s_jpeg_codec::decode(const uint8_t* bytes, size_t size, s_bitmap_
   io.pixels = data->pixels;
   io.width = uint32_t(info.width);
   io.height = uint32_t(info.height);
-  e_jpeg_decode(&io);
+  e_jpeg_run(&io);
   if (!io.ok) free_bitmap_data(data);
   return data;
 }
