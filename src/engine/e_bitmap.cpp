@@ -42,11 +42,11 @@ s_bitmap_data* new_bitmap_data(int32_t format) {
   return data;
 }
 
-bool alloc_bitmap_pixels(s_bitmap_data& data, bool cleared) {
+bool alloc_bitmap_pixels(s_bitmap_data& data) {
   if (data.info.width <= 0 || data.info.height <= 0) return false;
   size_t bytes = size_t(data.info.width) * size_t(data.info.height) * 4;
   std::free(data.pixels);
-  data.pixels = static_cast<uint8_t*>(cleared ? std::calloc(bytes, 1) : std::malloc(bytes));
+  data.pixels = static_cast<uint8_t*>(std::malloc(bytes));
   return data.pixels != nullptr;
 }
 

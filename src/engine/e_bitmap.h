@@ -63,9 +63,9 @@ std::array<std::string, 4> mask_candidates(const std::string& path);
 
 // A record with no pixels, an empty name, flags 0 and the given format.
 s_bitmap_data* new_bitmap_data(int32_t format);
-// Gives the record a pixel buffer of width * height * 4 bytes (not cleared
-// unless asked); false for a size of 0 or less or a failed allocation.
-bool alloc_bitmap_pixels(s_bitmap_data& data, bool cleared = false);
+// Gives the record a pixel buffer of width * height * 4 bytes (not cleared);
+// false for a size of 0 or less or a failed allocation.
+bool alloc_bitmap_pixels(s_bitmap_data& data);
 // Frees the pixels and the record; sets the pointer to null.
 void free_bitmap_data(s_bitmap_data*& data);
 

@@ -85,12 +85,13 @@ s_bitmap_data* s_gif_codec::decode(const uint8_t* bytes, size_t size, s_bitmap_i
 
   record = new_bitmap_data(info.format);
   record->info = info;
-  // Cleared, so rows the data never reaches are black and transparent
-  // rather than whatever the allocator held.
-  if (!alloc_bitmap_pixels(*record, true)) {
+  if (!alloc_bitmap_pixels(*record)) {
     free_bitmap_data(record);
     return nullptr;
   }
+  // Rows the data never reaches are opaque black, not what the allocator held.
+  const size_t pixel_count = size_t(info.width) * size_t(info.height);
+  for (size_t i = 0; i < pixel_count; ++i) std::memcpy(record->pixels + i * 4, "\0\0\0\xFF", 4);
   std::vector<uint8_t> line(size_t(info.width) + 1);
   int result = decode_lzw(in, line.data(), info.width);
   // Data running past the last row is no fault: the picture is complete.

@@ -102,14 +102,15 @@ TEST(GifCodec, DataShortOfOrPastTheLastRow) {
   gif_options o;
   o.global = make_palette(4);
   auto indices = noisy_indices(300, 4);
-  std::vector<uint8_t> black(4 * 100 * 3, 0);
+  std::vector<uint8_t> black;  // what rows the data never reaches hold
+  for (int i = 0; i < 100 * 3; ++i) black.insert(black.end(), {0, 0, 0, 255});
 
-  // 140 indices for 100 x 3: the 40 start the second row, the rest stay cleared.
+  // 140 indices for 100 x 3: the 40 start the second row, the rest stay black.
   std::vector<uint8_t> partial(indices.begin(), indices.begin() + 140);
   decoded short_data(image_kind::gif, write_gif(100, 3, partial, o));
   ASSERT_NE(short_data.data, nullptr);
   std::vector<uint8_t> want = expected(partial, o.global);
-  want.resize(black.size(), 0);
+  want.insert(want.end(), black.begin() + ptrdiff_t(want.size()), black.end());
   EXPECT_EQ(short_data.pixels(), want);
 
   // Three rows of data for a picture of two: the picture is complete.
@@ -128,7 +129,7 @@ TEST(GifCodec, DataShortOfOrPastTheLastRow) {
   decoded ended(image_kind::gif, file);
   ASSERT_NE(ended.data, nullptr);
   std::vector<uint8_t> pixels = ended.pixels();
-  EXPECT_EQ(std::vector<uint8_t>(pixels.begin() + 400 * 2, pixels.end()), std::vector<uint8_t>(400, 0));
+  EXPECT_EQ(std::vector<uint8_t>(pixels.begin() + 400 * 2, pixels.end()), std::vector<uint8_t>(black.begin(), black.begin() + 400));
 }
 
 TEST(GifCodec, CodeAboveTheNextFreeCodeRepeatsThePreviousString) {
