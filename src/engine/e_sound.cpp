@@ -9,8 +9,6 @@ namespace e_engine {
 
 namespace {
 
-float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
-
 // Seconds to whole milliseconds, truncated; nothing negative or out of range.
 uint32_t to_ms(float seconds) {
   float ms = seconds * 1000.0f;
@@ -167,7 +165,7 @@ void s_sound_mgr::on_fade_in_end(platform::audio_mixer&, platform::audio_stream,
 }
 
 void s_sound_mgr::set_sound_volume(float v) {
-  f_sound_volume = clamp01(v);
+  f_sound_volume = platform::clamp_volume(v);
   if (!b_initialised) return;
   std::lock_guard<std::mutex> guard(m_table_lock);
   for (auto& entry : m_table) {
@@ -177,7 +175,7 @@ void s_sound_mgr::set_sound_volume(float v) {
 }
 
 void s_sound_mgr::set_music_volume(float v) {
-  f_music_volume = clamp01(v);
+  f_music_volume = platform::clamp_volume(v);
   if (!b_initialised) return;
   std::lock_guard<std::mutex> guard(m_table_lock);
   auto audio = m_mixer.lock();
@@ -200,7 +198,7 @@ void s_sound_mgr::set_local_volume(const char* name, float v) {
   if (it == m_table.end()) return;
   s_sound& s = *it->second;
   auto audio = m_mixer.lock();
-  s.local_volume = clamp01(v);
+  s.local_volume = platform::clamp_volume(v);
   if (s.fade > 0)
     slide_volume(s, effective_volume(s), correction_ms, 1);
   else if (s.fade == 0)

@@ -11,8 +11,6 @@ namespace platform {
 
 namespace {
 
-float clamp_volume(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
-
 // The file's bytes as a seekable source for libvorbisfile.
 struct s_memory_source {
   std::vector<uint8_t> bytes;

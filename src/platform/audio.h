@@ -19,6 +19,9 @@ using audio_stream = uint32_t;
 
 enum class channel_state { stopped, playing, paused };
 
+// A volume brought into [0, 1]; what is not a number counts as silence.
+inline float clamp_volume(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
+
 class audio_mixer;
 
 // Called once on the mixing thread, with the mixer's lock held, when a volume

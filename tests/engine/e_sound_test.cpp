@@ -51,6 +51,9 @@ struct SoundFixture : ::testing::Test {
   platform::audio_stream stream(const std::string& name) { return mgr.find(name.c_str())->stream; }
   channel_state state(const std::string& name) { return mgr.mixer().state(stream(name)); }
   float volume(const std::string& name) { return mgr.mixer().get_volume(stream(name)); }
+  // What the application's fade_in_music and fade_out_music pass.
+  void fade_in(const std::string& name, float seconds) { mgr.fade_music(name.c_str(), true, seconds, false, true); }
+  void fade_out(const std::string& name, float seconds) { mgr.fade_music(name.c_str(), false, seconds, true, false); }
   int fade(const std::string& name) {
     auto audio = mgr.mixer().lock();
     return mgr.find(name.c_str())->fade;
@@ -131,7 +134,7 @@ TEST_F(Sound, VolumesStartFullAndClamp) {
   EXPECT_EQ(mgr.get_sound_volume(), 1.0f);
   EXPECT_EQ(mgr.get_music_volume(), 1.0f);
   ASSERT_TRUE(mgr.load_stream(click.c_str(), false));
-  const std::pair<float, float> cases[] = {{1.5f, 1.0f}, {-0.2f, 0.0f}, {0.3f, 0.3f}};
+  const std::pair<float, float> cases[] = {{1.5f, 1.0f}, {-0.2f, 0.0f}, {0.3f, 0.3f}, {std::nanf(""), 0.0f}};
   for (auto [asked, kept] : cases) {
     mgr.set_sound_volume(asked);
     mgr.set_music_volume(asked);
@@ -174,7 +177,7 @@ TEST_F(Sound, EffectVolumeAndLaterChangesReachActiveChannels) {
 TEST_F(Sound, FadeOutRunsToItsEndAndStops) {
   ASSERT_TRUE(mgr.load_stream(music.c_str(), true));
   mgr.play(music.c_str(), true);
-  mgr.fade_music(music.c_str(), false, 0.1f, true, false);
+  fade_out(music, 0.1f);
   EXPECT_EQ(fade(music), -1);
   pull(4410 + 256);
   EXPECT_EQ(state(music), channel_state::stopped);
@@ -186,7 +189,7 @@ TEST_F(Sound, FadeOutRunsToItsEndAndStops) {
 TEST_F(Sound, FadeInAtMusicVolumeZeroPlaysLoopedSilentWithoutSlide) {
   ASSERT_TRUE(mgr.load_stream(music.c_str(), true));
   mgr.set_music_volume(0.0f);
-  mgr.fade_music(music.c_str(), true, 1.0f, false, true);
+  fade_in(music, 1.0f);
   EXPECT_EQ(state(music), channel_state::playing);
   EXPECT_EQ(volume(music), 0.0f);
   EXPECT_FALSE(mgr.mixer().is_sliding(stream(music)));
@@ -200,7 +203,7 @@ TEST_F(Sound, FadeInRisesToItsVolume) {
   ASSERT_TRUE(mgr.load_stream(music.c_str(), true));
   mgr.set_music_volume(0.8f);
   mgr.set_local_volume(music.c_str(), 0.5f);
-  mgr.fade_music(music.c_str(), true, 0.1f, false, true);
+  fade_in(music, 0.1f);
   EXPECT_EQ(fade(music), 1);
   EXPECT_EQ(volume(music), 0.0f);
   pull(2205);
@@ -219,11 +222,11 @@ TEST_F(Sound, FadeInRisesToItsVolume) {
 // before the fade-out was over.
 TEST_F(Sound, FadeInCancelsEarlierFadeOut) {
   ASSERT_TRUE(mgr.load_stream(music.c_str(), true));
-  mgr.fade_music(music.c_str(), true, 0.0f, false, true);
+  fade_in(music, 0.0f);
   pull(256);
-  mgr.fade_music(music.c_str(), false, 0.2f, true, false);
+  fade_out(music, 0.2f);
   pull(2205);
-  mgr.fade_music(music.c_str(), true, 0.05f, false, true);
+  fade_in(music, 0.05f);
   pull(44100);
   EXPECT_EQ(state(music), channel_state::playing);
   EXPECT_EQ(volume(music), 1.0f);
@@ -234,7 +237,7 @@ TEST_F(Sound, FadeInCancelsEarlierFadeOut) {
 TEST_F(Sound, VolumeChangeDuringFadeOutKeepsItGoing) {
   ASSERT_TRUE(mgr.load_stream(music.c_str(), true));
   mgr.play(music.c_str(), true);
-  mgr.fade_music(music.c_str(), false, 0.1f, true, false);
+  fade_out(music, 0.1f);
   pull(1000);
   mgr.set_music_volume(0.9f);
   mgr.set_local_volume(music.c_str(), 0.9f);
@@ -245,10 +248,10 @@ TEST_F(Sound, VolumeChangeDuringFadeOutKeepsItGoing) {
 
 TEST_F(Sound, FadesTouchNoEffect) {
   ASSERT_TRUE(mgr.load_stream(click.c_str(), false));
-  mgr.fade_music(click.c_str(), true, 1.0f, false, true);
+  fade_in(click, 1.0f);
   EXPECT_EQ(state(click), channel_state::stopped);
   mgr.play(click.c_str(), true);
-  mgr.fade_music(click.c_str(), false, 0.01f, true, false);
+  fade_out(click, 0.01f);
   pull(4410);
   EXPECT_EQ(state(click), channel_state::playing);
   EXPECT_EQ(volume(click), 1.0f);
@@ -420,7 +423,7 @@ TEST_F(SoundThreads, UnloadDuringFadeNeverReachesFreedRecord) {
   for (int i = 0; i < 300; ++i) {
     ASSERT_TRUE(mgr.load_stream(music.c_str(), true));
     mgr.fade_music(music.c_str(), true, 0.0f, i % 2 == 0, true);
-    mgr.fade_music(music.c_str(), false, 0.001f, true, false);
+    fade_out(music, 0.001f);
     if (i % 3 == 0) platform::sleep_ms(1);
     mgr.unload(music.c_str());
   }
