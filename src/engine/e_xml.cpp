@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -79,13 +80,39 @@ uint32_t detect_code_page(const char* text, size_t size) {
   return 65001;
 }
 
+// glibc loads and unloads its converter modules inside iconv_open and
+// iconv_close behind locks of its own; opening and closing under one lock of
+// ours keeps loader threads that convert at the same time visibly ordered.
+std::mutex g_converter_lock;
+
+class s_converter {
+ public:
+  s_converter(const char* from, const char* to) {
+    std::lock_guard<std::mutex> lock(g_converter_lock);
+    m_cd = iconv_open(to, from);
+  }
+  ~s_converter() {
+    if (!is_open()) return;
+    std::lock_guard<std::mutex> lock(g_converter_lock);
+    iconv_close(m_cd);
+  }
+  s_converter(const s_converter&) = delete;
+  s_converter& operator=(const s_converter&) = delete;
+  bool is_open() const { return m_cd != iconv_t(-1); }
+  iconv_t get() const { return m_cd; }
+
+ private:
+  iconv_t m_cd;
+};
+
 // Runs the whole input through one converter. An input sequence that does not
 // convert is written as `bad` and `skip` input bytes are passed over, so the
 // conversion never fails once the converter opens.
 bool convert(const char* from, const char* to, const char* in, size_t in_size, size_t skip,
              const char* bad, size_t bad_size, std::string& out) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == iconv_t(-1)) return false;
+  s_converter converter(from, to);
+  if (!converter.is_open()) return false;
+  iconv_t cd = converter.get();
   out.assign(in_size * 4 + 16, '\0');
   size_t used = 0;
   char* src = const_cast<char*>(in);
@@ -96,13 +123,14 @@ bool convert(const char* from, const char* to, const char* in, size_t in_size, s
     size_t dst_left = out.size() - used;
     size_t r = flushing ? iconv(cd, nullptr, nullptr, &dst, &dst_left)
                         : iconv(cd, &src, &src_left, &dst, &dst_left);
+    const int error = r == size_t(-1) ? errno : 0;
     used = out.size() - dst_left;
-    if (r != size_t(-1)) {
+    if (!error) {
       if (flushing) break;
       flushing = true;
       continue;
     }
-    if (errno == E2BIG) {
+    if (error == E2BIG) {
       out.resize(out.size() * 2);
       continue;
     }
@@ -110,7 +138,7 @@ bool convert(const char* from, const char* to, const char* in, size_t in_size, s
     std::memcpy(&out[used], bad, bad_size);
     used += bad_size;
     if (flushing) break;
-    if (errno == EILSEQ && src_left > skip) {
+    if (error == EILSEQ && src_left > skip) {
       src += skip;
       src_left -= skip;
     } else {
@@ -118,7 +146,6 @@ bool convert(const char* from, const char* to, const char* in, size_t in_size, s
       src_left = 0;
     }
   }
-  iconv_close(cd);
   out.resize(used);
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/test_support.h"
@@ -326,4 +327,21 @@ TEST(XmlDocument, MovingKeepsElementsAndClearingEmpties) {
   xml_clear(b);
   EXPECT_TRUE(b.elements().empty());
   EXPECT_EQ(b.code_page(), 0u);
+}
+
+// Loader threads read their own documents at the same time.
+TEST(XmlThreads, DocumentsLoadOnSeveralThreadsAtOnce) {
+  const std::string bytes = "<?xml encoding=\"utf-8\"?><font cnt=\"2\"><g code=\"\xd0\x96\"/><g/></font>";
+  std::vector<std::thread> threads;
+  std::vector<int> good(4, 0);
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 50; ++i) {
+        s_xml_document doc;
+        good[t] += xml_load_memory(doc, bytes.data(), bytes.size()) && doc.elements().size() == 3 &&
+                   xml_get_attr_str(xml_first_child(xml_list_front(doc)), "code") == "\xc6";
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(good, std::vector<int>(4, 50));
 }
