@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/e_random.h"
 #include "gui/gui_parse.h"
 #include "gui/gui_stream.h"
 
@@ -47,11 +48,11 @@ void s_frame_object_2d::set_param(const std::string& key, const std::string& val
   if (key == "a") {
     a = static_cast<float>(std::atof(text));
   } else if (key == "tr") {
-    if (!parse_pair(value, tr[0], tr[1])) tr[0] = tr[1] = 0.0f;
+    if (!parse_floats(tr, text, value.size())) tr[0] = tr[1] = 0.0f;
   } else if (key == "s") {
-    if (!parse_pair(value, s[0], s[1])) s[0] = s[1] = 1.0f;
+    if (!parse_floats(s, text, value.size())) s[0] = s[1] = 1.0f;
   } else if (key == "pp") {
-    if (!parse_pair(value, pp[0], pp[1])) pp[0] = pp[1] = 0.0f;
+    if (!parse_floats(pp, text, value.size())) pp[0] = pp[1] = 0.0f;
   } else if (key == "t") {
     t = static_cast<float>(std::atof(text));
   } else if (key == "col") {
@@ -61,7 +62,7 @@ void s_frame_object_2d::set_param(const std::string& key, const std::string& val
   } else if (key == "v") {
     v = value == "1" ? 1 : 0;
   } else if (key == "c") {
-    parse_float_fields(value, c, 4);
+    parse_fields(text, "f,f,f,f", &c[0], &c[1], &c[2], &c[3]);
   } else if (key == "rc_dt") {
     parse_corners(value, rc_dt);
   } else if (key == "type") {

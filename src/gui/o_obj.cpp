@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/e_random.h"
 #include "gui/gui_parse.h"
 #include "gui/gui_stream.h"
 #include "gui/i_gui_env.h"
@@ -10,22 +11,6 @@
 namespace e_gui {
 
 namespace {
-
-// out := a . b
-mat3 mul(const mat3& a, const mat3& b) {
-  mat3 out;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      out.m[i * 3 + j] = a.m[i * 3] * b.m[j] + a.m[i * 3 + 1] * b.m[3 + j] + a.m[i * 3 + 2] * b.m[6 + j];
-  return out;
-}
-
-mat3 translation(float x, float y) {
-  mat3 t;
-  t.m[2] = x;
-  t.m[5] = y;
-  return t;
-}
 
 void unpack(uint32_t color, uint32_t ch[4]) {
   ch[0] = color >> 24;
@@ -40,7 +25,7 @@ uint32_t pack(const uint32_t ch[4]) {
 
 }  // namespace
 
-s_obj::s_obj(i_gui_env* env) : p_env(env) {}
+s_obj::s_obj(i_gui_env* env) : p_env(env) { mat3_identity(m_matrix); }
 
 s_obj::~s_obj() = default;
 
@@ -138,22 +123,20 @@ bool s_obj::on_focus_gained() {
 }
 
 bool s_obj::rebuild_transform() {
+  // Move the pivot (centre - pp) to the origin, rotate, scale, move back and
+  // translate; (x, y) turns to (x cos a - y sin a, x sin a + y cos a).
   const float cx = m_center.x, cy = m_center.y;
   const s_frame_object_2d& k = m_frame;
-  mat3 m = translation(k.pp[0] - cx, k.pp[1] - cy);
+  mat3 m;
+  mat3_identity(m);
+  mat3_translate(m, k.pp[0] - cx, k.pp[1] - cy);
   mat3 r;
-  const float cs = std::cos(k.a), sn = std::sin(k.a);
-  r.m[0] = cs;
-  r.m[1] = -sn;
-  r.m[3] = sn;
-  r.m[4] = cs;
-  m = mul(r, m);
-  mat3 sc;
-  sc.m[0] = k.s[0];
-  sc.m[4] = k.s[1];
-  m = mul(sc, m);
-  m = mul(translation(cx - k.pp[0] + k.tr[0], cy - k.pp[1] + k.tr[1]), m);
-  if (p_parent && b_inherit) m = mul(p_parent->m_matrix, m);
+  mat3_identity(r);
+  mat3_rotation(r, k.a);
+  mat3_mul(m, r, m);
+  mat3_scale(m, k.s[0], k.s[1]);
+  mat3_translate(m, cx - k.pp[0] + k.tr[0], cy - k.pp[1] + k.tr[1]);
+  if (p_parent && b_inherit) mat3_mul(m, p_parent->m_matrix, m);
   m_matrix = m;
   update_vertices();
   return false;
@@ -233,9 +216,9 @@ bool s_obj::on_child_event(s_obj* sender, int code, intptr_t param) {
 bool s_obj::set_param(const std::string& key, const std::string& value) {
   if (key == "color") {
     // Channels missing from the value keep their current values.
-    int32_t ch[4];
+    int ch[4];
     for (int i = 0; i < 4; ++i) ch[i] = channel_byte(m_frame.c[i]);
-    parse_int_fields(value, ch, 4);
+    parse_fields(value.c_str(), "i,i,i,i", &ch[0], &ch[1], &ch[2], &ch[3]);
     uint32_t packed[4];
     for (int i = 0; i < 4; ++i) {
       packed[i] = static_cast<uint32_t>(ch[i]);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/e_app.h"
+#include "engine/e_math.h"
 #include "gui/e_anim_controller.h"
 #include "gui/e_frame_object_2d.h"
 #include "gui/gui_codes.h"
@@ -19,12 +20,6 @@ class gui_stream;
 namespace e_gui {
 
 class i_gui_env;
-
-// 3x3 float matrix, row by row, applied to column vectors (x, y, 1); the
-// translation is in elements 2 and 5.
-struct mat3 {
-  float m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-};
 
 // Settings in document order: the order matters ("color" against "c").
 using param_list = std::vector<std::pair<std::string, std::string> >;
