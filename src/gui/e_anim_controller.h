@@ -109,8 +109,11 @@ class t_s_anim_controller {
     for (auto& entry : m_table) delete entry.second;
   }
 
-  // Reads an animation-set file into the table.
-  bool load(const char* path) { return false; }
+  // Reads an animation-set file ("animations" > "sequence" > "track" > "f")
+  // into the table. False when the file cannot be read, has no "animations"
+  // root with a non-zero "cnt", or a sequence lacks the tracks or key frames
+  // it announces; the sequences read before such a sequence stay.
+  bool load(const char* path);
 
   // Adds a sequence unless its name is taken; the earlier one is kept.
   bool add(std::unique_ptr<sequence> seq) {
