@@ -20,34 +20,34 @@ bool has_children(const s_xml_node* element, uint32_t n) {
   return true;
 }
 
+// Reads the element's "cnt" children, which must come first and carry the
+// tag, into the storage with read_one (child, element) -> bool.
+template <class S, class F>
+bool read_counted(const s_xml_node* element, S& storage, const char* tag, F read_one) {
+  uint32_t n = 0;
+  element->get_attr_int("cnt", n);
+  if (!has_children(element, n)) return false;
+  if (n) storage.resize(n);
+  const s_xml_node* child = xml_first_child(element);
+  for (uint32_t i = 0; i < storage.get_count(); ++i, child = xml_next_sibling(child))
+    if (!child || child->name != tag || !read_one(child, storage[i])) return false;
+  return true;
+}
+
 template <class T>
 bool parse_track(const s_xml_node* element, t_s_anim_track<T>& track) {
   element->get_attr_float("d", track.d);
   element->get_attr_int("bfa", track.bfa);
-  uint32_t n = 0;
-  element->get_attr_int("cnt", n);
-  if (!has_children(element, n)) return false;
-  if (n) track.resize(n);
-  const s_xml_node* child = xml_first_child(element);
-  for (uint32_t j = 0; j < track.get_count(); ++j, child = xml_next_sibling(child)) {
-    if (!child || child->name != "f") return false;
-    for (const auto& attr : child->attrs) track[j].set_param(attr.first, attr.second);
-  }
-  return true;
+  return read_counted(element, track, "f", [](const s_xml_node* f, T& key) {
+    for (const auto& attr : f->attrs) key.set_param(attr.first, attr.second);
+    return true;
+  });
 }
 
 template <class T>
 bool parse_sequence(const s_xml_node* element, t_s_anim_sequence<T>& seq) {
   seq.m_name = element->get_attr_str("name");
-  uint32_t n = 0;
-  element->get_attr_int("cnt", n);
-  if (!has_children(element, n)) return false;
-  if (n) seq.resize(n);
-  const s_xml_node* child = xml_first_child(element);
-  for (uint32_t i = 0; i < seq.get_count(); ++i, child = xml_next_sibling(child)) {
-    if (!child || child->name != "track" || !parse_track(child, seq[i])) return false;
-  }
-  return true;
+  return read_counted(element, seq, "track", parse_track<T>);
 }
 
 }  // namespace
