@@ -39,7 +39,10 @@ bool parse_track(const s_xml_node* element, t_s_anim_track<T>& track) {
   element->get_attr_float("d", track.d);
   element->get_attr_int("bfa", track.bfa);
   return read_counted(element, track, "f", [](const s_xml_node* f, T& key) {
-    for (const std::string& name : f->attr_order) key.set_param(name, f->attrs.at(name));
+    for (const std::string& name : f->attr_order) {
+      auto it = f->attrs.find(name);
+      if (it != f->attrs.end()) key.set_param(name, it->second);
+    }
     return true;
   });
 }
