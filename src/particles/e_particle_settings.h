@@ -79,12 +79,24 @@ class s_emmiter_settings {
   t_particle_pos find_particle_pos(const std::string& name) const { return m_particles.find(name); }
   // Whether the kind is one of this effect's.
   bool has_particle(const s_particle_settings* kind) const;
+  // Frees every kind (its image reference is not given back: whoever took it
+  // gives it back first) and empties the kind map.
+  void clear_particles() { m_particles.clear(); }
 };
 
 // The catalogue of effects. Loader threads add effects while the main thread
 // looks them up: every access to the table takes the catalogue's mutex; walk
 // it with begin_emmiters/end_emmiters only while holding lock(). Records are
-// never moved or freed while the catalogue lives, so pointers to them stay valid.
+// never moved, so pointers to them stay valid until the record is freed.
+//
+// Only the editing operations free records: add_emmiter replacing an effect,
+// add_particle replacing a kind, remove_emmiter, remove_particle and clear.
+// Running emitters and their particles point at effects and kinds without
+// owning them, and the catalogue does not know the managers running them, so
+// the editor's rule is: stop an effect in every manager that may run it
+// (s_particle_manager::stop_emmiter, or clear for the whole catalogue) and give
+// back the images its kinds hold before editing it that way. Do it on the
+// thread that runs the managers; loader threads only ever add.
 class s_particle_storage {
  public:
   typedef boost::unordered_map<std::string, std::unique_ptr<s_emmiter_settings> > t_emmiters;
@@ -113,6 +125,22 @@ class s_particle_storage {
   // Stores the effect unless one of that name is already there (the new one
   // is then freed); returns the stored effect of that name.
   s_emmiter_settings* insert_emmiter(const std::string& name, std::unique_ptr<s_emmiter_settings> effect);
+
+  // Editing operations (see the rule above). A returned position stays valid
+  // until the catalogue or the effect next changes.
+  // Stores a new effect under the name, replacing one already there: a point
+  // area, a one-second life and a spread range of 0 at time 0.
+  t_emmiter_pos add_emmiter(const std::string& name);
+  // Adds a new kind with the editor's starting values to the named effect,
+  // replacing a kind of that name. When the effect is absent nothing changes
+  // and the result is the end position, t_particle_pos().
+  s_emmiter_settings::t_particle_pos add_particle(const std::string& effect, const std::string& kind);
+  // Frees the effect and its kinds; nothing when absent.
+  void remove_emmiter(const std::string& name);
+  // Frees the kind of the effect; nothing when either is absent.
+  void remove_particle(const std::string& effect, const std::string& kind);
+  // Frees every effect: an empty catalogue.
+  void clear();
 
  private:
   // Adds a loaded document's effects and takes its encoding.
