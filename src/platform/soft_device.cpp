@@ -570,20 +570,22 @@ void soft_device::triangle(const vertex& a, const vertex& b, const vertex& c) {
 
 void soft_device::line(const vertex& a, const vertex& b) {
   // Steps along the major axis one pixel at a time, the last pixel left out,
-  // so joined segments of a strip touch every pixel once.
-  double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
-  bool major_x = std::fabs(dx) >= std::fabs(dy);
-  double from = major_x ? a.x : a.y, to = major_x ? b.x : b.y;
-  int i0 = int(std::floor(from + 0.5)), i1 = int(std::floor(to + 0.5));
+  // so joined segments of a strip touch every pixel once. Ends are snapped to
+  // the sub-pixel grid first, so rounding noise cannot move a line by a pixel.
+  auto snap = [](float v) { return double(std::llround(double(v) * double(sub_one))) / double(sub_one); };
+  const double ax = snap(a.x), ay = snap(a.y), bx = snap(b.x), by = snap(b.y);
+  const double dx = bx - ax, dy = by - ay;
+  const bool major_x = std::fabs(dx) >= std::fabs(dy);
+  const double from = major_x ? ax : ay, to = major_x ? bx : by;
+  const int i0 = int(std::floor(from + 0.5)), i1 = int(std::floor(to + 0.5));
   if (i0 == i1) return;
-  int step = i1 > i0 ? 1 : -1;
+  const int step = i1 > i0 ? 1 : -1;
   const double len = to - from;
   const int clip_x0 = std::max(0, vp_x_), clip_y0 = std::max(0, vp_y_);
   const int clip_x1 = std::min(width_, vp_x_ + vp_w_) - 1, clip_y1 = std::min(height_, vp_y_ + vp_h_) - 1;
   for (int i = i0; i != i1; i += step) {
-    double t = len != 0.0 ? (double(i) - from) / len : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    double other = major_x ? a.y + dy * t : a.x + dx * t;
+    double t = std::clamp((double(i) - from) / len, 0.0, 1.0);
+    double other = major_x ? ay + dy * t : ax + dx * t;
     int o = int(std::floor(other + 0.5));
     int px = major_x ? i : o, py = major_x ? o : i;
     if (px < clip_x0 || px > clip_x1 || py < clip_y0 || py > clip_y1) continue;
