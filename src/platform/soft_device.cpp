@@ -8,6 +8,11 @@
 
 #include "platform/placement.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define SOFT_DEVICE_SSE2 1
+#endif
+
 namespace platform {
 
 struct soft_device::texture {
@@ -71,6 +76,38 @@ inline uint32_t lerp_px(uint32_t a, uint32_t b, uint32_t f) {
 
 inline uint32_t bilinear4(uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, uint32_t fx, uint32_t fy) {
   return lerp_px(lerp_px(p00, p01, fx), lerp_px(p10, p11, fx), fy);
+}
+
+#if SOFT_DEVICE_SSE2
+// The same arithmetic as the scalar helpers, eight 16-bit channels at a time.
+inline __m128i mul255_epi16(__m128i a, __m128i b) {
+  __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+#endif
+
+// Bilinear texel from the pairs r0[0], r0[1] and r1[0], r1[1]; the same
+// result as bilinear4 (horizontal first, then vertical, rounded alike).
+inline uint32_t bilinear_rows(const uint32_t* r0, const uint32_t* r1, uint32_t fx, uint32_t fy) {
+#if SOFT_DEVICE_SSE2
+  const __m128i zero = _mm_setzero_si128();
+  __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0));
+  __m128i bot = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1));
+  __m128i x = _mm_unpacklo_epi32(top, bot);      // p00 p10 p01 p11
+  __m128i left = _mm_unpacklo_epi8(x, zero);     // p00 | p10
+  __m128i right = _mm_unpackhi_epi8(x, zero);    // p01 | p11
+  const __m128i round = _mm_set1_epi16(128);
+  __m128i h = _mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(short(256 - fx))),
+                            _mm_mullo_epi16(right, _mm_set1_epi16(short(fx))));
+  h = _mm_srli_epi16(_mm_add_epi16(h, round), 8);  // top row | bottom row
+  const short gy = short(256 - fy), wy = short(fy);
+  __m128i v = _mm_mullo_epi16(h, _mm_set_epi16(wy, wy, wy, wy, gy, gy, gy, gy));
+  v = _mm_add_epi16(v, _mm_srli_si128(v, 8));
+  v = _mm_srli_epi16(_mm_add_epi16(v, round), 8);
+  return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+#else
+  return bilinear4(r0[0], r0[1], r1[0], r1[1], fx, fy);
+#endif
 }
 
 inline int64_t floor_div(int64_t a, int64_t b) {  // b > 0
@@ -145,7 +182,7 @@ void fetch_stage0(const span_state& st, int x, int y, int n, uint32_t* out) {
         for (int i = 0; i < n; ++i, s += ds) {
           int ix = s >> 16;
           uint32_t fx = uint32_t(s >> 8) & 255u;
-          out[i] = bilinear4(r0[ix], r0[ix + 1], r1[ix], r1[ix + 1], fx, fy);
+          out[i] = bilinear_rows(r0 + ix, r1 + ix, fx, fy);
         }
       } else {
         for (int i = 0; i < n; ++i, s += ds) {
@@ -169,7 +206,7 @@ void fetch_stage0(const span_state& st, int x, int y, int n, uint32_t* out) {
           (std::max(t, t_end) >> 16) < lasty) {
         for (int i = 0; i < n; ++i, s += ds, t += dt) {
           const uint32_t* p = tex + size_t(t >> 16) * pitch + size_t(s >> 16);
-          out[i] = bilinear4(p[0], p[1], p[pitch], p[pitch + 1], uint32_t(s >> 8) & 255u, uint32_t(t >> 8) & 255u);
+          out[i] = bilinear_rows(p, p + pitch, uint32_t(s >> 8) & 255u, uint32_t(t >> 8) & 255u);
         }
       } else {
         for (int i = 0; i < n; ++i, s += ds, t += dt) {
@@ -190,8 +227,19 @@ void apply_color(const span_state& st, int x, int y, int n, uint32_t* io) {
   if (st.color == color_kind::white) return;
   if (st.color == color_kind::constant) {
     const uint32_t c = st.constant;
+    int i = 0;
+#if SOFT_DEVICE_SSE2
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(c)), zero);
+    for (; i + 4 <= n; i += 4) {
+      __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(io + i));
+      __m128i lo = mul255_epi16(_mm_unpacklo_epi8(p, zero), c16);
+      __m128i hi = mul255_epi16(_mm_unpackhi_epi8(p, zero), c16);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(io + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
     const uint32_t ca = c >> 24, cr = (c >> 16) & 255, cg = (c >> 8) & 255, cb = c & 255;
-    for (int i = 0; i < n; ++i) {
+    for (; i < n; ++i) {
       uint32_t p = io[i];
       io[i] = mul255(p >> 24, ca) << 24 | mul255((p >> 16) & 255, cr) << 16 | mul255((p >> 8) & 255, cg) << 8 |
               mul255(p & 255, cb);
@@ -243,7 +291,59 @@ void apply_stage1(const span_state& st, int x, int y, int n, uint32_t* io) {
   }
 }
 
+#if SOFT_DEVICE_SSE2
+// Four pixels at a time; returns how many were done, the rest go on scalar.
+int blend_alpha_sse2(const uint32_t* src, uint32_t* dst, int n) {
+  const __m128i zero = _mm_setzero_si128(), amask = _mm_set1_epi32(int(0xFF000000u));
+  const __m128i c255 = _mm_set1_epi16(255);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    __m128i sa = _mm_and_si128(s, amask);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, amask)) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+      continue;
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) continue;
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+    __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF);
+    __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF);
+    __m128i lo = _mm_add_epi16(mul255_epi16(slo, alo),
+                               mul255_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(c255, alo)));
+    __m128i hi = _mm_add_epi16(mul255_epi16(shi, ahi),
+                               mul255_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(c255, ahi)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+  }
+  return i;
+}
+
+int blend_add_sse2(const uint32_t* src, uint32_t* dst, int n) {
+  const __m128i zero = _mm_setzero_si128(), amask = _mm_set1_epi32(int(0xFF000000u));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, amask), zero)) == 0xFFFF) continue;
+    __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+    __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF);
+    __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF);
+    __m128i scaled = _mm_packus_epi16(mul255_epi16(slo, alo), mul255_epi16(shi, ahi));
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_adds_epu8(d, scaled));
+  }
+  return i;
+}
+#endif
+
 void blend_span(soft_blend mode, const uint32_t* src, uint32_t* dst, int n) {
+  int done = 0;
+#if SOFT_DEVICE_SSE2
+  if (mode == soft_blend::alpha) done = blend_alpha_sse2(src, dst, n);
+  if (mode == soft_blend::add) done = blend_add_sse2(src, dst, n);
+#endif
+  src += done;
+  dst += done;
+  n -= done;
   switch (mode) {
     case soft_blend::alpha:
       for (int i = 0; i < n; ++i) {
