@@ -13,11 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/e_app.h"
+#include <memory>
+
+#include "common/fake_app.h"
+#include "common/fake_image.h"
 #include "engine/e_graph_dx7.h"
-#include "engine/e_image.h"
 
 using namespace e_engine;
+using test_support::fake_image;
 
 namespace {
 
@@ -141,169 +144,53 @@ void turned_quad(float cx, float cy, float w, float h, float a, float q[8]) {
   }
 }
 
-// ---- our side: a minimal application and one-texture images ----
+// ---- our side: the renderer-0 back end over one-texture test images ----
 
-class bench_app : public i_app {
- public:
-  bool init(int, int, uint8_t, int, const char*) override { return true; }
-  bool init_with_window(void*, int, int, uint8_t, int) override { return true; }
-  void quit() override {}
-  int tick() override { return 0; }
-  void shutdown() override {}
-  void run() override {}
-  void set_frame_limit(bool) override {}
-  void sleep(unsigned) override {}
-  void restart_timer() override {}
-  bool is_active() override { return true; }
-  bool is_ready() override { return true; }
-  bool is_windowed() override { return true; }
-  bool get_frame_limit() override { return false; }
-  void set_width(int) override {}
-  void set_height(int) override {}
-  void set_depth(uint8_t) override {}
-  void set_listener(e_gui::i_gui_mgr*) override {}
-  int get_width() override { return W; }
-  int get_height() override { return H; }
-  uint8_t get_depth() override { return 32; }
-  i_graph* get_graph() override { return nullptr; }
-  void* get_hwnd() override { return nullptr; }
-  e_gui::i_gui_mgr* get_listener() override { return nullptr; }
-  int get_updates_per_second() override { return 100; }
-  int get_frames_per_second() override { return 60; }
-  void invalidate() override {}
-  bool change_draw_mode(bool) override { return true; }
-  bool switch_fullscreen() override { return true; }
-  bool restore_display() override { return true; }
-  int get_screen_width() override { return W; }
-  int get_screen_height() override { return H; }
-  float get_scale_x() override { return 1; }
-  float get_scale_y() override { return 1; }
-  void load_icons(const char*) override {}
-  void shell_open(const char*) override {}
-  const char* get_user_folder() override { return ""; }
-  void set_user_folder(const char*, const char*) override {}
-  void upload_images(i_image*, bool) override {}
-  i_image* create_image(const char*, int, int, bool) override { return nullptr; }
-  i_image* load_image(const char*, bool) override { return nullptr; }
-  i_image* get_image(const char*) override { return nullptr; }
-  void release_image(i_image*) override {}
-  void release_image_by_name(const char*) override {}
-  void get_image_names(std::list<std::string>&) override {}
-  void show_image_cursor(bool) override {}
-  bool add_cursor(const char*, const char*, float, bool, const s_point*, int) override { return false; }
-  bool add_system_cursor(const char*, const char*) override { return false; }
-  bool add_icon(const char*, const char*, float, bool, const s_point*, int) override { return false; }
-  void reset_cursor_anim() override {}
-  void reset_icon_anim() override {}
-  void set_cursor_and_icon(const char*, const char*) override {}
-  void set_cursor(const char*) override {}
-  void set_icon(const char*) override {}
-  const char* get_cursor_name() override { return ""; }
-  void get_cursor_pos(s_point*) override {}
-  void poll_cursor() override {}
-  bool is_image_cursor_shown() override { return false; }
-  bool is_cursor_inside() override { return false; }
-  i_text* create_text_module() override { return nullptr; }
-  void release_text_module(i_text*) override {}
-  bool load_font(const char*) override { return false; }
-  i_font* get_font(const char*) override { return nullptr; }
-  void release_font(i_font*) override {}
-  void release_font_by_name(const char*) override {}
-  bool load_music(const char*) override { return false; }
-  bool load_sound(const char*) override { return false; }
-  void play_sound(const char*, bool) override {}
-  void stop_sound(const char*) override {}
-  void fade_out_music(const char*, float) override {}
-  void fade_in_music(const char*, float) override {}
-  void set_sound_volume(float) override {}
-  void set_music_volume(float) override {}
-  std::string get_playing_music() override { return ""; }
-  void stop_all_sounds() override {}
-  void stop_all_music() override {}
-  void set_local_volume(const char*, float) override {}
-  void unload_sound(const char*) override {}
-  void unload_music(const char*) override {}
-  i_text_storage* create_text_storage() override { return nullptr; }
-  i_text_storage* get_text_manager() override { return nullptr; }
-  bool set_language(const char*) override { return false; }
-  const char16_t* get_text(const char*) override { return u""; }
-  void on_left_down(const s_point*) override {}
-  void on_left_up(const s_point*) override {}
-  void on_right_down(const s_point*) override {}
-  void on_right_up(const s_point*) override {}
-  void on_mouse_move(const s_point*) override {}
-  void on_char(char) override {}
-  void on_key_down(uint32_t) override {}
-  void on_activate(bool) override {}
-  void on_close() override {}
-  i_file_system* get_file_system() override { return nullptr; }
-};
-
-// An image of one texture: quads as strips, lists as lists.
-class bench_image : public i_image, public i_image_set {
- public:
-  bench_image(i_graph* g, const picture& p) : w_(p.w), h_(p.h) {
-    tex_ = g->create_texture(int16_t(p.w), int16_t(p.h), format_a8r8g8b8);
-    void* px = nullptr;
-    int pitch = g->lock_texture(&px, tex_, p.w, p.h);
-    for (int y = 0; y < p.h; ++y) std::memcpy(static_cast<uint8_t*>(px) + y * pitch, &p.px[size_t(y * p.w)], size_t(p.w) * 4);
-    g->unlock_texture(tex_);
-  }
-  virtual ~bench_image() {}
-  uint32_t get_width() override { return uint32_t(w_); }
-  uint32_t get_height() override { return uint32_t(h_); }
-  void set_columns(int32_t) override {}
-  void set_rows(int32_t) override {}
-  int32_t get_columns() override { return 1; }
-  int32_t get_rows() override { return 1; }
-  uint32_t get_frame_height() override { return uint32_t(h_); }
-  uint32_t get_frame_width() override { return uint32_t(w_); }
-  float get_frame_height_f() override { return float(h_); }
-  float get_frame_width_f() override { return float(w_); }
-  const char* get_name() override { return ""; }
-  void set_name(const char*) override {}
-  bool is_pixel_set(int32_t, int32_t) override { return false; }
-  i_image_set* get_image_set() override { return this; }
-  void draw(i_graph* g, const vertex_xyz_c_uv* v, int16_t n) override {
-    for (int i = 0; i + 3 < n; i += 4) g->draw_strip(tex_, v + i, 4);
-  }
-  void draw_rhw(i_graph*, const vertex_xyzw_c_s_uv*, int16_t) override {}
-  void draw_list(i_graph* g, const vertex_xyz_c_uv* v, int16_t n) override { g->draw_list(tex_, v, n); }
-  void draw_list_rhw(i_graph*, const vertex_xyzw_c_s_uv*, int16_t) override {}
-  void draw_masked(i_graph*, const vertex_xyz_c_s_uv2*, int16_t, i_image_set*, int16_t) override {}
-  void blit_to(uint32_t, uint32_t, i_image_set*) override {}
-  void make_grayscale() override {}
-
- private:
-  int w_, h_;
-  texture_handle tex_ = 0;
-};
+texture_handle upload(i_graph* g, const picture& p) {
+  texture_handle t = g->create_texture(int16_t(p.w), int16_t(p.h), format_a8r8g8b8);
+  void* px = nullptr;
+  int pitch = g->lock_texture(&px, t, p.w, p.h);
+  for (int y = 0; y < p.h; ++y)
+    std::memcpy(static_cast<uint8_t*>(px) + y * pitch, &p.px[size_t(y * p.w)], size_t(p.w) * 4);
+  g->unlock_texture(t);
+  return t;
+}
 
 struct ours {
-  bench_app app;
+  test_support::fake_app app;
   s_graph_dx7 graph{&app};
-  std::vector<bench_image*> sprites;
-  bench_image* background = nullptr;
-  bench_image* particle_image = nullptr;
-  bench_image* font = nullptr;
+  std::vector<std::unique_ptr<fake_image>> images;
+  fake_image* background = nullptr;
+  std::vector<fake_image*> sprites;
+  fake_image* particle_image = nullptr;
+  fake_image* font = nullptr;
+
+  fake_image* image(const picture& p) {
+    images.push_back(std::make_unique<fake_image>(uint32_t(p.w), uint32_t(p.h)));
+    images.back()->set.texture = upload(&graph, p);
+    return images.back().get();
+  }
 
   explicit ours(const scene& sc) {
+    app.width = W;
+    app.height = H;
     graph.init();
     const float proj[16] = {2.0f / W, 0, 0, 0, 0, 2.0f / H, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     graph.set_matrix_2(proj);
-    background = new bench_image(&graph, sc.background);
-    for (const picture& p : sc.sprite_pictures) sprites.push_back(new bench_image(&graph, p));
-    particle_image = new bench_image(&graph, sc.particle_picture);
-    font = new bench_image(&graph, sc.font);
+    background = image(sc.background);
+    for (const picture& p : sc.sprite_pictures) sprites.push_back(image(p));
+    particle_image = image(sc.particle_picture);
+    font = image(sc.font);
   }
-  ~ours() {
-    for (auto* s : sprites) delete s;
-    delete background;
-    delete particle_image;
-    delete font;
+
+  // The test images remember what they drew; a benchmark keeps no history.
+  void forget() {
+    app.uploads.clear();
+    for (auto& i : images) i->set.calls.clear();
   }
 
   void frame(const scene& sc, int layers = all_layers) {
+    forget();
     graph.begin_scene();
     graph.setup_frame();
     graph.set_color_argb(0xFFFFFFFFu);
@@ -311,7 +198,7 @@ struct ours {
     if (layers & layer_background) graph.draw_image(background, origin);
     for (const sprite& s : sc.sprites) {
       if (!(layers & layer_sprites)) break;
-      bench_image* img = sprites[size_t(s.tex)];
+      fake_image* img = sprites[size_t(s.tex)];
       graph.set_color_argb(s.color);
       float q[8];
       const float w = float(img->get_width()) * s.scale, h = float(img->get_height()) * s.scale;
