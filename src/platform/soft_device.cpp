@@ -118,11 +118,15 @@ inline int64_t ceil_div(int64_t a, int64_t b) {  // b > 0
   return -floor_div(-a, b);
 }
 
-inline int32_t to_fix16(double v) {
-  if (v > 32000.0) v = 32000.0;
-  if (v < -32000.0) v = -32000.0;
-  return int32_t(std::lround(v * 65536.0));
+// 16.16 fixed point; far-out values are held at a billion texels, where
+// clamping to the texture edge gives the same texel anyway.
+inline int64_t to_fix16(double v) {
+  if (!(v < 1e9)) v = 1e9;
+  if (!(v > -1e9)) v = -1e9;
+  return std::llround(v * 65536.0);
 }
+
+inline int64_t clamp_index(int64_t i, int last) { return std::clamp<int64_t>(i, 0, last); }
 
 // Linear interpolation plane of one attribute over a triangle.
 struct plane {
@@ -156,49 +160,46 @@ void fetch_stage0(const span_state& st, int x, int y, int n, uint32_t* out) {
       std::fill(out, out + n, 0xFFFFFFFFu);
       return;
     case fetch_kind::exact: {
-      int sx = int(std::lround(st.s0.at(px, py, st.ox, st.oy)));
-      int ty = int(std::lround(st.t0.at(px, py, st.ox, st.oy)));
-      ty = std::clamp(ty, 0, st.th0 - 1);
-      const uint32_t* row = st.tex0 + size_t(ty) * size_t(st.tw0);
+      const int64_t sx = to_fix16(st.s0.at(px, py, st.ox, st.oy) + 0.5) >> 16;
+      const int64_t ty = to_fix16(st.t0.at(px, py, st.ox, st.oy) + 0.5) >> 16;
+      const uint32_t* row = st.tex0 + size_t(clamp_index(ty, st.th0 - 1)) * size_t(st.tw0);
       if (sx >= 0 && sx + n <= st.tw0) {
         std::memcpy(out, row + sx, size_t(n) * 4);
       } else {
-        for (int i = 0; i < n; ++i) out[i] = row[std::clamp(sx + i, 0, st.tw0 - 1)];
+        for (int i = 0; i < n; ++i) out[i] = row[clamp_index(sx + i, st.tw0 - 1)];
       }
       return;
     }
     case fetch_kind::axis: {
       // v is constant along the row: the two source rows and their weight once.
-      int32_t t = to_fix16(st.t0.at(px, py, st.ox, st.oy));
-      int ty = t >> 16;
-      uint32_t fy = uint32_t(t >> 8) & 255u;
-      const uint32_t* r0 = st.tex0 + size_t(std::clamp(ty, 0, st.th0 - 1)) * size_t(st.tw0);
-      const uint32_t* r1 = st.tex0 + size_t(std::clamp(ty + 1, 0, st.th0 - 1)) * size_t(st.tw0);
-      int32_t s = to_fix16(st.s0.at(px, py, st.ox, st.oy));
-      int32_t ds = to_fix16(st.s0.dx);
-      int32_t s_end = s + ds * (n - 1);
+      const int64_t t = to_fix16(st.t0.at(px, py, st.ox, st.oy));
+      const int64_t ty = t >> 16;
+      const uint32_t fy = uint32_t(t >> 8) & 255u;
+      const uint32_t* r0 = st.tex0 + size_t(clamp_index(ty, st.th0 - 1)) * size_t(st.tw0);
+      const uint32_t* r1 = st.tex0 + size_t(clamp_index(ty + 1, st.th0 - 1)) * size_t(st.tw0);
+      int64_t s = to_fix16(st.s0.at(px, py, st.ox, st.oy));
+      const int64_t ds = to_fix16(st.s0.dx);
+      const int64_t s_end = s + ds * (n - 1);
       const int last = st.tw0 - 1;
       if (std::min(s, s_end) >= 0 && (std::max(s, s_end) >> 16) < last) {
         for (int i = 0; i < n; ++i, s += ds) {
-          int ix = s >> 16;
-          uint32_t fx = uint32_t(s >> 8) & 255u;
-          out[i] = bilinear_rows(r0 + ix, r1 + ix, fx, fy);
+          const int64_t ix = s >> 16;
+          out[i] = bilinear_rows(r0 + ix, r1 + ix, uint32_t(s >> 8) & 255u, fy);
         }
       } else {
         for (int i = 0; i < n; ++i, s += ds) {
-          int ix = s >> 16;
-          uint32_t fx = uint32_t(s >> 8) & 255u;
-          int a = std::clamp(ix, 0, last), b = std::clamp(ix + 1, 0, last);
-          out[i] = bilinear4(r0[a], r0[b], r1[a], r1[b], fx, fy);
+          const int64_t ix = s >> 16;
+          const int64_t a = clamp_index(ix, last), b = clamp_index(ix + 1, last);
+          out[i] = bilinear4(r0[a], r0[b], r1[a], r1[b], uint32_t(s >> 8) & 255u, fy);
         }
       }
       return;
     }
     case fetch_kind::general: {
-      int32_t s = to_fix16(st.s0.at(px, py, st.ox, st.oy));
-      int32_t t = to_fix16(st.t0.at(px, py, st.ox, st.oy));
-      int32_t ds = to_fix16(st.s0.dx), dt = to_fix16(st.t0.dx);
-      int32_t s_end = s + ds * (n - 1), t_end = t + dt * (n - 1);
+      int64_t s = to_fix16(st.s0.at(px, py, st.ox, st.oy));
+      int64_t t = to_fix16(st.t0.at(px, py, st.ox, st.oy));
+      const int64_t ds = to_fix16(st.s0.dx), dt = to_fix16(st.t0.dx);
+      const int64_t s_end = s + ds * (n - 1), t_end = t + dt * (n - 1);
       const int lastx = st.tw0 - 1, lasty = st.th0 - 1;
       const uint32_t* tex = st.tex0;
       const size_t pitch = size_t(st.tw0);
@@ -210,10 +211,10 @@ void fetch_stage0(const span_state& st, int x, int y, int n, uint32_t* out) {
         }
       } else {
         for (int i = 0; i < n; ++i, s += ds, t += dt) {
-          int ix = s >> 16, iy = t >> 16;
-          int x0 = std::clamp(ix, 0, lastx), x1 = std::clamp(ix + 1, 0, lastx);
-          const uint32_t* r0 = tex + size_t(std::clamp(iy, 0, lasty)) * pitch;
-          const uint32_t* r1 = tex + size_t(std::clamp(iy + 1, 0, lasty)) * pitch;
+          const int64_t ix = s >> 16, iy = t >> 16;
+          const int64_t x0 = clamp_index(ix, lastx), x1 = clamp_index(ix + 1, lastx);
+          const uint32_t* r0 = tex + size_t(clamp_index(iy, lasty)) * pitch;
+          const uint32_t* r1 = tex + size_t(clamp_index(iy + 1, lasty)) * pitch;
           out[i] = bilinear4(r0[x0], r0[x1], r1[x0], r1[x1], uint32_t(s >> 8) & 255u, uint32_t(t >> 8) & 255u);
         }
       }
@@ -248,7 +249,7 @@ void apply_color(const span_state& st, int x, int y, int n, uint32_t* io) {
   }
   const double px = x, py = y;
   const plane* pl[4] = {&st.ca, &st.cr, &st.cg, &st.cb};
-  int32_t v[4], d[4];
+  int64_t v[4], d[4];
   for (int k = 0; k < 4; ++k) {
     v[k] = to_fix16(pl[k]->at(px, py, st.ox, st.oy) + 0.5);
     d[k] = to_fix16(pl[k]->dx);
@@ -256,7 +257,7 @@ void apply_color(const span_state& st, int x, int y, int n, uint32_t* io) {
   for (int i = 0; i < n; ++i) {
     uint32_t c = 0;
     for (int k = 0; k < 4; ++k) {
-      int32_t ch = std::clamp(v[k] >> 16, 0, 255);
+      const int64_t ch = std::clamp<int64_t>(v[k] >> 16, 0, 255);
       v[k] += d[k];
       c = c << 8 | uint32_t(ch);
     }
@@ -272,8 +273,8 @@ void apply_stage1(const span_state& st, int x, int y, int n, uint32_t* io) {
   double s0 = st.s1.at(px, py, st.ox, st.oy), t0 = st.t1.at(px, py, st.ox, st.oy);
   s0 -= std::floor(s0 / st.tw1) * st.tw1;
   t0 -= std::floor(t0 / st.th1) * st.th1;
-  int64_t s = std::llround(s0 * 65536.0), t = std::llround(t0 * 65536.0);
-  int64_t ds = std::llround(st.s1.dx * 65536.0), dt = std::llround(st.t1.dx * 65536.0);
+  int64_t s = to_fix16(s0), t = to_fix16(t0);
+  const int64_t ds = to_fix16(st.s1.dx), dt = to_fix16(st.t1.dx);
   const size_t pitch = size_t(st.tw1);
   for (int i = 0; i < n; ++i, s += ds, t += dt) {
     int64_t ws = s % wrap_s, wt = t % wrap_t;

@@ -441,3 +441,20 @@ TEST_F(graph_fixture, SecondStageThroughTheMaskedDraw) {
   graph.draw_image(&image, std::array<float, 3>{0, 0, 1}.data());
   EXPECT_EQ(pixel(1, 1), 0xFF404040u);
 }
+
+TEST_F(graph_fixture, WorldAndViewMatricesMoveTheDrawing) {
+  auto texels = give_texture();
+  // Row-major for column vectors: the translation sits in elements 3 and 7.
+  const float world[16] = {1, 0, 0, 3, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const float view[16] = {1, 0, 0, 0, 0, 1, 0, -2, 0, 0, 1, 0, 0, 0, 0, 1};
+  graph.set_matrix_0(world);
+  graph.set_matrix_1(view);
+  graph.setup_frame();
+  const float pos[3] = {10, 5, 1};
+  graph.draw_image(&image, pos);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) {
+      bool in = x >= 13 && x < 29 && y >= 7 && y < 15;
+      ASSERT_EQ(pixel(x, y), in ? texels[size_t((y - 7) * 16 + (x - 13))] : 0xFF000000u) << x << "," << y;
+    }
+}
