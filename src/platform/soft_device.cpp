@@ -641,20 +641,66 @@ void soft_device::triangle(const vertex& a, const vertex& b, const vertex& c) {
     st.cb = make_plane(ch(0, 0), ch(1, 0), ch(2, 0));
   }
 
+  // Each edge bounds the span of a row from one side: pixel centres with
+  // E = a * px + k >= 0, where k grows by dk from row to row. The bound is a
+  // quotient kept exact from row to row by its remainder (no division per row).
+  struct walker {
+    int kind = 0;        // 1 lower bound, -1 upper bound, 0 horizontal edge
+    int64_t bound = 0;   // first (or last) pixel inside
+    int64_t rem = 0;     // remainder of the bound's division, 0 <= rem < div
+    int64_t div = 1;     // |a|
+    int64_t q = 0, r = 0;  // the row step divided by div: quotient and remainder
+    int64_t k = 0, dk = 0;
+  } w[3];
+  for (int i = 0; i < 3; ++i) {
+    const edge& ed = e[i];
+    walker& wk = w[i];
+    wk.dk = ed.dx * sub_one;
+    wk.k = ed.dx * (int64_t(py0) * sub_one - ed.ay) + ed.dy * ed.ax + ed.bias;
+    if (ed.a > 0) {
+      // bound = ceil(-k / a): -k = bound * a - rem; the row step of -k is -dk.
+      wk.kind = 1;
+      wk.div = ed.a;
+      wk.bound = ceil_div(-wk.k, ed.a);
+      wk.rem = wk.bound * ed.a + wk.k;
+      wk.q = floor_div(-wk.dk, ed.a);
+      wk.r = -wk.dk - wk.q * ed.a;
+    } else if (ed.a < 0) {
+      // bound = floor(k / -a): k = bound * div + rem; the row step of k is dk.
+      wk.kind = -1;
+      wk.div = -ed.a;
+      wk.bound = floor_div(wk.k, wk.div);
+      wk.rem = wk.k - wk.bound * wk.div;
+      wk.q = floor_div(wk.dk, wk.div);
+      wk.r = wk.dk - wk.q * wk.div;
+    }
+  }
+
   uint32_t buf[chunk];
   for (int py = py0; py <= py1; ++py) {
     // The span of pixel centres inside all three edges on this row.
     int64_t lo = px0, hi = px1;
-    const int64_t Py = int64_t(py) * sub_one;
-    for (const edge& ed : e) {
-      // E = dx * (Py - ay) - dy * (Px - ax) + bias = a * px + k, with a = -dy * sub_one.
-      const int64_t k = ed.dx * (Py - ed.ay) + ed.dy * ed.ax + ed.bias;
-      if (ed.a > 0) {
-        lo = std::max(lo, ceil_div(-k, ed.a));
-      } else if (ed.a < 0) {
-        hi = std::min(hi, floor_div(k, -ed.a));
-      } else if (k < 0) {
-        lo = hi + 1;
+    for (walker& wk : w) {
+      if (wk.kind > 0) {
+        lo = std::max(lo, wk.bound);
+        // -k' = -k + step: bound * div - rem + q * div + r
+        wk.bound += wk.q;
+        wk.rem -= wk.r;
+        if (wk.rem < 0) {
+          wk.rem += wk.div;
+          wk.bound += 1;
+        }
+      } else if (wk.kind < 0) {
+        hi = std::min(hi, wk.bound);
+        wk.bound += wk.q;
+        wk.rem += wk.r;
+        if (wk.rem >= wk.div) {
+          wk.rem -= wk.div;
+          wk.bound += 1;
+        }
+      } else {
+        if (wk.k < 0) lo = hi + 1;
+        wk.k += wk.dk;
       }
     }
     if (lo > hi) continue;
