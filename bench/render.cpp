@@ -308,18 +308,28 @@ struct peer {
   }
 };
 
-template <class F>
-double median_ms(int frames, F frame) {
-  for (int i = 0; i < 3; ++i) frame();
-  std::vector<double> ms;
-  for (int i = 0; i < frames; ++i) {
-    auto t0 = std::chrono::steady_clock::now();
-    frame();
-    auto t1 = std::chrono::steady_clock::now();
-    ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+// Median milliseconds per frame of two renderers, their frames interleaved so
+// that both see the same load on the machine.
+template <class A, class B>
+void median_ms(int frames, A first, B second, double* ms_first, double* ms_second) {
+  for (int i = 0; i < 3; ++i) {
+    first();
+    second();
   }
-  std::sort(ms.begin(), ms.end());
-  return ms[ms.size() / 2];
+  std::vector<double> a, b;
+  auto time = [](auto f) {
+    auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  };
+  for (int i = 0; i < frames; ++i) {
+    a.push_back(time(first));
+    b.push_back(time(second));
+  }
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  *ms_first = a[a.size() / 2];
+  *ms_second = b[b.size() / 2];
 }
 
 void save(const uint32_t* px, const std::string& path) {
@@ -339,8 +349,8 @@ int main(int argc, char** argv) {
     std::printf("SDL software renderer unavailable: %s\n", SDL_GetError());
     return 1;
   }
-  const double ours_ms = median_ms(frames, [&] { our_side.frame(sc); });
-  const double sdl_ms = median_ms(frames, [&] { sdl_side.frame(sc); });
+  double ours_ms = 0, sdl_ms = 0;
+  median_ms(frames, [&] { our_side.frame(sc); }, [&] { sdl_side.frame(sc); }, &ours_ms, &sdl_ms);
   std::printf("reference scene %dx%d: 1 background, %zu sprites, %zu glyphs (clipped), %zu additive particles\n", W, H,
               sc.sprites.size(), sc.glyphs.size(), sc.particles.size());
   std::printf("software device (bilinear): %8.2f ms/frame (median of %d)\n", ours_ms, frames);
@@ -354,8 +364,8 @@ int main(int argc, char** argv) {
                 {"particles", layer_particles}};
   std::printf("by layer (ms/frame)          ours      SDL\n");
   for (const auto& l : layers) {
-    double a = median_ms(frames, [&] { our_side.frame(sc, l.mask); });
-    double b = median_ms(frames, [&] { sdl_side.frame(sc, l.mask); });
+    double a = 0, b = 0;
+    median_ms(frames, [&] { our_side.frame(sc, l.mask); }, [&] { sdl_side.frame(sc, l.mask); }, &a, &b);
     std::printf("  %-24s %8.2f %8.2f\n", l.name, a, b);
   }
   if (argc > 2) {

@@ -74,29 +74,19 @@ inline uint32_t lerp_px(uint32_t a, uint32_t b, uint32_t f) {
   return (rb & 0x00FF00FFu) | (ag & 0xFF00FF00u);
 }
 
-inline uint32_t bilinear4(uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, uint32_t fx, uint32_t fy) {
-  return lerp_px(lerp_px(p00, p01, fx), lerp_px(p10, p11, fx), fy);
-}
-
 #if SOFT_DEVICE_SSE2
 // The same arithmetic as the scalar helpers, eight 16-bit channels at a time.
 inline __m128i mul255_epi16(__m128i a, __m128i b) {
   __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
   return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
 }
-#endif
 
-// Bilinear texel from the pairs r0[0], r0[1] and r1[0], r1[1]; the same
-// result as bilinear4 (horizontal first, then vertical, rounded alike).
-inline uint32_t bilinear_rows(const uint32_t* r0, const uint32_t* r1, uint32_t fx, uint32_t fy) {
-#if SOFT_DEVICE_SSE2
-  const __m128i zero = _mm_setzero_si128();
-  __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0));
-  __m128i bot = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1));
-  __m128i x = _mm_unpacklo_epi32(top, bot);      // p00 p10 p01 p11
-  __m128i left = _mm_unpacklo_epi8(x, zero);     // p00 | p10
-  __m128i right = _mm_unpackhi_epi8(x, zero);    // p01 | p11
-  const __m128i round = _mm_set1_epi16(128);
+// Bilinear filter of texels laid out p00 p10 p01 p11: rows first, then columns,
+// rounded as lerp_px rounds.
+inline uint32_t bilinear_epi32(__m128i x, uint32_t fx, uint32_t fy) {
+  const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(128);
+  __m128i left = _mm_unpacklo_epi8(x, zero);   // p00 | p10
+  __m128i right = _mm_unpackhi_epi8(x, zero);  // p01 | p11
   __m128i h = _mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(short(256 - fx))),
                             _mm_mullo_epi16(right, _mm_set1_epi16(short(fx))));
   h = _mm_srli_epi16(_mm_add_epi16(h, round), 8);  // top row | bottom row
@@ -105,6 +95,25 @@ inline uint32_t bilinear_rows(const uint32_t* r0, const uint32_t* r1, uint32_t f
   v = _mm_add_epi16(v, _mm_srli_si128(v, 8));
   v = _mm_srli_epi16(_mm_add_epi16(v, round), 8);
   return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+}
+#endif
+
+// Bilinear texel: p00 p01 on the upper row, p10 p11 on the lower, weights
+// fx and fy out of 256.
+inline uint32_t bilinear4(uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, uint32_t fx, uint32_t fy) {
+#if SOFT_DEVICE_SSE2
+  return bilinear_epi32(_mm_set_epi32(int(p11), int(p01), int(p10), int(p00)), fx, fy);
+#else
+  return lerp_px(lerp_px(p00, p01, fx), lerp_px(p10, p11, fx), fy);
+#endif
+}
+
+// The same from the adjacent pairs r0[0], r0[1] and r1[0], r1[1].
+inline uint32_t bilinear_rows(const uint32_t* r0, const uint32_t* r1, uint32_t fx, uint32_t fy) {
+#if SOFT_DEVICE_SSE2
+  __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0));
+  __m128i bot = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1));
+  return bilinear_epi32(_mm_unpacklo_epi32(top, bot), fx, fy);
 #else
   return bilinear4(r0[0], r0[1], r1[0], r1[1], fx, fy);
 #endif
