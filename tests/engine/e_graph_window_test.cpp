@@ -31,6 +31,9 @@ struct display_library_allocations {
 #if defined(__SANITIZE_ADDRESS__)
   display_library_allocations() { __lsan_disable(); }
   ~display_library_allocations() { __lsan_enable(); }
+#else
+  display_library_allocations() {}
+  ~display_library_allocations() {}
 #endif
 };
 

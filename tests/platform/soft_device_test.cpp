@@ -330,3 +330,19 @@ TEST(SoftDevice, UnusableGeometryIsSkippedAndHugeQuadsFill) {
     EXPECT_EQ(d.pixel(7, 7), c.fills ? 0xFFFFFFFFu : 0xFF000000u);
   }
 }
+
+TEST(SoftDevice, WideSpansStayExact) {
+  // Rows longer than one shading pass, copied 1:1 and through the filter at
+  // exact texel centres (a quad turned by 180 degrees).
+  soft_device d;
+  ASSERT_TRUE(d.create_frame(600, 6));
+  auto texels = pattern(600, 3);
+  d.set_texture(0, make_texture(d, 600, 3, texels));
+  draw(d, soft_primitive::triangle_strip, quad(-0.5f, -0.5f, 599.5f, 2.5f));
+  draw(d, soft_primitive::triangle_strip, quad(-0.5f, 2.5f, 599.5f, 5.5f, 0xFFFFFFFFu, 1, 1, 0, 0));
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 600; ++x) {
+      ASSERT_EQ(d.pixel(x, y), texels[size_t(y * 600 + x)]) << x << "," << y;
+      ASSERT_EQ(d.pixel(x, y + 3), texels[size_t((2 - y) * 600 + (599 - x))]) << x << "," << y + 3;
+    }
+}
