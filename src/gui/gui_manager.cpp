@@ -114,6 +114,8 @@ void s_gui_manager::update(uint32_t step_ms) {
     hover_walk(p_root, pos.x, pos.y);
     p_root->dispatch_event(gui_event_update, static_cast<intptr_t>(step_ms));
   }
+  // Spawning reads the kinds' image sizes, which loader threads set.
+  auto lock = m_part_storage.lock();
   m_global_part_manager.update();
 }
 

@@ -7,7 +7,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/fake_app.h"
@@ -29,17 +31,22 @@ using strings = std::vector<std::string>;
 class image_app : public test_support::fake_app {
  public:
   e_engine::i_image* load_image(const char* name, bool) override {
+    std::lock_guard<std::mutex> lock(m_lock);
     loaded.push_back(name);
     if (std::string(name).find("missing") != std::string::npos) return nullptr;
     images.emplace_back(new test_support::fake_image(16, 8));
     images.back()->name = name;
     return images.back().get();
   }
-  void release_image(e_engine::i_image* image) override { released.push_back(image); }
+  void release_image(e_engine::i_image* image) override {
+    std::lock_guard<std::mutex> lock(m_lock);
+    released.push_back(image);
+  }
 
   strings loaded;
   std::vector<e_engine::i_image*> released;
   std::vector<std::unique_ptr<test_support::fake_image> > images;
+  std::mutex m_lock;
 };
 
 class GuiManager : public ::testing::Test {
@@ -895,6 +902,47 @@ TEST_F(GuiManager, DrawPassDrawsTheTreeThenUntaggedParticlesThenTheModalObject) 
   graph.clear();
   mgr->draw();
   EXPECT_EQ(graph.count("draw_quad"), 1u);
+}
+
+// Section loaders read effect files on their own threads while the main
+// thread runs, starts and draws effects.
+class GuiManagerThreads : public GuiManager {};
+
+TEST_F(GuiManagerThreads, LoadersGiveKindsImagesWhileEffectsRun) {
+  const std::string dir = test_support::temp_dir();
+  const int loaders = 4;
+  for (int i = 0; i < loaders; ++i) {
+    const std::string n = std::to_string(i);
+    // Every file names the shared effect "spark" and one of its own.
+    test_support::write_file(dir + "fx" + n + ".xml",
+                             std::string(effect_text) + "<emmiter name=\"own" + n +
+                                 "\" time_life=\"0.05\"><particle name=\"k\" file_tex=\"img\\\" path_tex=\"k" + n +
+                                 ".tga\"><grafik name=\"delta_cnt_min\" enabled=\"1\">0:1;</grafik>"
+                                 "<grafik name=\"delta_cnt_max\">0:1;</grafik>"
+                                 "<grafik name=\"delta_life_min\" enabled=\"1\">0:0.05;</grafik>"
+                                 "<grafik name=\"delta_life_max\">0:0.05;</grafik></particle></emmiter>");
+  }
+  std::vector<std::thread> threads;
+  for (int i = 0; i < loaders; ++i)
+    threads.emplace_back([this, dir, i] { EXPECT_TRUE(mgr->load_emmiter((dir + "fx" + std::to_string(i) + ".xml").c_str())); });
+  const e_engine::s_point at = {100.0f, 100.0f};
+  for (int step = 0; step < 200; ++step) {
+    mgr->start_emmiter(&at, "spark");
+    mgr->start_emmiter(&at, ("own" + std::to_string(step % loaders)).c_str());
+    mgr->update(10);
+    mgr->draw();
+  }
+  for (std::thread& t : threads) t.join();
+
+  // Each kind kept one image; the images of kinds served twice went back.
+  const auto* storage = mgr->get_particle_storage();
+  for (int i = 0; i < loaders; ++i)
+    EXPECT_NE(storage->find_emmiter("own" + std::to_string(i))->find_particle("k")->p_image, nullptr) << i;
+  const size_t kept = 2 + loaders;  // dot, glow and every "k"
+  const size_t loaded_images = app.images.size();
+  EXPECT_EQ(app.released.size(), loaded_images - kept);
+  mgr.reset();
+  EXPECT_EQ(app.released.size(), loaded_images);
 }
 
 }  // namespace
