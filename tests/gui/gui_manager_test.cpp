@@ -103,6 +103,20 @@ class GuiManager : public ::testing::Test {
     const strings entries = of(name);
     return static_cast<size_t>(std::count(entries.begin(), entries.end(), what));
   }
+  // Update steps of 10 ms until the object's animation stops; their count.
+  int play_out(const s_obj* obj) {
+    int steps = 0;
+    while (obj->i_state == e_engine::anim_playing && steps < 10000) {
+      mgr->update(10);
+      ++steps;
+    }
+    return steps;
+  }
+  // Loops and ping-pongs go on until stopped, without a stop report.
+  void expect_still_playing(const probe* obj) {
+    EXPECT_EQ(obj->i_state, e_engine::anim_playing);
+    EXPECT_EQ(count(obj->m_object_name, "msg22"), 0u);
+  }
   static std::string focus_name(const s_obj* parent) { return parent->p_focus ? parent->p_focus->m_object_name : ""; }
 
   image_app app;
@@ -342,8 +356,8 @@ TEST_F(GuiManager, DeletionFreesEachObjectOnceChildrenFirstReleaseFirst) {
       if (s.find(":release") != std::string::npos || s.find(":destroyed") != std::string::npos)
         deletions.push_back(s);
     EXPECT_EQ(deletions, r.expected) << r.what;
-    if (objects["P"] && r.queue.size() && std::find(r.queue.begin(), r.queue.end(), "P") == r.queue.end()) {
-      // P stays: clean it up for the next row.
+    if (std::find(r.queue.begin(), r.queue.end(), "P") == r.queue.end()) {
+      // P stays: clear it away for the next row.
       mgr->delete_object(objects["P"]);
       mgr->flush_deleted();
     }
@@ -581,12 +595,7 @@ TEST_F(GuiManager, AOnceAnimationEndsOnTheStepItsFloatTimeReachesTheDuration) {
 
   const int expected = steps_to_reach(1.0f, 10);
   EXPECT_EQ(expected, 101) << "0.01 added a hundred times stays below 1.0 in floats";
-  int steps = 0;
-  while (obj->i_state == e_engine::anim_playing && steps < 1000) {
-    mgr->update(10);
-    ++steps;
-  }
-  EXPECT_EQ(steps, expected);
+  EXPECT_EQ(play_out(obj), expected);
   EXPECT_EQ(obj->f_time, 1.0f);
   EXPECT_EQ(count("O", "msg22"), 1u);
   EXPECT_EQ(of("P"), (strings{"child50(7)", "child51(7)"}));
@@ -631,8 +640,7 @@ TEST_F(GuiManager, ALoopStartsAgainFromZeroAndNeverStops) {
     before = obj->f_time;
   }
   EXPECT_EQ(wraps, 5);
-  EXPECT_EQ(obj->i_state, e_engine::anim_playing);
-  EXPECT_EQ(count("O", "msg22"), 0u);
+  expect_still_playing(obj);
 }
 
 TEST_F(GuiManager, APingPongTurnsExactlyAtBothEnds) {
@@ -657,8 +665,7 @@ TEST_F(GuiManager, APingPongTurnsExactlyAtBothEnds) {
   }
   EXPECT_GE(top, 5);
   EXPECT_GE(bottom, 5);
-  EXPECT_EQ(obj->i_state, e_engine::anim_playing);
-  EXPECT_EQ(count("O", "msg22"), 0u);
+  expect_still_playing(obj);
 }
 
 TEST_F(GuiManager, FramesAreAppliedOnlyWhenTheFrameIndexRises) {
@@ -666,13 +673,8 @@ TEST_F(GuiManager, FramesAreAppliedOnlyWhenTheFrameIndexRises) {
   probe* obj = still("O");
   mgr->play_anim(obj, 1.0f, "slow", e_engine::anim_once, 10.0f);
   log.clear();
-  int steps = 0;
-  while (obj->i_state == e_engine::anim_playing && steps < 1000) {
-    mgr->update(10);
-    ++steps;
-  }
   // Ten frames a second over one second: about one step in ten applies one.
-  EXPECT_GE(steps, 100);
+  EXPECT_GE(play_out(obj), 100);
   EXPECT_LE(count("O", "msg23"), 12u);
   EXPECT_GE(count("O", "msg23"), 9u);
 }
