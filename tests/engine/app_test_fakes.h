@@ -26,7 +26,13 @@ class fake_clock : public e_engine::i_clock {
   bool has_counter = false;
   int64_t ticks = 0;
   int64_t ticks_per_second = 1000000000;
-  uint32_t time_ms() override { return now; }
+  // Added after every read, so a loop that runs on its own sees time pass.
+  uint32_t step_per_read = 0;
+  uint32_t time_ms() override {
+    uint32_t t = now;
+    now += step_per_read;
+    return t;
+  }
   bool counter(int64_t* t) override {
     *t = ticks;
     return has_counter;
