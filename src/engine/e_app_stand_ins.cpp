@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/window.h"
+
 namespace e_engine {
 
 bool s_sound_stand_in::init() {
@@ -20,7 +22,7 @@ bool s_sound_stand_in::init() {
 void s_sound_stand_in::free() {
   if (i_device) SDL_CloseAudioDevice(i_device);
   i_device = 0;
-  if (b_audio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (b_audio) platform::quit_sdl_subsystem(SDL_INIT_AUDIO);
   b_audio = false;
 }
 

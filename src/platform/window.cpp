@@ -90,6 +90,8 @@ uint32_t next_code_point(const unsigned char*& p) {
 
 }  // namespace
 
+void quit_sdl_subsystem(uint32_t flags) { SDL_QuitSubSystem(flags); }
+
 uint32_t virtual_key_from_scancode(int scancode) {
   if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return 0x41 + uint32_t(scancode - SDL_SCANCODE_A);
   if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) return 0x31 + uint32_t(scancode - SDL_SCANCODE_1);
@@ -164,7 +166,7 @@ void window::destroy() {
     p_window = nullptr;
   }
   if (b_video) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    quit_sdl_subsystem(SDL_INIT_VIDEO);
     b_video = false;
   }
   b_fullscreen = false;

@@ -55,6 +55,9 @@ class event_source {
   virtual void wait() = 0;
 };
 
+// Gives back one use of SDL subsystems.
+void quit_sdl_subsystem(uint32_t flags);
+
 // The Windows virtual-key code of an SDL scancode, 0 for keys without one.
 uint32_t virtual_key_from_scancode(int scancode);
 // The windows-1251 byte of a Unicode code point, '?' when it has none.
