@@ -126,15 +126,3 @@ TEST_F(StartUp, FullScreenLetterboxesAndComesBack) {
   EXPECT_EQ(h, 240);
   app.shutdown();
 }
-
-TEST_F(StartUp, SystemCursorsLoadFromFilesOrAreSkipped) {
-  test_app app;
-  ASSERT_TRUE(app.init(320, 240, 32, 0, "Ambervale"));
-  EXPECT_TRUE(app.add_system_cursor("hand", "no\\such\\file.cur"));
-  app.set_cursor("hand");  // not in the table: nothing changes
-  app.set_cursor("arrow");
-  platform::event e;
-  app.p_window->get_platform_window().poll(e);  // applies the request on this thread
-  EXPECT_EQ(app.get_cursor_name(), std::string());
-  app.shutdown();
-}

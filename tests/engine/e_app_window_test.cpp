@@ -8,20 +8,38 @@
 #include <thread>
 
 #include "app_test_fakes.h"
+#include "engine/e_win_os.h"
 
 using namespace app_test;
+
+namespace {
+
+// Opens the display for the test, or says why it cannot.
+bool open_display(std::string* why) {
+  if (!getenv("DISPLAY")) {
+    *why = "no display";
+    return false;
+  }
+  unsetenv("SDL_VIDEODRIVER");
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // Held to the end of the process, so the display libraries stay loaded for
+  // the leak check, which then knows them by name.
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    *why = std::string("no video driver: ") + SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 // A real window on the display (Xvfb in CI): it opens with the game's size
 // and title, the loop ticks, the close box reaches the game, and the game's
 // quit ends the loop.
 TEST(RealWindow, OpensTicksClosesAndShutsDown) {
-  if (!getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  std::string why;
+  if (!open_display(&why)) GTEST_SKIP() << why;
   std::string log_path = use_temp_user_folder();
-  unsetenv("SDL_VIDEODRIVER");
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  // Held to the end of the process, so the display libraries stay loaded for
-  // the leak check, which then knows them by name.
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video driver: " << SDL_GetError();
   test_support::clear_messages();
 
   test_app app;
@@ -78,4 +96,34 @@ TEST(RealWindow, OpensTicksClosesAndShutsDown) {
             std::string::npos)
       << log;
   unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST(RealWindow, SystemCursorsComeFromFilesAndChangeOnTheMainThread) {
+  std::string why;
+  if (!open_display(&why)) GTEST_SKIP() << why;
+  use_temp_user_folder();
+  test_app app;
+  ASSERT_TRUE(app.init(320, 240, 32, 0, "Ambervale"));
+  platform::window& window = app.p_window->get_platform_window();
+  platform::event e;
+  window.poll(e);
+  SDL_Cursor* arrow = SDL_GetCursor();
+
+  EXPECT_TRUE(app.add_system_cursor("broken", "no\\such\\file.cur")) << "a missing file is skipped, not refused";
+  std::string file = std::string(AMB_SOURCE_DIR) + "/fuzz/corpus/cursor_file/arrow_32bpp.cur";
+  // Registered and chosen on a loader thread; shown by the main thread.
+  std::thread loader([&] {
+    EXPECT_TRUE(app.add_system_cursor("hand", file.c_str()));
+    app.set_cursor("broken");
+    app.set_cursor("hand");
+  });
+  loader.join();
+  EXPECT_EQ(SDL_GetCursor(), arrow);
+  window.poll(e);
+  SDL_Cursor* hand = SDL_GetCursor();
+  EXPECT_NE(hand, arrow);
+  app.set_cursor("broken");  // not in the table: nothing changes
+  window.poll(e);
+  EXPECT_EQ(SDL_GetCursor(), hand);
+  app.shutdown();
 }
