@@ -88,48 +88,28 @@ bool s_app::init(int width, int height, uint8_t depth, int renderer, const char*
   return true;
 }
 
+// Releases one manager when present, between its "done..." line and "ok".
+template <class T, class F>
+static void release_manager(const char* line, T*& manager, F&& before_delete) {
+  if (!manager) return;
+  write_log("%s", line);
+  before_delete(*manager);
+  delete manager;
+  manager = nullptr;
+  write_log("ok\n");
+}
+
 void s_app::shutdown() {
+  auto nothing = [](auto&) {};
   write_log("> begin done\n");
-  if (p_mgr_cursor) {
-    write_log("> p_mgr_cursor done...");
-    delete p_mgr_cursor;
-    p_mgr_cursor = nullptr;
-    write_log("ok\n");
-  }
-  if (p_mgr_sound) {
-    write_log("> p_mgr_sound done...");
-    p_mgr_sound->free();
-    delete p_mgr_sound;
-    p_mgr_sound = nullptr;
-    write_log("ok\n");
-  }
-  if (p_mgr_txt) {
-    write_log("> p_mgr_txt done...");
-    delete p_mgr_txt;
-    p_mgr_txt = nullptr;
-    write_log("ok\n");
-  }
-  if (p_mgr_font) {
-    write_log("> p_mgr_font done...");
-    while (const char* name = p_mgr_font->first_name()) p_mgr_font->release_by_name(name);
-    delete p_mgr_font;
-    p_mgr_font = nullptr;
-    write_log("ok\n");
-  }
-  if (p_mgr_image) {
-    write_log("> p_mgr_image done...");
-    p_mgr_image->release_all();
-    delete p_mgr_image;
-    p_mgr_image = nullptr;
-    write_log("ok\n");
-  }
-  if (p_graph) {
-    write_log("> p_graph done...");
-    p_graph->done();
-    delete p_graph;
-    p_graph = nullptr;
-    write_log("ok\n");
-  }
+  release_manager("> p_mgr_cursor done...", p_mgr_cursor, nothing);
+  release_manager("> p_mgr_sound done...", p_mgr_sound, [](s_sound_stand_in& m) { m.free(); });
+  release_manager("> p_mgr_txt done...", p_mgr_txt, nothing);
+  release_manager("> p_mgr_font done...", p_mgr_font, [](s_font_stand_in& m) {
+    while (const char* name = m.first_name()) m.release_by_name(name);
+  });
+  release_manager("> p_mgr_image done...", p_mgr_image, [](s_image_stand_in& m) { m.release_all(); });
+  release_manager("> p_graph done...", p_graph, [](i_graph& g) { g.done(); });
   write_log("> end done\n");
 }
 

@@ -245,14 +245,16 @@ bool window::set_icon(const cursor_image& image) {
 }
 
 void window::request_cursor(std::shared_ptr<const system_cursor> cursor, bool visible) {
+  bool was_pending = false;
   {
     std::lock_guard<std::mutex> lock(cursor_mutex);
     pending_cursor = std::move(cursor);
     pending_visible = visible;
+    was_pending = cursor_pending;
     cursor_pending = true;
   }
   // Wake a main thread that waits for events so the change shows at once.
-  if (wake_event != 0 && SDL_WasInit(SDL_INIT_EVENTS)) {
+  if (!was_pending && wake_event != 0 && SDL_WasInit(SDL_INIT_EVENTS)) {
     SDL_Event e{};
     e.type = wake_event;
     SDL_PushEvent(&e);
