@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/e_app_impl.h"
+#include "engine/e_graph_dx7.h"
 #include "engine/e_graph_null.h"
 #include "engine/e_log.h"
 #include "engine/e_os_common.h"
@@ -17,6 +18,7 @@ namespace e_engine {
 static i_graph* create_renderer(int kind, i_app* app) {
   switch (kind) {
     case 0:
+      return new s_graph_dx7(app);
     case 1:
       return new s_graph_null(app);
     default:
@@ -72,7 +74,7 @@ bool s_app::init(int width, int height, uint8_t depth, int renderer, const char*
   write_log(">    p_mgr_txt ok\n");
 
   // Without a sound device the game runs silent.
-  p_mgr_sound = new s_sound_stand_in(this);
+  p_mgr_sound = new s_sound_mgr(this);
   write_log(p_mgr_sound->init() ? ">    p_mgr_sound ok\n" : ">    p_mgr_sound bad\n");
 
   p_mgr_cursor = new s_cursor_stand_in(this);
@@ -103,7 +105,7 @@ void s_app::shutdown() {
   auto nothing = [](auto&) {};
   write_log("> begin done\n");
   release_manager("> p_mgr_cursor done...", p_mgr_cursor, nothing);
-  release_manager("> p_mgr_sound done...", p_mgr_sound, [](s_sound_stand_in& m) { m.free(); });
+  release_manager("> p_mgr_sound done...", p_mgr_sound, [](s_sound_mgr& m) { m.free(); });
   release_manager("> p_mgr_txt done...", p_mgr_txt, nothing);
   release_manager("> p_mgr_font done...", p_mgr_font, [](s_font_stand_in& m) {
     while (const char* name = m.first_name()) m.release_by_name(name);
@@ -369,7 +371,7 @@ void s_app::play_sound(const char* name, bool loop) {
 
 void s_app::stop_sound(const char* name) {
   if (!p_mgr_sound) return;
-  if (void* record = p_mgr_sound->find(name)) p_mgr_sound->stop(record);
+  if (s_sound* record = p_mgr_sound->find(name)) p_mgr_sound->stop(record);
 }
 
 void s_app::fade_out_music(const char* name, float seconds) {

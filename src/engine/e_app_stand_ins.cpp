@@ -6,26 +6,6 @@
 
 namespace e_engine {
 
-bool s_sound_stand_in::init() {
-  if (b_audio) return i_device != 0;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  b_audio = true;
-  SDL_AudioSpec want{};
-  want.freq = 44100;
-  want.format = AUDIO_S16SYS;
-  want.channels = 2;
-  want.samples = 1024;
-  i_device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-  return i_device != 0;
-}
-
-void s_sound_stand_in::free() {
-  if (i_device) SDL_CloseAudioDevice(i_device);
-  i_device = 0;
-  if (b_audio) platform::quit_sdl_subsystem(SDL_INIT_AUDIO);
-  b_audio = false;
-}
-
 void s_cursor_stand_in::poll() {
   s_point p;
   if (!p_reader || !p_reader(p_reader_context, &p)) return;

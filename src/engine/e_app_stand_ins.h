@@ -47,35 +47,6 @@ class s_text_stand_in {
   const char16_t* find_text(const char* key) { return nullptr; }
 };
 
-// Sound: opens the audio device and plays nothing yet.
-class s_sound_stand_in {
- public:
-  explicit s_sound_stand_in(i_app* app) : p_app(app) {}
-  ~s_sound_stand_in() { free(); }
-  // Opens the default device; false when there is none (the game goes on silent).
-  bool init();
-  void free();
-  bool load_stream(const char* name, bool is_music) { return false; }
-  void* find(const char* name) { return nullptr; }
-  void play(const char* name, bool loop) {}
-  void stop(void* record) {}
-  void fade_music(const char* name, bool loop, float seconds, bool fade_out, bool start_playing) {}
-  void set_sound_volume(float v) {}
-  void set_music_volume(float v) {}
-  void set_local_volume(const char* name, float v) {}
-  void pause_sounds(bool pause) {}
-  void pause_music(bool pause) {}
-  void stop_all_sounds() {}
-  void stop_all_music() {}
-  const char* get_playing_music() { return ""; }
-  void unload(const char* name) {}
-
- private:
-  i_app* p_app;
-  uint32_t i_device = 0;
-  bool b_audio = false;
-};
-
 // Cursors: no image cursors; the position follows the window's last mouse
 // position in game pixels.
 class s_cursor_stand_in {

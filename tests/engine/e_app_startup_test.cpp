@@ -35,8 +35,17 @@ const char* const startup_lines =
     ">    p_mgr_image ok\n"
     ">    p_mgr_font ok\n"
     ">    p_mgr_txt ok\n"
+    "%s"
     ">    p_mgr_sound %s\n"
     ">    p_mgr_cursor ok\n"
+    // The renderer's own start-up lines (renderer 0, 320 x 240, windowed).
+    ">Init d3d7... OK\n"
+    ">Set drawing mode ...\n"
+    "   width:320\n   height:240\n   depth:32\n   fullscreen:0\n"
+    "   a8_r8_b8_g8:1\n   a4_r4_g4_b4:0\n   r5_g6_b5:0\n   palette_8:0\n"
+    "   max tex width:2048\n   min tex width:1\n   max tex height:2048\n   min tex height:1\n"
+    "   aspect tex ratio:2048\n pow: 0\n"
+    "   OK\n"
     "> initialing s_app ok\n";
 
 const char* const shutdown_lines =
@@ -50,8 +59,10 @@ const char* const shutdown_lines =
     "> end done\n";
 
 std::string expected_startup(const char* sound) {
-  char buffer[512];
-  snprintf(buffer, sizeof buffer, startup_lines, sound);
+  char buffer[1024];
+  // The sound manager reports a device that does not open in a line of its own.
+  bool ok = std::string(sound) == "ok";
+  snprintf(buffer, sizeof buffer, startup_lines, ok ? "" : "Can't initialize sound device\n", sound);
   return buffer;
 }
 
