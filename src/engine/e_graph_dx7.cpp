@@ -211,8 +211,14 @@ bool s_graph_dx7::set_drawing_mode() {
   reserved_30();
   device_.release_frame();
   log(">Set drawing mode ...\n");
-  // The picture is drawn at the game's size; the window presents it 1:1 or
-  // letterboxed, so a mode switch changes nothing in the device.
+  // The window switches the display; the picture itself is drawn at the
+  // game's size and presented 1:1 or letterboxed, so the device keeps its frame size.
+  if (p_app->is_windowed()) {
+    p_app->restore_display();
+  } else if (!p_app->switch_fullscreen()) {
+    log("   ---- 'SetDisplayMode' error %s, %d\n", __FILE__, __LINE__);
+    return false;
+  }
   if (!device_.create_frame(int(width), int(height))) {
     log("  ---- 'CreateSurface' error %s, %d\n", __FILE__, __LINE__);
     return false;

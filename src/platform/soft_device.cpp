@@ -452,16 +452,6 @@ void soft_device::delete_texture(uint32_t t) {
     if (s == t) s = 0;
 }
 
-bool soft_device::texture_size(uint32_t t, int* w, int* h) const {
-  texture* tex = find(t);
-  if (!tex) return false;
-  *w = tex->w;
-  *h = tex->h;
-  return true;
-}
-
-size_t soft_device::texture_count() const { return textures_.size() - free_slots_.size(); }
-
 uint32_t* soft_device::lock_texture(uint32_t t, int* pitch_bytes) {
   texture* tex = find(t);
   *pitch_bytes = tex ? tex->w * 4 : 0;
