@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/fake_app.h"
-#include "common/window_pixels.h"
+#include "common/real_window.h"
 #include "engine/e_graph_dx7.h"
 
 #include <SDL.h>

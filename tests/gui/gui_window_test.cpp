@@ -2,20 +2,16 @@
 // CI): a small tree and global particles drawn by the software device, and
 // input from the window reaching the focused child. Skipped without a display.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <SDL.h>
 
-#include <atomic>
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/fake_image.h"
 #include "common/test_support.h"
-#include "common/window_pixels.h"
+#include "common/real_window.h"
 #include "engine/e_app_impl.h"
 #include "engine/e_graph.h"
 #include "engine/e_math.h"
@@ -101,11 +97,8 @@ void push_mouse(SDL_Window* window, Uint32 type, int x, int y) {
 }  // namespace
 
 TEST(GuiWindow, TreeAndParticlesAreDrawnAndInputReachesTheFocusedChild) {
-  if (!getenv("DISPLAY")) GTEST_SKIP() << "no display";
-  unsetenv("SDL_VIDEODRIVER");
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  // Held to the end of the process, like the other real-window tests.
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video driver: " << SDL_GetError();
+  std::string why;
+  if (!test_support::open_display(&why)) GTEST_SKIP() << why;
   const std::string dir = test_support::temp_dir();
   setenv("XDG_DATA_HOME", dir.c_str(), 1);
   test_support::write_file(dir + "dot.xml", blue_dot);
@@ -149,19 +142,7 @@ TEST(GuiWindow, TreeAndParticlesAreDrawnAndInputReachesTheFocusedChild) {
   key.key.keysym.sym = SDLK_a;
   SDL_PushEvent(&key);
 
-  // Should the loop stall, a system quit ends it.
-  std::atomic<bool> done{false};
-  std::thread watchdog([&] {
-    for (int i = 0; i < 200 && !done.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (!done.load()) {
-      SDL_Event e{};
-      e.type = SDL_QUIT;
-      SDL_PushEvent(&e);
-    }
-  });
-  app.run();
-  done = true;
-  watchdog.join();
+  test_support::run_with_watchdog(app, 10000, window);
 
   EXPECT_EQ(left->quit_after, 0) << "the loop ran until the tree asked it to stop";
   EXPECT_EQ(root->p_focus, left);

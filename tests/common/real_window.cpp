@@ -1,6 +1,13 @@
-#include "common/window_pixels.h"
+#include "common/real_window.h"
 
+#include <stdlib.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
+
+#include "engine/e_app.h"
 
 // The window-system headers define macros such as None: they come last.
 #include <SDL.h>
@@ -24,6 +31,45 @@ int count_x_error(Display*, XErrorEvent*) {
 #endif
 
 }  // namespace
+
+bool open_display(std::string* why) {
+  if (!getenv("DISPLAY")) {
+    *why = "no display";
+    return false;
+  }
+  unsetenv("SDL_VIDEODRIVER");
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    *why = std::string("no video driver: ") + SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+void run_with_watchdog(e_engine::i_app& app, int timeout_ms, SDL_Window* keep_active) {
+  std::atomic<bool> done{false};
+  const Uint32 id = keep_active ? SDL_GetWindowID(keep_active) : 0;
+  std::thread watchdog([&] {
+    for (int waited = 0; waited < timeout_ms && !done.load(); waited += 20) {
+      if (id) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        e.window.windowID = id;
+        SDL_PushEvent(&e);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!done.load()) {
+      SDL_Event e{};
+      e.type = SDL_QUIT;
+      SDL_PushEvent(&e);
+    }
+  });
+  app.run();
+  done = true;
+  watchdog.join();
+}
 
 std::vector<uint32_t> read_window_pixels(SDL_Window* window, int w, int h) {
   std::vector<uint32_t> out;
