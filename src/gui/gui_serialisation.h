@@ -22,6 +22,8 @@ class s_serialisation {
   // The root of the tree read from the file, or null.
   s_obj* load(const char* path);
 
+  i_gui_env* get_env() const { return p_env; }
+
  private:
   i_gui_env* p_env;
 };
