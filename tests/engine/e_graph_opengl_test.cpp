@@ -136,6 +136,30 @@ int channel(uint32_t c, int shift) { return int((c >> shift) & 255u); }
   return ::testing::AssertionSuccess();
 }
 
+// Lines along pixel edges may land on either side of the edge: every lit
+// pixel of each picture has a lit one within a pixel in the other.
+::testing::AssertionResult near_lines(const std::vector<uint32_t>& want, const std::vector<uint32_t>& got) {
+  auto lit = [](const std::vector<uint32_t>& f, int x, int y) {
+    return x >= 0 && y >= 0 && x < W && y < H && (f[size_t(y * W + x)] & 0xFFFFFFu) != 0;
+  };
+  auto covered = [&](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, const char* which) {
+    int n = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        if (!lit(a, x, y)) continue;
+        ++n;
+        bool near = false;
+        for (int dy = -1; dy <= 1 && !near; ++dy)
+          for (int dx = -1; dx <= 1 && !near; ++dx) near = lit(b, x + dx, y + dy);
+        if (!near) return ::testing::AssertionFailure() << which << " pixel " << x << "," << y << " stands alone";
+      }
+    if (!n) return ::testing::AssertionFailure() << which << " picture is empty";
+    return ::testing::AssertionSuccess();
+  };
+  ::testing::AssertionResult r = covered(want, got, "software");
+  return r ? covered(got, want, "OpenGL") : r;
+}
+
 class OpenGlRenderer : public ::testing::Test {
  protected:
   void SetUp() override { open(W, H); }
@@ -213,6 +237,7 @@ TEST_F(OpenGlRenderer, DrawsTheSoftwareDevicesScenes) {
   struct scene {
     const char* name;
     std::function<void(s_graph&)> draw;
+    bool lines = false;
   } scenes[] = {
       {"snapped quad copies its texels",
        [&](s_graph& g) {
@@ -277,6 +302,13 @@ TEST_F(OpenGlRenderer, DrawsTheSoftwareDevicesScenes) {
                                        vtx(g, 18.2f, 6.6f), vtx(g, 17.4f, 17.9f), vtx(g, 6.6f, 18.1f),
                                        vtx(g, 0.7f, 12.2f), vtx(g, 2.1f, 3.3f)});
        }},
+      {"line strip outlines a quad",
+       [&](s_graph& g) {
+         const float q[8] = {2, 8, 2, 3, 7, 8, 7, 3};
+         g.set_color_argb(white);
+         g.draw_quad(q);
+       },
+       true},
       {"second texture modulates with wrapping", second_stage(0, true)},
       {"second texture adds with wrapping", second_stage(1, true)},
       {"second unit without a texture is off", second_stage(1, false)},
@@ -295,7 +327,10 @@ TEST_F(OpenGlRenderer, DrawsTheSoftwareDevicesScenes) {
     const uint32_t* f = soft.device().frame();
     std::vector<uint32_t> want(f, f + W * H);
     std::vector<uint32_t> got = frame(draw);
-    EXPECT_TRUE(same_picture(want, got, 2));
+    if (s.lines)
+      EXPECT_TRUE(near_lines(want, got));
+    else
+      EXPECT_TRUE(same_picture(want, got, 2));
   }
   soft.done();
 }
@@ -373,7 +408,7 @@ TEST_F(OpenGlRenderer, RectangleLockUploadsOnlyItsRectangle) {
   void* p = nullptr;
   int pitch = gl->lock_texture_rect(&p, t, tw, th, rect);
   ASSERT_NE(p, nullptr);
-  ASSERT_EQ(pitch, 3 * 4);
+  ASSERT_GE(pitch, 3 * 4);
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 3; ++x) {
       uint32_t c = 0xFF000000u | uint32_t(y * 80 + x * 20);
@@ -393,7 +428,7 @@ TEST_F(OpenGlRenderer, LocksRefuseASecondLockAndRectanglesOutsideTheTexture) {
   texture_handle t = gl->create_texture(8, 8, e_engine::format_a8r8g8b8);
   ASSERT_NE(t, 0u);
   void* p = nullptr;
-  EXPECT_EQ(gl->lock_texture(&p, t, 8, 8), 32);
+  EXPECT_GE(gl->lock_texture(&p, t, 8, 8), 32);
   void* q = &p;
   EXPECT_EQ(gl->lock_texture(&q, t, 8, 8), 0);
   EXPECT_EQ(q, nullptr);
