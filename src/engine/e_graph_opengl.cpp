@@ -310,30 +310,17 @@ void s_graph_opengl::reserved_28() {}
 int s_graph_opengl::reserved_29() { return 0; }
 void s_graph_opengl::reserved_30() {}
 
-void s_graph_opengl::set_blend_add() {
-  if (blend == blend_add) return;
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-  blend = blend_add;
+void s_graph_opengl::select_blend(blend_mode mode, unsigned source, unsigned destination) {
+  if (blend == mode) return;
+  glBlendFunc(source, destination);
+  blend = mode;
 }
 
-void s_graph_opengl::set_blend_alpha() {
-  if (blend == blend_alpha) return;
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  blend = blend_alpha;
-}
-
-void s_graph_opengl::set_blend_multiply() {
-  if (blend == blend_multiply) return;
-  glBlendFunc(GL_ZERO, GL_SRC_COLOR);
-  blend = blend_multiply;
-}
-
+void s_graph_opengl::set_blend_add() { select_blend(blend_add, GL_SRC_ALPHA, GL_ONE); }
+void s_graph_opengl::set_blend_alpha() { select_blend(blend_alpha, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); }
+void s_graph_opengl::set_blend_multiply() { select_blend(blend_multiply, GL_ZERO, GL_SRC_COLOR); }
 // Destination x source + destination: brighter than twice the product.
-void s_graph_opengl::set_blend_modulate2x() {
-  if (blend == blend_modulate2x) return;
-  glBlendFunc(GL_DST_COLOR, GL_ONE);
-  blend = blend_modulate2x;
-}
+void s_graph_opengl::set_blend_modulate2x() { select_blend(blend_modulate2x, GL_DST_COLOR, GL_ONE); }
 
 void s_graph_opengl::draw_line_strip(const vertex_xyz_c_uv* v, int n) {
   if (!v || n < 2) return;

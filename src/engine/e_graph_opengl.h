@@ -73,6 +73,8 @@ class s_graph_opengl : public s_graph {
 
  private:
   void apply_viewport();
+  // Sets the blend function when the blend state changes.
+  void select_blend(blend_mode mode, unsigned source, unsigned destination);
   void draw_one_texture(unsigned mode, texture_handle t, const vertex_xyz_c_uv* v, int n);
   void draw_two_textures(unsigned mode, texture_handle t, const vertex_xyz_c_s_uv2* v, int n);
   // Opens the staging buffer for a rectangle of a texture.

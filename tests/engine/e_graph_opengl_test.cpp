@@ -532,6 +532,7 @@ TEST_F(OpenGlRenderer, StartUpLogsItsCapabilities) {
   gl->done();
   ASSERT_TRUE(gl->init());
   close_log();
+  EXPECT_TRUE(gl->is_device_usable());
   GLint max_size = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
   char limits[160];
