@@ -209,10 +209,10 @@ TEST_F(OpenGlRenderer, DrawsTheSoftwareDevicesScenes) {
   auto draw_strip = [](s_graph& g, texture_handle t, const std::vector<vertex_xyz_c_uv>& v) {
     g.draw_strip(t, v.data(), int(v.size()));
   };
-  // Additive counting: every cover adds one to the blue channel.
+  // Additive counting: every cover adds 64 to the blue channel.
   auto count = [](s_graph& g, void (s_graph::*prim)(texture_handle, const vertex_xyz_c_uv*, int),
                   std::vector<vertex_xyz_c_uv> v) {
-    for (auto& p : v) p.diffuse = 0xFF000001u;
+    for (auto& p : v) p.diffuse = 0xFF000040u;
     g.set_blend_add();
     (g.*prim)(0, v.data(), int(v.size()));
   };
