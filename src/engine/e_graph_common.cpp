@@ -86,6 +86,29 @@ void s_graph::to_renderer_floor(float x, float y, float* rx, float* ry) {
   *ry = float(o - std::floor(double(y) - hh));
 }
 
+void s_graph::to_renderer(float x, float y, snap mode, float* rx, float* ry) {
+  switch (mode) {
+    case snap::none:
+      to_renderer(x, y, rx, ry);
+      return;
+    case snap::single:
+      to_renderer_floorf(x, y, rx, ry);
+      return;
+    case snap::twice:
+      to_renderer_floor(x, y, rx, ry);
+      return;
+  }
+}
+
+void s_graph::quad_vertices(const float quad[8], snap mode, const float u[4], const float v[4], float z,
+                            vertex_xyz_c_uv out[4]) {
+  for (int i = 0; i < 4; ++i) {
+    float rx = 0, ry = 0;
+    to_renderer(quad[2 * i], quad[2 * i + 1], mode, &rx, &ry);
+    out[i] = make_vertex(rx, ry, z, color, u[i], v[i]);
+  }
+}
+
 void s_graph::draw_vertices(i_image* img, const vertex_xyz_c_uv* v, int count) {
   if (clip_flag == 0) {
     image_set_of(img)->draw(this, v, int16_t(count));
@@ -124,13 +147,9 @@ void s_graph::draw_image(i_image* img, const float pos[3]) {
   if (!image_set_of(img)) return;
   prepare_image(img);
   const float x = pos[0], y = pos[1], iw = float(img->get_width()), ih = float(img->get_height());
-  const float sx[4] = {x, x, x + iw, x + iw}, sy[4] = {y + ih, y, y + ih, y};
+  const float quad[8] = {x, y + ih, x, y, x + iw, y + ih, x + iw, y};
   vertex_xyz_c_uv v[4];
-  for (int i = 0; i < 4; ++i) {
-    float rx, ry;
-    to_renderer(sx[i], sy[i], &rx, &ry);
-    v[i] = make_vertex(rx, ry, pos[2], color, corner_u[i], corner_v[i]);
-  }
+  quad_vertices(quad, snap::none, corner_u, corner_v, pos[2], v);
   draw_vertices(img, v, 4);
 }
 
@@ -142,15 +161,7 @@ void s_graph::draw_frame(i_image* img, const float quad[8], float col, float row
   const float v_bottom = row * (1.0f / rows), v_top = v_bottom - 1.0f / rows;
   const float us[4] = {u_left, u_left, u_right, u_right}, vs[4] = {v_bottom, v_top, v_bottom, v_top};
   vertex_xyz_c_uv v[4];
-  for (int i = 0; i < 4; ++i) {
-    float rx, ry;
-    if (snapped) {
-      to_renderer_floor(quad[2 * i], quad[2 * i + 1], &rx, &ry);
-    } else {
-      to_renderer(quad[2 * i], quad[2 * i + 1], &rx, &ry);
-    }
-    v[i] = make_vertex(rx, ry, 1.0f, color, us[i], vs[i]);
-  }
+  quad_vertices(quad, snapped ? snap::twice : snap::none, us, vs, 1.0f, v);
   draw_vertices(img, v, 4);
 }
 
@@ -174,25 +185,19 @@ void s_graph::fill_rect(const float rect[4]) {
     // Wholly outside the clip: nothing to draw (not an inverted rectangle).
     if (!(l < r && t < b)) return;
   }
-  const float sx[4] = {l, l, r, r}, sy[4] = {b, t, b, t};
+  const float quad[8] = {l, b, l, t, r, b, r, t};
   vertex_xyz_c_uv v[4];
-  for (int i = 0; i < 4; ++i) {
-    float rx, ry;
-    to_renderer_floorf(sx[i], sy[i], &rx, &ry);
-    v[i] = make_vertex(rx, ry, 1.0f, color, corner_u[i], corner_v[i]);
-  }
+  quad_vertices(quad, snap::single, corner_u, corner_v, 1.0f, v);
   draw_strip(0, v, 4);
 }
 
 void s_graph::draw_quad(const float quad[8]) {
-  static const int order[5] = {0, 1, 3, 2, 0};
-  static const float us[5] = {0, 0, 1, 1, 0}, vs[5] = {1, 0, 0, 1, 1};
+  // Corners 0, 1, 3, 2 and back to 0.
+  const float loop[8] = {quad[0], quad[1], quad[2], quad[3], quad[6], quad[7], quad[4], quad[5]};
+  static const float us[4] = {0, 0, 1, 1}, vs[4] = {1, 0, 0, 1};
   vertex_xyz_c_uv v[5];
-  for (int i = 0; i < 5; ++i) {
-    float rx, ry;
-    to_renderer_floorf(quad[2 * order[i]], quad[2 * order[i] + 1], &rx, &ry);
-    v[i] = make_vertex(rx, ry, 1.0f, color, us[i], vs[i]);
-  }
+  quad_vertices(loop, snap::single, us, vs, 1.0f, v);
+  v[4] = v[0];
   draw_line_strip(v, 5);
 }
 
@@ -214,26 +219,10 @@ void s_graph::draw_cut(i_image* img, const float quad[8], float f, int kind) {
       c[6 + k] = c[2 + k] + (c[6 + k] - c[2 + k]) * f;
     }
   }
-  float us[4], vs[4];
-  if (kind == 0) {
-    const float u[4] = {0, 0, f, f}, v[4] = {1, 0, 1, 0};
-    std::memcpy(us, u, sizeof us);
-    std::memcpy(vs, v, sizeof vs);
-  } else if (kind == 1) {
-    const float u[4] = {1 - f, 1 - f, 1, 1}, v[4] = {1, 0, 1, 0};
-    std::memcpy(us, u, sizeof us);
-    std::memcpy(vs, v, sizeof vs);
-  } else {
-    const float u[4] = {0, 0, 1, 1}, v[4] = {1, 1 - f, 1, 1 - f};
-    std::memcpy(us, u, sizeof us);
-    std::memcpy(vs, v, sizeof vs);
-  }
+  const float g = 1.0f - f;
+  const float uvs[3][2][4] = {{{0, 0, f, f}, {1, 0, 1, 0}}, {{g, g, 1, 1}, {1, 0, 1, 0}}, {{0, 0, 1, 1}, {1, g, 1, g}}};
   vertex_xyz_c_uv v[4];
-  for (int i = 0; i < 4; ++i) {
-    float rx, ry;
-    to_renderer(c[2 * i], c[2 * i + 1], &rx, &ry);
-    v[i] = make_vertex(rx, ry, 1.0f, color, us[i], vs[i]);
-  }
+  quad_vertices(c, snap::none, uvs[kind][0], uvs[kind][1], 1.0f, v);
   draw_vertices(img, v, 4);
 }
 
@@ -245,11 +234,7 @@ void s_graph::draw_image_part(i_image* img, const float quad[8], const float u[4
   if (!image_set_of(img)) return;
   prepare_image(img);
   vertex_xyz_c_uv out[4];
-  for (int i = 0; i < 4; ++i) {
-    float rx, ry;
-    to_renderer_floorf(quad[2 * i], quad[2 * i + 1], &rx, &ry);
-    out[i] = make_vertex(rx, ry, 1.0f, color, u[i], v[i]);
-  }
+  quad_vertices(quad, snap::single, u, v, 1.0f, out);
   draw_vertices(img, out, 4);
 }
 
@@ -260,17 +245,10 @@ void s_graph::draw_quads(i_image* img, const s_glyph_quad* quads, int16_t n, boo
   int c = 0;
   for (int q = 0; q < n; ++q) {
     const s_glyph_quad& g = quads[q];
-    const float xs[4] = {g.x0, g.x1, g.x2, g.x3}, ys[4] = {g.y0, g.y1, g.y2, g.y3};
+    const float quad[8] = {g.x0, g.y0, g.x1, g.y1, g.x2, g.y2, g.x3, g.y3};
     const float us[4] = {g.tu0, g.tu1, g.tu2, g.tu3}, vs[4] = {g.tv0, g.tv1, g.tv2, g.tv3};
-    for (int i = 0; i < 4; ++i) {
-      float rx, ry;
-      if (snapped) {
-        to_renderer_floorf(xs[i], ys[i], &rx, &ry);
-      } else {
-        to_renderer(xs[i], ys[i], &rx, &ry);
-      }
-      buf[c++] = make_vertex(rx, ry, 1.0f, color, us[i], vs[i]);
-    }
+    quad_vertices(quad, snapped ? snap::single : snap::none, us, vs, 1.0f, buf + c);
+    c += 4;
     if (c + 4 > quad_batch - 1) {
       draw_vertices(img, buf, c);
       c = 0;
@@ -295,7 +273,7 @@ void s_graph::draw_image_scrolled(i_image* img, const float quad[8], float a, fl
   struct pt {
     float x, y;
   } P[4];
-  for (int i = 0; i < 4; ++i) to_renderer_floor(quad[2 * i], quad[2 * i + 1], &P[i].x, &P[i].y);
+  for (int i = 0; i < 4; ++i) to_renderer(quad[2 * i], quad[2 * i + 1], snap::twice, &P[i].x, &P[i].y);
   auto along = [](pt p, pt q, float t) { return pt{p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t}; };
   const pt L = along(P[1], P[0], gb), T = along(P[1], P[3], ga), R = along(P[3], P[2], gb), B = along(P[0], P[2], ga);
   const pt M = {L.x + (R.x - L.x) * ga, T.y + (B.y - T.y) * gb};

@@ -62,11 +62,16 @@ class s_graph : public i_graph {
   void draw_frame(i_image* img, const float quad[8], float col, float row, bool snapped);
   void draw_cut(i_image* img, const float quad[8], float f, int kind);
 
-  // Screen point to renderer space, plain and snapped to whole pixels
-  // (floor in single or double precision).
+  // Screen point to renderer space, plain or snapped to whole pixels
+  // (floor in single or in double precision).
+  enum class snap { none, single, twice };
   void to_renderer(float x, float y, float* rx, float* ry);
   void to_renderer_floorf(float x, float y, float* rx, float* ry);
   void to_renderer_floor(float x, float y, float* rx, float* ry);
+  void to_renderer(float x, float y, snap mode, float* rx, float* ry);
+  // The four corners of a quad with their texture coordinates, in the current colour.
+  void quad_vertices(const float quad[8], snap mode, const float u[4], const float v[4], float z,
+                     vertex_xyz_c_uv out[4]);
 
   s_clip_position clip_context;
   // Clip rectangle in renderer space.

@@ -184,13 +184,17 @@ const char* dd_error_name(uint32_t code) {
 s_graph_dx7::s_graph_dx7(i_app* app) : p_app(app) {}
 
 void s_graph_dx7::log(const char* format, ...) {
-  if (quiet_) return;
   char buf[log_buffer_size];
   va_list args;
   va_start(args, format);
   int n = vsnprintf(buf, sizeof buf, format, args);
   va_end(args);
-  if (n >= 0 && n < int(sizeof buf)) write_log("%s", buf);
+  if (n < 0 || n >= int(sizeof buf)) return;
+  if (quiet_) {
+    held_lines_.push_back(buf);
+  } else {
+    write_log("%s", buf);
+  }
 }
 
 bool s_graph_dx7::init() {
@@ -287,8 +291,10 @@ bool s_graph_dx7::is_device_usable() {
     if (!(flags & SDL_WINDOW_SHOWN) || (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))) return false;
   }
   if (ready) return true;
-  // A failure run logs once; its later retries stay quiet until one succeeds.
+  // A run of failing restores logs its first attempt; the later ones hold
+  // their lines back and write them only when they succeed.
   quiet_ = restore_failing_;
+  held_lines_.clear();
   log("  ---- __try_restore_surfaces\n");
   int result = try_restore_surfaces();
   if (result == 0) {
@@ -297,6 +303,9 @@ bool s_graph_dx7::is_device_usable() {
     set_drawing_mode();
   }
   quiet_ = false;
+  if (ready)
+    for (const std::string& line : held_lines_) write_log("%s", line.c_str());
+  held_lines_.clear();
   restore_failing_ = !ready;
   return ready;
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/e_graph_common.h"
 #include "platform/soft_device.h"
@@ -75,9 +77,10 @@ class s_graph_dx7 : public s_graph {
 
   i_app* p_app;
   platform::soft_device device_;
-  // While a restore keeps failing, its log lines are written once.
+  // While restores keep failing, only the first attempt of the run is logged.
   bool restore_failing_ = false;
   bool quiet_ = false;
+  std::vector<std::string> held_lines_;
 };
 
 }  // namespace e_engine

@@ -15,6 +15,15 @@ uint32_t interpolate_color(uint32_t p, uint32_t q, float t) {
 
 namespace {
 inline float lerp(float a, float b, float t) { return a + (b - a) * t; }
+
+// Position and diffuse colour, shared by every record clipped on texture coordinates.
+template <class V>
+void lerp_position_color(V& out, const V& p, const V& q, float t) {
+  out.x = lerp(p.x, q.x, t);
+  out.y = lerp(p.y, q.y, t);
+  out.z = lerp(p.z, q.z, t);
+  out.diffuse = interpolate_color(p.diffuse, q.diffuse, t);
+}
 }  // namespace
 
 float pos_read_x(const vertex_xyz_c_uv& v) { return v.x; }
@@ -33,10 +42,7 @@ float tex_read_v(const vertex_xyz_c_uv& v) { return v.v; }
 void tex_write_u(vertex_xyz_c_uv& v, float u) { v.u = u; }
 void tex_write_v(vertex_xyz_c_uv& v, float t) { v.v = t; }
 void tex_interpolate(vertex_xyz_c_uv& out, const vertex_xyz_c_uv& p, const vertex_xyz_c_uv& q, float t) {
-  out.x = lerp(p.x, q.x, t);
-  out.y = lerp(p.y, q.y, t);
-  out.z = lerp(p.z, q.z, t);
-  out.diffuse = interpolate_color(p.diffuse, q.diffuse, t);
+  lerp_position_color(out, p, q, t);
 }
 
 float tex_read_u(const vertex_xyzw_c_s_uv& v) { return v.u; }
@@ -44,11 +50,8 @@ float tex_read_v(const vertex_xyzw_c_s_uv& v) { return v.v; }
 void tex_write_u(vertex_xyzw_c_s_uv& v, float u) { v.u = u; }
 void tex_write_v(vertex_xyzw_c_s_uv& v, float t) { v.v = t; }
 void tex_interpolate(vertex_xyzw_c_s_uv& out, const vertex_xyzw_c_s_uv& p, const vertex_xyzw_c_s_uv& q, float t) {
-  out.x = lerp(p.x, q.x, t);
-  out.y = lerp(p.y, q.y, t);
-  out.z = lerp(p.z, q.z, t);
+  lerp_position_color(out, p, q, t);
   out.rhw = 1.0f;
-  out.diffuse = interpolate_color(p.diffuse, q.diffuse, t);
   out.specular = interpolate_color(p.specular, q.specular, t);
 }
 
@@ -57,12 +60,9 @@ float tex_read_v(const vertex_xyz_c_s_uv2& v) { return v.v0; }
 void tex_write_u(vertex_xyz_c_s_uv2& v, float u) { v.u0 = u; }
 void tex_write_v(vertex_xyz_c_s_uv2& v, float t) { v.v0 = t; }
 void tex_interpolate(vertex_xyz_c_s_uv2& out, const vertex_xyz_c_s_uv2& p, const vertex_xyz_c_s_uv2& q, float t) {
-  out.x = lerp(p.x, q.x, t);
-  out.y = lerp(p.y, q.y, t);
-  out.z = lerp(p.z, q.z, t);
+  lerp_position_color(out, p, q, t);
   out.u1 = lerp(p.u1, q.u1, t);
   out.v1 = lerp(p.v1, q.v1, t);
-  out.diffuse = interpolate_color(p.diffuse, q.diffuse, t);
   out.specular = interpolate_color(p.specular, q.specular, t);
 }
 

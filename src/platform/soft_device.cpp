@@ -8,6 +8,11 @@
 
 #include "platform/placement.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define SOFT_DEVICE_SSE2 1
+#endif
+
 namespace platform {
 
 struct soft_device::texture {
@@ -69,8 +74,49 @@ inline uint32_t lerp_px(uint32_t a, uint32_t b, uint32_t f) {
   return (rb & 0x00FF00FFu) | (ag & 0xFF00FF00u);
 }
 
+#if SOFT_DEVICE_SSE2
+// The same arithmetic as the scalar helpers, eight 16-bit channels at a time.
+inline __m128i mul255_epi16(__m128i a, __m128i b) {
+  __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Bilinear filter of texels laid out p00 p10 p01 p11: rows first, then columns,
+// rounded as lerp_px rounds.
+inline uint32_t bilinear_epi32(__m128i x, uint32_t fx, uint32_t fy) {
+  const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(128);
+  __m128i left = _mm_unpacklo_epi8(x, zero);   // p00 | p10
+  __m128i right = _mm_unpackhi_epi8(x, zero);  // p01 | p11
+  __m128i h = _mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(short(256 - fx))),
+                            _mm_mullo_epi16(right, _mm_set1_epi16(short(fx))));
+  h = _mm_srli_epi16(_mm_add_epi16(h, round), 8);  // top row | bottom row
+  const short gy = short(256 - fy), wy = short(fy);
+  __m128i v = _mm_mullo_epi16(h, _mm_set_epi16(wy, wy, wy, wy, gy, gy, gy, gy));
+  v = _mm_add_epi16(v, _mm_srli_si128(v, 8));
+  v = _mm_srli_epi16(_mm_add_epi16(v, round), 8);
+  return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+}
+#endif
+
+// Bilinear texel: p00 p01 on the upper row, p10 p11 on the lower, weights
+// fx and fy out of 256.
 inline uint32_t bilinear4(uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, uint32_t fx, uint32_t fy) {
+#if SOFT_DEVICE_SSE2
+  return bilinear_epi32(_mm_set_epi32(int(p11), int(p01), int(p10), int(p00)), fx, fy);
+#else
   return lerp_px(lerp_px(p00, p01, fx), lerp_px(p10, p11, fx), fy);
+#endif
+}
+
+// The same from the adjacent pairs r0[0], r0[1] and r1[0], r1[1].
+inline uint32_t bilinear_rows(const uint32_t* r0, const uint32_t* r1, uint32_t fx, uint32_t fy) {
+#if SOFT_DEVICE_SSE2
+  __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0));
+  __m128i bot = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1));
+  return bilinear_epi32(_mm_unpacklo_epi32(top, bot), fx, fy);
+#else
+  return bilinear4(r0[0], r0[1], r1[0], r1[1], fx, fy);
+#endif
 }
 
 inline int64_t floor_div(int64_t a, int64_t b) {  // b > 0
@@ -81,11 +127,15 @@ inline int64_t ceil_div(int64_t a, int64_t b) {  // b > 0
   return -floor_div(-a, b);
 }
 
-inline int32_t to_fix16(double v) {
-  if (v > 32000.0) v = 32000.0;
-  if (v < -32000.0) v = -32000.0;
-  return int32_t(std::lround(v * 65536.0));
+// 16.16 fixed point; far-out values are held at a billion texels, where
+// clamping to the texture edge gives the same texel anyway.
+inline int64_t to_fix16(double v) {
+  if (!(v < 1e9)) v = 1e9;
+  if (!(v > -1e9)) v = -1e9;
+  return std::llround(v * 65536.0);
 }
+
+inline int64_t clamp_index(int64_t i, int last) { return std::clamp<int64_t>(i, 0, last); }
 
 // Linear interpolation plane of one attribute over a triangle.
 struct plane {
@@ -119,49 +169,46 @@ void fetch_stage0(const span_state& st, int x, int y, int n, uint32_t* out) {
       std::fill(out, out + n, 0xFFFFFFFFu);
       return;
     case fetch_kind::exact: {
-      int sx = int(std::lround(st.s0.at(px, py, st.ox, st.oy)));
-      int ty = int(std::lround(st.t0.at(px, py, st.ox, st.oy)));
-      ty = std::clamp(ty, 0, st.th0 - 1);
-      const uint32_t* row = st.tex0 + size_t(ty) * size_t(st.tw0);
+      const int64_t sx = to_fix16(st.s0.at(px, py, st.ox, st.oy) + 0.5) >> 16;
+      const int64_t ty = to_fix16(st.t0.at(px, py, st.ox, st.oy) + 0.5) >> 16;
+      const uint32_t* row = st.tex0 + size_t(clamp_index(ty, st.th0 - 1)) * size_t(st.tw0);
       if (sx >= 0 && sx + n <= st.tw0) {
         std::memcpy(out, row + sx, size_t(n) * 4);
       } else {
-        for (int i = 0; i < n; ++i) out[i] = row[std::clamp(sx + i, 0, st.tw0 - 1)];
+        for (int i = 0; i < n; ++i) out[i] = row[clamp_index(sx + i, st.tw0 - 1)];
       }
       return;
     }
     case fetch_kind::axis: {
       // v is constant along the row: the two source rows and their weight once.
-      int32_t t = to_fix16(st.t0.at(px, py, st.ox, st.oy));
-      int ty = t >> 16;
-      uint32_t fy = uint32_t(t >> 8) & 255u;
-      const uint32_t* r0 = st.tex0 + size_t(std::clamp(ty, 0, st.th0 - 1)) * size_t(st.tw0);
-      const uint32_t* r1 = st.tex0 + size_t(std::clamp(ty + 1, 0, st.th0 - 1)) * size_t(st.tw0);
-      int32_t s = to_fix16(st.s0.at(px, py, st.ox, st.oy));
-      int32_t ds = to_fix16(st.s0.dx);
-      int32_t s_end = s + ds * (n - 1);
+      const int64_t t = to_fix16(st.t0.at(px, py, st.ox, st.oy));
+      const int64_t ty = t >> 16;
+      const uint32_t fy = uint32_t(t >> 8) & 255u;
+      const uint32_t* r0 = st.tex0 + size_t(clamp_index(ty, st.th0 - 1)) * size_t(st.tw0);
+      const uint32_t* r1 = st.tex0 + size_t(clamp_index(ty + 1, st.th0 - 1)) * size_t(st.tw0);
+      int64_t s = to_fix16(st.s0.at(px, py, st.ox, st.oy));
+      const int64_t ds = to_fix16(st.s0.dx);
+      const int64_t s_end = s + ds * (n - 1);
       const int last = st.tw0 - 1;
       if (std::min(s, s_end) >= 0 && (std::max(s, s_end) >> 16) < last) {
         for (int i = 0; i < n; ++i, s += ds) {
-          int ix = s >> 16;
-          uint32_t fx = uint32_t(s >> 8) & 255u;
-          out[i] = bilinear4(r0[ix], r0[ix + 1], r1[ix], r1[ix + 1], fx, fy);
+          const int64_t ix = s >> 16;
+          out[i] = bilinear_rows(r0 + ix, r1 + ix, uint32_t(s >> 8) & 255u, fy);
         }
       } else {
         for (int i = 0; i < n; ++i, s += ds) {
-          int ix = s >> 16;
-          uint32_t fx = uint32_t(s >> 8) & 255u;
-          int a = std::clamp(ix, 0, last), b = std::clamp(ix + 1, 0, last);
-          out[i] = bilinear4(r0[a], r0[b], r1[a], r1[b], fx, fy);
+          const int64_t ix = s >> 16;
+          const int64_t a = clamp_index(ix, last), b = clamp_index(ix + 1, last);
+          out[i] = bilinear4(r0[a], r0[b], r1[a], r1[b], uint32_t(s >> 8) & 255u, fy);
         }
       }
       return;
     }
     case fetch_kind::general: {
-      int32_t s = to_fix16(st.s0.at(px, py, st.ox, st.oy));
-      int32_t t = to_fix16(st.t0.at(px, py, st.ox, st.oy));
-      int32_t ds = to_fix16(st.s0.dx), dt = to_fix16(st.t0.dx);
-      int32_t s_end = s + ds * (n - 1), t_end = t + dt * (n - 1);
+      int64_t s = to_fix16(st.s0.at(px, py, st.ox, st.oy));
+      int64_t t = to_fix16(st.t0.at(px, py, st.ox, st.oy));
+      const int64_t ds = to_fix16(st.s0.dx), dt = to_fix16(st.t0.dx);
+      const int64_t s_end = s + ds * (n - 1), t_end = t + dt * (n - 1);
       const int lastx = st.tw0 - 1, lasty = st.th0 - 1;
       const uint32_t* tex = st.tex0;
       const size_t pitch = size_t(st.tw0);
@@ -169,14 +216,14 @@ void fetch_stage0(const span_state& st, int x, int y, int n, uint32_t* out) {
           (std::max(t, t_end) >> 16) < lasty) {
         for (int i = 0; i < n; ++i, s += ds, t += dt) {
           const uint32_t* p = tex + size_t(t >> 16) * pitch + size_t(s >> 16);
-          out[i] = bilinear4(p[0], p[1], p[pitch], p[pitch + 1], uint32_t(s >> 8) & 255u, uint32_t(t >> 8) & 255u);
+          out[i] = bilinear_rows(p, p + pitch, uint32_t(s >> 8) & 255u, uint32_t(t >> 8) & 255u);
         }
       } else {
         for (int i = 0; i < n; ++i, s += ds, t += dt) {
-          int ix = s >> 16, iy = t >> 16;
-          int x0 = std::clamp(ix, 0, lastx), x1 = std::clamp(ix + 1, 0, lastx);
-          const uint32_t* r0 = tex + size_t(std::clamp(iy, 0, lasty)) * pitch;
-          const uint32_t* r1 = tex + size_t(std::clamp(iy + 1, 0, lasty)) * pitch;
+          const int64_t ix = s >> 16, iy = t >> 16;
+          const int64_t x0 = clamp_index(ix, lastx), x1 = clamp_index(ix + 1, lastx);
+          const uint32_t* r0 = tex + size_t(clamp_index(iy, lasty)) * pitch;
+          const uint32_t* r1 = tex + size_t(clamp_index(iy + 1, lasty)) * pitch;
           out[i] = bilinear4(r0[x0], r0[x1], r1[x0], r1[x1], uint32_t(s >> 8) & 255u, uint32_t(t >> 8) & 255u);
         }
       }
@@ -190,8 +237,19 @@ void apply_color(const span_state& st, int x, int y, int n, uint32_t* io) {
   if (st.color == color_kind::white) return;
   if (st.color == color_kind::constant) {
     const uint32_t c = st.constant;
+    int i = 0;
+#if SOFT_DEVICE_SSE2
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(c)), zero);
+    for (; i + 4 <= n; i += 4) {
+      __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(io + i));
+      __m128i lo = mul255_epi16(_mm_unpacklo_epi8(p, zero), c16);
+      __m128i hi = mul255_epi16(_mm_unpackhi_epi8(p, zero), c16);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(io + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
     const uint32_t ca = c >> 24, cr = (c >> 16) & 255, cg = (c >> 8) & 255, cb = c & 255;
-    for (int i = 0; i < n; ++i) {
+    for (; i < n; ++i) {
       uint32_t p = io[i];
       io[i] = mul255(p >> 24, ca) << 24 | mul255((p >> 16) & 255, cr) << 16 | mul255((p >> 8) & 255, cg) << 8 |
               mul255(p & 255, cb);
@@ -200,7 +258,7 @@ void apply_color(const span_state& st, int x, int y, int n, uint32_t* io) {
   }
   const double px = x, py = y;
   const plane* pl[4] = {&st.ca, &st.cr, &st.cg, &st.cb};
-  int32_t v[4], d[4];
+  int64_t v[4], d[4];
   for (int k = 0; k < 4; ++k) {
     v[k] = to_fix16(pl[k]->at(px, py, st.ox, st.oy) + 0.5);
     d[k] = to_fix16(pl[k]->dx);
@@ -208,7 +266,7 @@ void apply_color(const span_state& st, int x, int y, int n, uint32_t* io) {
   for (int i = 0; i < n; ++i) {
     uint32_t c = 0;
     for (int k = 0; k < 4; ++k) {
-      int32_t ch = std::clamp(v[k] >> 16, 0, 255);
+      const int64_t ch = std::clamp<int64_t>(v[k] >> 16, 0, 255);
       v[k] += d[k];
       c = c << 8 | uint32_t(ch);
     }
@@ -224,8 +282,8 @@ void apply_stage1(const span_state& st, int x, int y, int n, uint32_t* io) {
   double s0 = st.s1.at(px, py, st.ox, st.oy), t0 = st.t1.at(px, py, st.ox, st.oy);
   s0 -= std::floor(s0 / st.tw1) * st.tw1;
   t0 -= std::floor(t0 / st.th1) * st.th1;
-  int64_t s = std::llround(s0 * 65536.0), t = std::llround(t0 * 65536.0);
-  int64_t ds = std::llround(st.s1.dx * 65536.0), dt = std::llround(st.t1.dx * 65536.0);
+  int64_t s = to_fix16(s0), t = to_fix16(t0);
+  const int64_t ds = to_fix16(st.s1.dx), dt = to_fix16(st.t1.dx);
   const size_t pitch = size_t(st.tw1);
   for (int i = 0; i < n; ++i, s += ds, t += dt) {
     int64_t ws = s % wrap_s, wt = t % wrap_t;
@@ -243,7 +301,59 @@ void apply_stage1(const span_state& st, int x, int y, int n, uint32_t* io) {
   }
 }
 
+#if SOFT_DEVICE_SSE2
+// Four pixels at a time; returns how many were done, the rest go on scalar.
+int blend_alpha_sse2(const uint32_t* src, uint32_t* dst, int n) {
+  const __m128i zero = _mm_setzero_si128(), amask = _mm_set1_epi32(int(0xFF000000u));
+  const __m128i c255 = _mm_set1_epi16(255);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    __m128i sa = _mm_and_si128(s, amask);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, amask)) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+      continue;
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) continue;
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+    __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF);
+    __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF);
+    __m128i lo = _mm_add_epi16(mul255_epi16(slo, alo),
+                               mul255_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(c255, alo)));
+    __m128i hi = _mm_add_epi16(mul255_epi16(shi, ahi),
+                               mul255_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(c255, ahi)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+  }
+  return i;
+}
+
+int blend_add_sse2(const uint32_t* src, uint32_t* dst, int n) {
+  const __m128i zero = _mm_setzero_si128(), amask = _mm_set1_epi32(int(0xFF000000u));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, amask), zero)) == 0xFFFF) continue;
+    __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+    __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF);
+    __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF);
+    __m128i scaled = _mm_packus_epi16(mul255_epi16(slo, alo), mul255_epi16(shi, ahi));
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_adds_epu8(d, scaled));
+  }
+  return i;
+}
+#endif
+
 void blend_span(soft_blend mode, const uint32_t* src, uint32_t* dst, int n) {
+  int done = 0;
+#if SOFT_DEVICE_SSE2
+  if (mode == soft_blend::alpha) done = blend_alpha_sse2(src, dst, n);
+  if (mode == soft_blend::add) done = blend_add_sse2(src, dst, n);
+#endif
+  src += done;
+  dst += done;
+  n -= done;
   switch (mode) {
     case soft_blend::alpha:
       for (int i = 0; i < n; ++i) {
@@ -341,16 +451,6 @@ void soft_device::delete_texture(uint32_t t) {
   for (uint32_t& s : stage_texture_)
     if (s == t) s = 0;
 }
-
-bool soft_device::texture_size(uint32_t t, int* w, int* h) const {
-  texture* tex = find(t);
-  if (!tex) return false;
-  *w = tex->w;
-  *h = tex->h;
-  return true;
-}
-
-size_t soft_device::texture_count() const { return textures_.size() - free_slots_.size(); }
 
 uint32_t* soft_device::lock_texture(uint32_t t, int* pitch_bytes) {
   texture* tex = find(t);
@@ -540,20 +640,66 @@ void soft_device::triangle(const vertex& a, const vertex& b, const vertex& c) {
     st.cb = make_plane(ch(0, 0), ch(1, 0), ch(2, 0));
   }
 
+  // Each edge bounds the span of a row from one side: pixel centres with
+  // E = a * px + k >= 0, where k grows by dk from row to row. The bound is a
+  // quotient kept exact from row to row by its remainder (no division per row).
+  struct walker {
+    int kind = 0;        // 1 lower bound, -1 upper bound, 0 horizontal edge
+    int64_t bound = 0;   // first (or last) pixel inside
+    int64_t rem = 0;     // remainder of the bound's division, 0 <= rem < div
+    int64_t div = 1;     // |a|
+    int64_t q = 0, r = 0;  // the row step divided by div: quotient and remainder
+    int64_t k = 0, dk = 0;
+  } w[3];
+  for (int i = 0; i < 3; ++i) {
+    const edge& ed = e[i];
+    walker& wk = w[i];
+    wk.dk = ed.dx * sub_one;
+    wk.k = ed.dx * (int64_t(py0) * sub_one - ed.ay) + ed.dy * ed.ax + ed.bias;
+    if (ed.a > 0) {
+      // bound = ceil(-k / a): -k = bound * a - rem; the row step of -k is -dk.
+      wk.kind = 1;
+      wk.div = ed.a;
+      wk.bound = ceil_div(-wk.k, ed.a);
+      wk.rem = wk.bound * ed.a + wk.k;
+      wk.q = floor_div(-wk.dk, ed.a);
+      wk.r = -wk.dk - wk.q * ed.a;
+    } else if (ed.a < 0) {
+      // bound = floor(k / -a): k = bound * div + rem; the row step of k is dk.
+      wk.kind = -1;
+      wk.div = -ed.a;
+      wk.bound = floor_div(wk.k, wk.div);
+      wk.rem = wk.k - wk.bound * wk.div;
+      wk.q = floor_div(wk.dk, wk.div);
+      wk.r = wk.dk - wk.q * wk.div;
+    }
+  }
+
   uint32_t buf[chunk];
   for (int py = py0; py <= py1; ++py) {
     // The span of pixel centres inside all three edges on this row.
     int64_t lo = px0, hi = px1;
-    const int64_t Py = int64_t(py) * sub_one;
-    for (const edge& ed : e) {
-      // E = dx * (Py - ay) - dy * (Px - ax) + bias = a * px + k, with a = -dy * sub_one.
-      const int64_t k = ed.dx * (Py - ed.ay) + ed.dy * ed.ax + ed.bias;
-      if (ed.a > 0) {
-        lo = std::max(lo, ceil_div(-k, ed.a));
-      } else if (ed.a < 0) {
-        hi = std::min(hi, floor_div(k, -ed.a));
-      } else if (k < 0) {
-        lo = hi + 1;
+    for (walker& wk : w) {
+      if (wk.kind > 0) {
+        lo = std::max(lo, wk.bound);
+        // -k' = -k + step: bound * div - rem + q * div + r
+        wk.bound += wk.q;
+        wk.rem -= wk.r;
+        if (wk.rem < 0) {
+          wk.rem += wk.div;
+          wk.bound += 1;
+        }
+      } else if (wk.kind < 0) {
+        hi = std::min(hi, wk.bound);
+        wk.bound += wk.q;
+        wk.rem += wk.r;
+        if (wk.rem >= wk.div) {
+          wk.rem -= wk.div;
+          wk.bound += 1;
+        }
+      } else {
+        if (wk.k < 0) lo = hi + 1;
+        wk.k += wk.dk;
       }
     }
     if (lo > hi) continue;
@@ -570,20 +716,22 @@ void soft_device::triangle(const vertex& a, const vertex& b, const vertex& c) {
 
 void soft_device::line(const vertex& a, const vertex& b) {
   // Steps along the major axis one pixel at a time, the last pixel left out,
-  // so joined segments of a strip touch every pixel once.
-  double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
-  bool major_x = std::fabs(dx) >= std::fabs(dy);
-  double from = major_x ? a.x : a.y, to = major_x ? b.x : b.y;
-  int i0 = int(std::floor(from + 0.5)), i1 = int(std::floor(to + 0.5));
+  // so joined segments of a strip touch every pixel once. Ends are snapped to
+  // the sub-pixel grid first, so rounding noise cannot move a line by a pixel.
+  auto snap = [](float v) { return double(std::llround(double(v) * double(sub_one))) / double(sub_one); };
+  const double ax = snap(a.x), ay = snap(a.y), bx = snap(b.x), by = snap(b.y);
+  const double dx = bx - ax, dy = by - ay;
+  const bool major_x = std::fabs(dx) >= std::fabs(dy);
+  const double from = major_x ? ax : ay, to = major_x ? bx : by;
+  const int i0 = int(std::floor(from + 0.5)), i1 = int(std::floor(to + 0.5));
   if (i0 == i1) return;
-  int step = i1 > i0 ? 1 : -1;
+  const int step = i1 > i0 ? 1 : -1;
   const double len = to - from;
   const int clip_x0 = std::max(0, vp_x_), clip_y0 = std::max(0, vp_y_);
   const int clip_x1 = std::min(width_, vp_x_ + vp_w_) - 1, clip_y1 = std::min(height_, vp_y_ + vp_h_) - 1;
   for (int i = i0; i != i1; i += step) {
-    double t = len != 0.0 ? (double(i) - from) / len : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    double other = major_x ? a.y + dy * t : a.x + dx * t;
+    double t = std::clamp((double(i) - from) / len, 0.0, 1.0);
+    double other = major_x ? ay + dy * t : ax + dx * t;
     int o = int(std::floor(other + 0.5));
     int px = major_x ? i : o, py = major_x ? o : i;
     if (px < clip_x0 || px > clip_x1 || py < clip_y0 || py > clip_y1) continue;

@@ -60,8 +60,6 @@ class soft_device {
   // Handles are never 0; 0 means failure or none.
   uint32_t create_texture(int w, int h);
   void delete_texture(uint32_t t);
-  bool texture_size(uint32_t t, int* w, int* h) const;
-  size_t texture_count() const;
   // Whole and rectangle (left, top, right, bottom; right and bottom
   // exclusive) locks: the first pixel to write and the pitch in bytes, or
   // null (pitch 0) for an unknown texture or a rectangle outside it.
@@ -85,10 +83,10 @@ class soft_device {
   // scaled uniformly and centred on black. False when SDL refuses.
   bool present(SDL_Window* window, bool windowed);
 
+ private:
   struct texture;
   struct vertex;
 
- private:
   texture* find(uint32_t t) const;
   bool to_device(const uint8_t* src, const soft_vertex_layout& layout, vertex* out) const;
   void triangle(const vertex& a, const vertex& b, const vertex& c);

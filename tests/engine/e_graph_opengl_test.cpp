@@ -21,10 +21,6 @@
 #include "engine/e_math.h"
 #include "platform/gl_context.h"
 
-// SDL's video start keeps a session-bus connection open until SDL_Quit, which
-// these tests never call (quitting would unload the OpenGL drivers).
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-
 using e_engine::s_graph;
 using e_engine::texture_handle;
 using e_engine::vertex_xyz_c_s_uv2;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -293,5 +294,55 @@ TEST(SoftDevice, LineStripOutlinesARectangle) {
     for (int x = 0; x < 10; ++x) {
       bool edge = (x == 2 || x == 7) ? (y >= 3 && y <= 8) : (y == 3 || y == 8) ? (x >= 2 && x <= 7) : false;
       EXPECT_EQ(d.pixel(x, y), edge ? 0xFFFFFFFFu : 0xFF000000u) << x << "," << y;
+    }
+}
+
+TEST(SoftDevice, GouraudColourAcrossAQuad) {
+  soft_device d;
+  ASSERT_TRUE(d.create_frame(4, 1));
+  std::vector<tv> q = quad(-0.5f, -0.5f, 3.5f, 0.5f, 0xFF000000u);
+  q[2].diffuse = q[3].diffuse = 0xFFFFFFFFu;
+  draw(d, soft_primitive::triangle_strip, q);
+  // 255 * (x + 0.5) / 4 rounded at each pixel centre.
+  const uint32_t want[4] = {0xFF202020u, 0xFF606060u, 0xFF9F9F9Fu, 0xFFDFDFDFu};
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(d.pixel(x, 0), want[x]) << x;
+}
+
+TEST(SoftDevice, UnusableGeometryIsSkippedAndHugeQuadsFill) {
+  struct odd_case {
+    const char* name;
+    float l, t, r, b, u;
+    bool fills;
+  } cases[] = {
+      {"covers the frame", -5000, -5000, 5000, 5000, 1, true},
+      {"beyond the coordinate range", -1e9f, -1e9f, 1e9f, 1e9f, 1, false},
+      {"not a number", std::nanf(""), 0, 4, 4, 1, false},
+      {"texture coordinate not a number", 0, 0, 4, 4, std::nanf(""), false},
+      {"far texture coordinates", -0.5f, -0.5f, 7.5f, 7.5f, 1e12f, true},
+  };
+  for (const odd_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    soft_device d;
+    ASSERT_TRUE(d.create_frame(8, 8));
+    d.clear(0xFF000000u);
+    d.set_texture(0, make_texture(d, 2, 2, {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}));
+    draw(d, soft_primitive::triangle_strip, quad(c.l, c.t, c.r, c.b, 0xFFFFFFFFu, 0, 0, c.u, 1));
+    EXPECT_EQ(d.pixel(7, 7), c.fills ? 0xFFFFFFFFu : 0xFF000000u);
+  }
+}
+
+TEST(SoftDevice, WideSpansStayExact) {
+  // Rows longer than one shading pass, copied 1:1 and through the filter at
+  // exact texel centres (a quad turned by 180 degrees).
+  soft_device d;
+  ASSERT_TRUE(d.create_frame(600, 6));
+  auto texels = pattern(600, 3);
+  d.set_texture(0, make_texture(d, 600, 3, texels));
+  draw(d, soft_primitive::triangle_strip, quad(-0.5f, -0.5f, 599.5f, 2.5f));
+  draw(d, soft_primitive::triangle_strip, quad(-0.5f, 2.5f, 599.5f, 5.5f, 0xFFFFFFFFu, 1, 1, 0, 0));
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 600; ++x) {
+      ASSERT_EQ(d.pixel(x, y), texels[size_t(y * 600 + x)]) << x << "," << y;
+      ASSERT_EQ(d.pixel(x, y + 3), texels[size_t((2 - y) * 600 + (599 - x))]) << x << "," << y + 3;
     }
 }
