@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/fake_app.h"
+#include "common/fake_image.h"
 #include "common/test_support.h"
 #include "engine/e_graph_dx7.h"
 #include "engine/e_log.h"
@@ -305,6 +306,36 @@ TEST_F(OpenGlRenderer, DrawsTheSoftwareDevicesScenes) {
          g.draw_quad(q);
        },
        true},
+      {"image through the clip rectangle",
+       [&](s_graph& g) {
+         test_support::fake_image img(8, 6);
+         img.set.texture = make_texture(g, 8, 6, pattern(8, 6));
+         const float clip[4] = {5, 4, 10, 9}, pos[3] = {3, 2, 1};
+         g.set_clip_rect(clip);
+         g.draw_image(&img, pos);
+         g.clear_clip_rect();
+         g.delete_texture(&img.set.texture);
+       }},
+      {"scrolled image",
+       [&](s_graph& g) {
+         test_support::fake_image img(8, 8);
+         img.set.texture = make_texture(g, 8, 8, pattern(8, 8));
+         const float q[8] = {2, 10, 2, 2, 10, 10, 10, 2};
+         g.draw_image_scrolled(&img, q, 0.25f, 0.5f);
+         g.delete_texture(&img.set.texture);
+       }},
+      {"image masked by a second image",
+       [&](s_graph& g) {
+         test_support::fake_image img(4, 4), mask(2, 2);
+         img.set.texture = make_texture(g, 4, 4, pattern(4, 4));
+         mask.set.texture = make_texture(g, 2, 2, {0xFF808080u, 0x80FFFFFFu, 0x40404040u, 0xFFFFFFFFu});
+         const float q[8] = {2, 10, 2, 2, 10, 10, 10, 2};
+         g.draw_image_masked(&img, &mask, q, 0, 0, 2, 2, 0);
+         const float r[8] = {14, 10, 14, 2, 22, 10, 22, 2};
+         g.draw_image_masked(&img, &mask, r, 0, 0, 1, 1, 1);
+         g.delete_texture(&img.set.texture);
+         g.delete_texture(&mask.set.texture);
+       }},
       {"second texture modulates with wrapping", second_stage(0, true)},
       {"second texture adds with wrapping", second_stage(1, true)},
       {"second unit without a texture is off", second_stage(1, false)},
