@@ -14,6 +14,7 @@
 #include "common/real_window.h"
 #include "engine/e_app_impl.h"
 #include "engine/e_graph.h"
+#include "engine/e_graph_dx7.h"
 #include "engine/e_math.h"
 #include "gui/gui_manager.h"
 #include "gui/gui_probe.h"
@@ -152,9 +153,12 @@ TEST(GuiWindow, TreeAndParticlesAreDrawnAndInputReachesTheFocusedChild) {
   EXPECT_TRUE(has("left:key65"));
   EXPECT_FALSE(has("right:down-1"));
 
-  const std::vector<uint32_t> px = test_support::read_window_pixels(window, 200, 150);
-  ASSERT_EQ(px.size(), 200u * 150u);
-  auto at_px = [&](int x, int y) { return px[size_t(y * 200 + x)]; };
+  // The frame the software device drew and presented last. (Reading the
+  // window back from the display is not reliable here: windows of tests
+  // running beside this one may cover it.)
+  auto* device_graph = dynamic_cast<e_engine::s_graph_dx7*>(app.get_graph());
+  ASSERT_NE(device_graph, nullptr);
+  auto at_px = [&](int x, int y) { return device_graph->device().pixel(x, y) & 0xFFFFFFu; };
   EXPECT_EQ(at_px(50, 75), 0xFF0000u);
   EXPECT_EQ(at_px(180, 20), 0x00FF00u);
   EXPECT_EQ(at_px(150, 75), 0x0000FFu) << "the particle lies over the tree";
