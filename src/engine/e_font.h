@@ -1,0 +1,73 @@
+// Bitmap fonts: one image holding every glyph and a description of where each
+// glyph lies in it; the font manager keeps loaded fonts counted by name.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "engine/e_ref.h"
+
+namespace e_engine {
+
+class i_image;
+
+// One character of a bitmap font.
+struct s_glyph {
+  int32_t code;       // the UTF-16 code unit
+  float tex_left;     // glyph rectangle / image size
+  float tex_top;
+  float tex_right;
+  float tex_bottom;
+  float width;        // rectangle size in pixels
+  float height;
+  float advance;      // "w"
+  float offset_left;  // "_o"
+  float offset_right; // "o_"
+};
+static_assert(sizeof(s_glyph) == 40, "glyph record layout");
+
+class i_font : public s_ref {
+ public:
+  virtual ~i_font() {}
+  virtual const char* get_name() = 0;
+  // ascent + descent + leading: the distance between laid-out lines.
+  virtual float get_line_height() = 0;
+  // The record of the code; a code the font lacks gets the record with the
+  // smallest code (normally the built-in line feed); null only for a font
+  // without records.
+  virtual const s_glyph* get_glyph(char16_t code) = 0;
+  virtual i_image* get_image() = 0;
+  virtual float get_ascent() = 0;
+  virtual float get_leading() = 0;
+  virtual float get_descent() = 0;
+  virtual void set_name(const char* name) = 0;
+};
+
+class s_font : public i_font {
+ public:
+  s_font(const char* name, float ascent, float descent, float leading, i_image* image);
+
+  const char* get_name() override { return s_name.c_str(); }
+  float get_line_height() override { return f_ascent + f_descent + f_leading; }
+  const s_glyph* get_glyph(char16_t code) override;
+  i_image* get_image() override { return p_image; }
+  float get_ascent() override { return f_ascent; }
+  float get_leading() override { return f_leading; }
+  float get_descent() override { return f_descent; }
+  void set_name(const char* name) override { s_name = name ? name : ""; }
+
+  // Stores a record under its code, replacing one with the same code.
+  void set_glyph(const s_glyph& glyph) { m_glyphs[glyph.code] = glyph; }
+  size_t glyph_count() const { return m_glyphs.size(); }
+
+ private:
+  std::string s_name;
+  float f_ascent;
+  float f_descent;
+  float f_leading;
+  i_image* p_image;  // one reference, given back by the manager
+  std::map<int32_t, s_glyph> m_glyphs;
+};
+
+}  // namespace e_engine
