@@ -1,0 +1,390 @@
+#include "engine/e_xml.h"
+
+#include <iconv.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "engine/e_file.h"
+
+const s_xml_encoding xml_encodings[10] = {
+    {"utf-8", 65001},        {"utf-7", 65000},        {"windows-1250", 1250}, {"windows-1251", 1251},
+    {"windows-1252", 1252},  {"windows-1253", 1253},  {"windows-1254", 1254}, {"shift_jis", 932},
+    {"csISO2022JP", 50221},  {"iso-2022-kr", 50225},
+};
+
+namespace {
+
+// The system's 8-bit code page: every text the reader hands out is in it.
+constexpr uint32_t system_code_page = 1251;
+constexpr const char* system_iconv_name = "WINDOWS-1251";
+
+// The glibc converter of each known code page.
+const char* iconv_name(uint32_t code_page) {
+  switch (code_page) {
+    case 65001: return "UTF-8";
+    case 65000: return "UTF-7";
+    case 1250: return "WINDOWS-1250";
+    case 1251: return "WINDOWS-1251";
+    case 1252: return "WINDOWS-1252";
+    case 1253: return "WINDOWS-1253";
+    case 1254: return "WINDOWS-1254";
+    case 932: return "CP932";
+    case 50221: return "ISO-2022-JP-3";  // the one that also takes half-width katakana
+    case 50225: return "ISO-2022-KR";
+  }
+  return nullptr;
+}
+
+// Code pages whose bytes below 0x80 are plain ASCII, so a text without any
+// other byte reads the same in the system code page.
+bool is_ascii_based(uint32_t code_page) {
+  return code_page == 65001 || code_page == 932 || (code_page >= 1250 && code_page <= 1254);
+}
+
+bool equal_no_case(const char* a, size_t a_size, const char* b) {
+  for (size_t i = 0; i < a_size; ++i, ++b) {
+    if (!*b) return false;
+    char x = a[i], y = *b;
+    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return *b == 0;
+}
+
+// The first `encoding="name"` anywhere in the text decides; a file naming none
+// is windows-1251, a name that is not known reads as UTF-8.
+uint32_t detect_code_page(const char* text, size_t size) {
+  static const char key[] = "encoding=\"";
+  const size_t key_size = sizeof(key) - 1;
+  const char* name = "windows-1251";
+  size_t name_size = std::strlen(name);
+  const void* at = memmem(text, size, key, key_size);
+  if (at) {
+    const char* begin = static_cast<const char*>(at) + key_size;
+    const void* end = std::memchr(begin, '"', size_t(text + size - begin));
+    if (end) {
+      name = begin;
+      name_size = size_t(static_cast<const char*>(end) - begin);
+    }
+  }
+  for (const s_xml_encoding& row : xml_encodings)
+    if (equal_no_case(name, name_size, row.name)) return row.code_page;
+  return 65001;
+}
+
+// glibc loads and unloads its converter modules inside iconv_open and
+// iconv_close behind locks of its own; opening and closing under one lock of
+// ours keeps loader threads that convert at the same time visibly ordered.
+std::mutex g_converter_lock;
+
+class s_converter {
+ public:
+  s_converter(const char* from, const char* to) {
+    std::lock_guard<std::mutex> lock(g_converter_lock);
+    m_cd = iconv_open(to, from);
+  }
+  ~s_converter() {
+    if (!is_open()) return;
+    std::lock_guard<std::mutex> lock(g_converter_lock);
+    iconv_close(m_cd);
+  }
+  s_converter(const s_converter&) = delete;
+  s_converter& operator=(const s_converter&) = delete;
+  bool is_open() const { return m_cd != iconv_t(-1); }
+  iconv_t get() const { return m_cd; }
+
+ private:
+  iconv_t m_cd;
+};
+
+// Runs the whole input through one converter. An input sequence that does not
+// convert is written as `bad` and `skip` input bytes are passed over, so the
+// conversion never fails once the converter opens.
+bool convert(const char* from, const char* to, const char* in, size_t in_size, size_t skip,
+             const char* bad, size_t bad_size, std::string& out) {
+  s_converter converter(from, to);
+  if (!converter.is_open()) return false;
+  iconv_t cd = converter.get();
+  out.assign(in_size * 4 + 16, '\0');
+  size_t used = 0;
+  char* src = const_cast<char*>(in);
+  size_t src_left = in_size;
+  bool flushing = false;
+  for (;;) {
+    char* dst = &out[used];
+    size_t dst_left = out.size() - used;
+    size_t r = flushing ? iconv(cd, nullptr, nullptr, &dst, &dst_left)
+                        : iconv(cd, &src, &src_left, &dst, &dst_left);
+    const int error = r == size_t(-1) ? errno : 0;
+    used = out.size() - dst_left;
+    if (!error) {
+      if (flushing) break;
+      flushing = true;
+      continue;
+    }
+    if (error == E2BIG) {
+      out.resize(out.size() * 2);
+      continue;
+    }
+    if (used + bad_size > out.size()) out.resize(out.size() * 2);
+    std::memcpy(&out[used], bad, bad_size);
+    used += bad_size;
+    if (flushing) break;
+    if (error == EILSEQ && src_left > skip) {
+      src += skip;
+      src_left -= skip;
+    } else {
+      // An incomplete sequence at the end (or a stray error): nothing follows.
+      src_left = 0;
+    }
+  }
+  out.resize(used);
+  return true;
+}
+
+// Converts the file's text (up to its first zero byte) from its code page into
+// the system code page; what does not convert becomes '?'.
+bool to_system_code_page(uint32_t code_page, const char* text, size_t size, std::string& out) {
+  size_t length = strnlen(text, size);
+  bool plain = code_page == system_code_page;
+  if (!plain && is_ascii_based(code_page)) {
+    plain = true;
+    for (size_t i = 0; i < length && plain; ++i) plain = static_cast<unsigned char>(text[i]) < 0x80;
+  }
+  if (plain) {
+    out.assign(text, length);
+    return true;
+  }
+  const char* name = iconv_name(code_page);
+  if (!name) return false;
+  // Through UTF-32 first, so that a character missing from the system code page
+  // gives one '?' whatever the number of bytes it was written with.
+  static const char bad_wide[4] = {'?', 0, 0, 0};
+  std::string wide;
+  if (!convert(name, "UTF-32LE", text, length, 1, bad_wide, 4, wide)) return false;
+  return convert("UTF-32LE", system_iconv_name, wide.data(), wide.size(), 4, "?", 1, out);
+}
+
+inline bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The tokenizer: one pass over the zero-terminated converted text. Open
+// elements are kept on a stack of their own, so deep nesting costs no call depth.
+class s_parser {
+ public:
+  explicit s_parser(std::deque<s_xml_node>& elements) : m_elements(elements) {}
+
+  void run(const char* p) {
+    m_levels.clear();
+    m_levels.push_back({nullptr, nullptr});
+    while ((p = std::strchr(p, '<')) != nullptr) {
+      p = item(p + 1);
+      if (!p) return;
+    }
+  }
+
+ private:
+  struct s_level {
+    s_xml_node* node;  // null for the top level
+    s_xml_node* last;  // the element read last at this level
+  };
+
+  // Reads one item just after a '<'; answers where reading goes on, or null
+  // when the text has ended.
+  const char* item(const char* p) {
+    if (*p == '?' || (p[0] == '!' && p[1] == '-' && p[2] == '-')) {
+      // A processing instruction or a comment: up to the first '>'.
+      p = std::strchr(p, '>');
+      return p ? p + 1 : nullptr;
+    }
+    bool closing = false;
+    while (is_blank(*p) || *p == '/') closing |= *p++ == '/';
+    const char* name = p;
+    while (*p && !is_blank(*p) && *p != '>' && !(p[0] == '/' && p[1] == '>')) ++p;
+    if (!*p) return nullptr;
+    if (closing) {
+      // Ends the innermost open element, whatever its name.
+      if (m_levels.size() > 1) m_levels.pop_back();
+      return p;
+    }
+    m_name.assign(name, size_t(p - name));
+    m_attrs.clear();
+    if (is_blank(*p)) {
+      p = attributes(p);
+      if (!p) return nullptr;
+    }
+    // End of the start tag; a '/', '?' or '!' on the way makes it empty.
+    bool empty = false;
+    for (; *p && *p != '>'; ++p) empty |= *p == '/' || *p == '?' || *p == '!';
+    s_xml_node& node = add_element();
+    if (!*p) return nullptr;
+    ++p;
+    if (empty) return p;
+    while (*p && *p != '<') {
+      if (!is_blank(*p)) node.text += *p;
+      ++p;
+    }
+    if (!*p) return nullptr;
+    m_levels.push_back({&node, nullptr});
+    return p;
+  }
+
+  // Reads attributes into m_attrs up to a '/', '>' or '?'; null when the text
+  // ends inside them.
+  const char* attributes(const char* p) {
+    for (;;) {
+      while (is_blank(*p)) ++p;
+      if (!*p) return nullptr;
+      if (*p == '/' || *p == '>' || *p == '?') return p;
+      const char* name = p;
+      p = std::strchr(p, '=');
+      if (!p) return nullptr;
+      const char* name_end = p;
+      p = std::strpbrk(p + 1, "\"'");
+      if (!p) return nullptr;
+      const char* value = p + 1;
+      p = std::strchr(value, *p);
+      if (!p) return nullptr;
+      m_attrs[std::string(name, name_end)].assign(value, p);
+      ++p;
+    }
+  }
+
+  s_xml_node& add_element() {
+    m_elements.emplace_back();
+    s_xml_node& node = m_elements.back();
+    node.name = std::move(m_name);
+    node.attrs = std::move(m_attrs);
+    s_level& level = m_levels.back();
+    node.parent = level.node;
+    if (level.node && !level.node->first_child) level.node->first_child = &node;
+    // Comments, instructions and closing tags between two elements of one
+    // level do not break the chain of siblings.
+    if (level.last) level.last->next_sibling = &node;
+    level.last = &node;
+    return node;
+  }
+
+  std::deque<s_xml_node>& m_elements;
+  std::vector<s_level> m_levels;
+  std::string m_name;
+  xml_attr_map m_attrs;
+};
+
+const std::string* find_attr(const s_xml_node* element, const char* attr) {
+  if (!element || !attr) return nullptr;
+  auto it = element->attrs.find(attr);
+  return it == element->attrs.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+std::string s_xml_node::get_attr_str(const char* attr) const {
+  const std::string* value = find_attr(this, attr);
+  return value ? *value : std::string();
+}
+
+bool s_xml_node::get_attr_int(const char* attr, int32_t& out) const {
+  const std::string* value = find_attr(this, attr);
+  if (!value) return false;
+  // atoi's reading (blanks, sign, decimal digits) without its undefined
+  // overflow; the 32-bit output keeps the low bits, as atoi does here.
+  out = int32_t(std::strtol(value->c_str(), nullptr, 10));
+  return true;
+}
+
+bool s_xml_node::get_attr_int(const char* attr, uint32_t& out) const {
+  int32_t n = 0;
+  if (!get_attr_int(attr, n)) return false;
+  out = uint32_t(n);
+  return true;
+}
+
+bool s_xml_node::get_attr_float(const char* attr, float& out) const {
+  const std::string* value = find_attr(this, attr);
+  if (!value) return false;
+  out = float(std::atof(value->c_str()));
+  return true;
+}
+
+void xml_clear(s_xml_document& doc) {
+  doc.m_elements.clear();
+  doc.i_code_page = 0;
+}
+
+bool xml_load_memory(s_xml_document& doc, const char* bytes, size_t size) {
+  xml_clear(doc);
+  if (!bytes || size == 0) return false;
+  try {
+    uint32_t code_page = detect_code_page(bytes, strnlen(bytes, size));
+    std::string text;
+    if (!to_system_code_page(code_page, bytes, size, text)) return false;
+    doc.i_code_page = code_page;
+    s_parser(doc.m_elements).run(text.c_str());
+    return true;
+  } catch (const std::bad_alloc&) {
+    xml_clear(doc);
+    return false;
+  }
+}
+
+bool xml_load_file(s_xml_document& doc, const char* path) {
+  xml_clear(doc);
+  FILE* f = e_engine::open_stream(path, "rb");
+  if (!f) return false;
+  std::vector<char> bytes;
+  struct stat st {};
+  // Only a regular file has a size to trust; a folder opens but is no document.
+  if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    try {
+      bytes.resize(size_t(st.st_size));
+      bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    } catch (const std::bad_alloc&) {
+      bytes.clear();
+    }
+  }
+  std::fclose(f);
+  if (bytes.empty()) return false;
+  return xml_load_memory(doc, bytes.data(), bytes.size());
+}
+
+const s_xml_node* xml_list_front(const s_xml_document& doc) {
+  return doc.elements().empty() ? nullptr : &doc.elements().front();
+}
+
+const s_xml_node* xml_first_child(const s_xml_node* element) {
+  return element ? element->first_child : nullptr;
+}
+
+const s_xml_node* xml_next_sibling(const s_xml_node* element) {
+  return element ? element->next_sibling : nullptr;
+}
+
+std::string xml_get_attr_str(const s_xml_node* element, const char* attr) {
+  return element ? element->get_attr_str(attr) : std::string();
+}
+
+bool xml_get_attr_int(const s_xml_node* element, const char* attr, int32_t& out) {
+  return element && element->get_attr_int(attr, out);
+}
+
+bool xml_get_attr_int(const s_xml_node* element, const char* attr, uint32_t& out) {
+  return element && element->get_attr_int(attr, out);
+}
+
+bool xml_get_attr_float(const s_xml_node* element, const char* attr, float& out) {
+  return element && element->get_attr_float(attr, out);
+}
+
+const char* xml_encoding_name(const s_xml_document& doc) {
+  for (const s_xml_encoding& row : xml_encodings)
+    if (row.code_page == doc.code_page()) return row.name;
+  return "";
+}
