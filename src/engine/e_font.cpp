@@ -1,6 +1,37 @@
 #include "engine/e_font.h"
 
+#include <cstdlib>
+#include <string>
+
+#include "engine/e_xml.h"
+
 namespace e_engine {
+
+namespace {
+
+// "left,top,right,bottom": a comma ends a number, digits, '.' and '-' make it
+// up and every other character is skipped. Complete only with exactly three
+// commas; an incomplete rectangle leaves out zero.
+bool read_rect(const std::string& text, float out[4]) {
+  std::string gathered;
+  int commas = 0;
+  for (char c : text) {
+    if (c == ',') {
+      if (commas < 3) out[commas] = float(std::atof(gathered.c_str()));
+      gathered.clear();
+      ++commas;
+    } else if ((c >= '0' && c <= '9') || c == '.' || c == '-') {
+      gathered.push_back(c);
+    }
+  }
+  if (commas != 3) return false;
+  out[3] = float(std::atof(gathered.c_str()));
+  return true;
+}
+
+float per_pixel(float v, uint32_t size) { return size ? v / float(int32_t(size)) : 0.0f; }
+
+}  // namespace
 
 s_font::s_font(const char* name, float ascent, float descent, float leading, i_image* image)
     : s_name(name ? name : ""), f_ascent(ascent), f_descent(descent), f_leading(leading), p_image(image) {}
@@ -9,6 +40,42 @@ const s_glyph* s_font::get_glyph(char16_t code) {
   auto it = m_glyphs.find(code);
   if (it != m_glyphs.end()) return &it->second;
   return m_glyphs.empty() ? nullptr : &m_glyphs.begin()->second;
+}
+
+float s_font::read_glyphs(const s_xml_node* font_element, uint32_t image_width, uint32_t image_height) {
+  float widest = 0.0f;
+  float cell_width = 0.0f, cell_height = 0.0f;  // of the last complete rectangle
+  for (const s_xml_node* e = xml_first_child(font_element); e; e = xml_next_sibling(e)) {
+    // Every element starts from zero: what it leaves out stays 0, never the
+    // previous element's value.
+    s_glyph g{};
+    float r[4] = {0, 0, 0, 0};
+    if (read_rect(e->get_attr_str("r"), r)) {
+      g.width = r[2] - r[0];
+      g.height = r[3] - r[1];
+      g.tex_left = per_pixel(r[0], image_width);
+      g.tex_top = per_pixel(r[1], image_height);
+      g.tex_right = per_pixel(r[2], image_width);
+      g.tex_bottom = per_pixel(r[3], image_height);
+      cell_width = g.width;
+      cell_height = g.height;
+    }
+    e->get_attr_float("w", g.advance);
+    if (g.advance > widest) widest = g.advance;
+    e->get_attr_float("_o", g.offset_left);
+    e->get_attr_float("o_", g.offset_right);
+    e->get_attr_int("code", g.code);
+    set_glyph(g);
+  }
+  // The line feed and the space are the loader's own: cells of the last
+  // glyph's size drawn with the image's top-left texel.
+  s_glyph line_feed{10, 0, 0, 0, 0, cell_width, cell_height, 0, 0, 0};
+  s_glyph space = line_feed;
+  space.code = 32;
+  space.advance = 0.5f * widest;
+  set_glyph(line_feed);
+  set_glyph(space);
+  return widest;
 }
 
 }  // namespace e_engine

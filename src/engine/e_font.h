@@ -8,6 +8,8 @@
 
 #include "engine/e_ref.h"
 
+struct s_xml_node;
+
 namespace e_engine {
 
 class i_image;
@@ -57,6 +59,10 @@ class s_font : public i_font {
   float get_descent() override { return f_descent; }
   void set_name(const char* name) override { s_name = name ? name : ""; }
 
+  // Reads one record per child element of the description's "font" element,
+  // with texture coordinates for an image of that size, then adds the
+  // built-in line feed and space. Answers the widest advance of the file.
+  float read_glyphs(const s_xml_node* font_element, uint32_t image_width, uint32_t image_height);
   // Stores a record under its code, replacing one with the same code.
   void set_glyph(const s_glyph& glyph) { m_glyphs[glyph.code] = glyph; }
   size_t glyph_count() const { return m_glyphs.size(); }
