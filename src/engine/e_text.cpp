@@ -15,6 +15,14 @@ float glyph_advance(const s_glyph* g) { return g ? g->advance + g->offset_left +
 
 bool ends_word(const s_glyph* g) { return g && (g->code == 32 || g->code == 10); }
 
+// How far a span lo..hi moves to stand at the start (-1), the middle (0) or
+// the end (1) of the box pos..pos + size.
+float align_shift(int mode, float pos, float size, float lo, float hi) {
+  if (mode < 0) return pos - lo;
+  if (mode == 0) return pos + size / 2 - (lo + hi) / 2;
+  return pos + size - hi;
+}
+
 void shift_quad(s_glyph_quad& q, float dx, float dy) {
   q.x0 += dx, q.x1 += dx, q.x2 += dx, q.x3 += dx;
   q.y0 += dy, q.y1 += dy, q.y2 += dy, q.y3 += dy;
@@ -82,14 +90,7 @@ void s_text_module::align_horizontal(int mode, float x, float width) {
   for (size_t first = 0; first < v_quads.size();) {
     size_t last = first;
     while (last + 1 < v_quads.size() && v_quads[last + 1].y1 == v_quads[first].y1) ++last;
-    const float left = v_quads[first].x1, right = v_quads[last].x3;
-    float shift;
-    if (mode < 0)
-      shift = x - left;
-    else if (mode == 0)
-      shift = x + width / 2 - (left + right) / 2;
-    else
-      shift = x + width - right;
+    const float shift = align_shift(mode, x, width, v_quads[first].x1, v_quads[last].x3);
     for (size_t i = first; i <= last; ++i) shift_quad(v_quads[i], shift, 0.0f);
     first = last + 1;
   }
@@ -97,14 +98,7 @@ void s_text_module::align_horizontal(int mode, float x, float width) {
 
 void s_text_module::align_vertical(int mode, float y, float height) {
   if (mode < -1 || mode > 1 || v_quads.empty()) return;
-  const float top = v_quads.front().y1, bottom = v_quads.back().y0;
-  float shift;
-  if (mode < 0)
-    shift = y - top;
-  else if (mode == 0)
-    shift = y + height / 2 - (top + bottom) / 2;
-  else
-    shift = y + height - bottom;
+  const float shift = align_shift(mode, y, height, v_quads.front().y1, v_quads.back().y0);
   for (s_glyph_quad& q : v_quads) shift_quad(q, 0.0f, shift);
 }
 
