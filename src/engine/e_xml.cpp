@@ -216,6 +216,7 @@ class s_parser {
     }
     m_name.assign(name, size_t(p - name));
     m_attrs.clear();
+    m_attr_order.clear();
     if (is_blank(*p)) {
       p = attributes(p);
       if (!p) return nullptr;
@@ -252,7 +253,14 @@ class s_parser {
       const char* value = p + 1;
       p = std::strchr(value, *p);
       if (!p) return nullptr;
-      m_attrs[std::string(name, name_end)].assign(value, p);
+      std::string key(name, name_end);
+      auto found = m_attrs.find(key);
+      if (found == m_attrs.end()) {
+        m_attr_order.push_back(key);
+        m_attrs.emplace(std::move(key), std::string(value, p));
+      } else {
+        found->second.assign(value, p);  // a repeated attribute keeps the last value
+      }
       ++p;
     }
   }
@@ -262,6 +270,7 @@ class s_parser {
     s_xml_node& node = m_elements.back();
     node.name = std::move(m_name);
     node.attrs = std::move(m_attrs);
+    node.attr_order = std::move(m_attr_order);
     s_level& level = m_levels.back();
     node.parent = level.node;
     if (level.node && !level.node->first_child) level.node->first_child = &node;
@@ -276,6 +285,7 @@ class s_parser {
   std::vector<s_level> m_levels;
   std::string m_name;
   xml_attr_map m_attrs;
+  std::vector<std::string> m_attr_order;
 };
 
 const std::string* find_attr(const s_xml_node* element, const char* attr) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 #include <unordered_map>
 
 using xml_attr_map = std::unordered_map<std::string, std::string>;
@@ -19,8 +20,11 @@ struct s_xml_node {
   // Character data between the start tag and the first child tag, without any
   // space, tab, carriage return or line feed.
   std::string text;
-  // Attribute name -> value; the file's order of attributes is not kept.
+  // Attribute name -> value.
   xml_attr_map attrs;
+  // The attribute names in the order they first appear in the file, for
+  // loaders whose settings depend on that order.
+  std::vector<std::string> attr_order;
   const s_xml_node* parent = nullptr;
   const s_xml_node* first_child = nullptr;
   const s_xml_node* next_sibling = nullptr;

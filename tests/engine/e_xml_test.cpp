@@ -116,6 +116,7 @@ TEST(XmlReader, ElementsAttributesAndText) {
   ASSERT_NE(game, nullptr);
   EXPECT_EQ(game->parent, nullptr);
   EXPECT_EQ(game->attrs, (xml_attr_map{{"w", "800"}, {"h", "600"}, {"name", "a &amp; b"}}));
+  EXPECT_EQ(game->attr_order, (strings{"w", "h", "name"}));
   EXPECT_EQ(game->text, "");
   const s_xml_node* s1 = xml_first_child(game);
   ASSERT_NE(s1, nullptr);
@@ -177,6 +178,14 @@ TEST(XmlReader, TokenizerRules) {
     EXPECT_EQ(first->attrs, r.first_attrs) << r.bytes;
     EXPECT_EQ(first->text, r.first_text) << r.bytes;
   }
+}
+
+TEST(XmlReader, RepeatedAttributeKeepsLastValueAndFirstPlace) {
+  s_xml_document doc = parse("<o c=\"1\" color=\"2\" c=\"3\"/>");
+  const s_xml_node* o = xml_list_front(doc);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->get_attr_str("c"), "3");
+  EXPECT_EQ(o->attr_order, (strings{"c", "color"}));
 }
 
 TEST(XmlReader, StructureOfEmptyAndClosedElements) {
