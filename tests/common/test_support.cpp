@@ -60,6 +60,12 @@ void write_file(const std::string& path, const std::string& bytes) {
 
 }  // namespace test_support
 
+#if defined(__SANITIZE_ADDRESS__)
+// With a display, SDL opens the session bus library, which keeps a buffer it
+// never frees; that is not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
 int main(int argc, char** argv) {
   // Every box is recorded, never shown, so no test can wait on a dialog.
   platform::set_message_handler([](const std::string& caption, const std::string& text) {

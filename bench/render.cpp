@@ -1,0 +1,424 @@
+// The reference scene at 1024 x 768 drawn by our software device (through the
+// renderer-0 back end) and by SDL2's own software renderer, in the same run.
+// Prints the median milliseconds per frame of each and their ratio; then, when
+// the display gives an OpenGL context, the same scene through renderer 1
+// beside the software device (its frames timed to the end of drawing).
+// Usage: bench_render [frames] [folder to save the pictures as BMP]
+#include <GL/gl.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <memory>
+
+#include "common/fake_app.h"
+#include "common/fake_image.h"
+#include "engine/e_graph_dx7.h"
+#include "engine/e_graph_opengl.h"
+#include "platform/gl_context.h"
+
+using namespace e_engine;
+using test_support::fake_image;
+
+namespace {
+
+constexpr int W = 1024, H = 768;
+constexpr float pi = 3.14159265f;
+
+// A picture in main memory, ARGB.
+struct picture {
+  int w, h;
+  std::vector<uint32_t> px;
+};
+
+uint32_t argb(int a, int r, int g, int b) {
+  return uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+}
+
+picture make_background() {
+  picture p{W, H, {}};
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) p.px.push_back(argb(255, x * 255 / W, y * 255 / H, ((x ^ y) & 63) + 96));
+  return p;
+}
+
+// A soft disc with a coloured ring: alpha 0 outside, partial at the edge.
+picture make_sprite(int size, int hue) {
+  picture p{size, size, {}};
+  const float c = size * 0.5f;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      float d = std::sqrt((x + 0.5f - c) * (x + 0.5f - c) + (y + 0.5f - c) * (y + 0.5f - c)) / c;
+      int a = d >= 1.0f ? 0 : d > 0.9f ? int((1.0f - d) * 10 * 255) : 255;
+      p.px.push_back(argb(a, (hue * 80 + x) & 255, (hue * 40 + y) & 255, int(d * 255) & 255));
+    }
+  return p;
+}
+
+// A blob for particles: alpha falls off from the centre.
+picture make_particle() {
+  picture p{32, 32, {}};
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      float d = std::sqrt((x - 15.5f) * (x - 15.5f) + (y - 15.5f) * (y - 15.5f)) / 16.0f;
+      int a = d >= 1.0f ? 0 : int((1.0f - d) * (1.0f - d) * 255);
+      p.px.push_back(argb(a, 255, 255, 255));
+    }
+  return p;
+}
+
+// A font sheet: 16 x 8 cells of 16 x 32 pixels with blocky letters.
+picture make_font() {
+  picture p{256, 256, {}};
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      int cx = x % 16, cy = y % 32, cell = (x / 16) + (y / 32) * 16;
+      bool ink = cx > 2 && cx < 13 && cy > 4 && cy < 28 && (((cx * 3 + cy * 5 + cell * 7) / 11) % 3 != 0);
+      p.px.push_back(ink ? argb(255, 255, 255, 255) : argb(0, 255, 255, 255));
+    }
+  return p;
+}
+
+enum { layer_background = 1, layer_sprites = 2, layer_text = 4, layer_particles = 8, all_layers = 15 };
+
+struct sprite {
+  int tex;           // which sprite picture
+  float x, y;        // centre
+  float angle;       // radians, clockwise on screen
+  float scale;
+  bool snapped;      // drawn 1:1 at whole pixels
+  uint32_t color;
+};
+
+struct particle {
+  float x, y, angle;
+  uint32_t color;
+};
+
+struct glyph {
+  float x, y;
+  int cell;
+};
+
+struct scene {
+  picture background = make_background();
+  std::vector<picture> sprite_pictures;
+  picture particle_picture = make_particle();
+  picture font = make_font();
+  std::vector<sprite> sprites;
+  std::vector<particle> particles;
+  std::vector<glyph> glyphs;
+  float clip[4] = {100, 560, 924, 740};  // the text panel
+
+  scene() {
+    for (int s : {64, 128, 192, 256}) sprite_pictures.push_back(make_sprite(s, s / 64));
+    uint32_t seed = 12345;
+    auto rnd = [&](float lo, float hi) {
+      seed = seed * 1664525u + 1013904223u;
+      return lo + (hi - lo) * float(seed >> 8) / float(1 << 24);
+    };
+    for (int i = 0; i < 50; ++i) {
+      bool snapped = i % 2 == 0;
+      sprite s{i % 4, std::floor(rnd(100, W - 100)), std::floor(rnd(80, H - 80)), snapped ? 0 : rnd(0, 2 * pi),
+               snapped ? 1.0f : rnd(0.6f, 1.4f), snapped, argb(255, 255, 255, 255)};
+      if (!snapped) s.color = argb(int(rnd(160, 255)), 255, int(rnd(180, 255)), 255);
+      sprites.push_back(s);
+    }
+    for (int i = 0; i < 1000; ++i)
+      particles.push_back({rnd(0, W), rnd(0, H), rnd(0, 2 * pi),
+                           argb(int(rnd(60, 200)), int(rnd(128, 255)), int(rnd(64, 200)), int(rnd(0, 128)))});
+    for (int i = 0; i < 300; ++i) glyphs.push_back({110.0f + float(i % 60) * 13.0f, 570.0f + float(i / 60) * 34.0f, i % 128});
+  }
+};
+
+// Corners bottom-left, top-left, bottom-right, top-right of a w x h box
+// centred on (cx, cy), turned clockwise on screen by a.
+void turned_quad(float cx, float cy, float w, float h, float a, float q[8]) {
+  const float c = std::cos(a), s = std::sin(a);
+  const float dx[4] = {-w / 2, -w / 2, w / 2, w / 2}, dy[4] = {h / 2, -h / 2, h / 2, -h / 2};
+  for (int i = 0; i < 4; ++i) {
+    q[2 * i] = cx + dx[i] * c - dy[i] * s;
+    q[2 * i + 1] = cy + dx[i] * s + dy[i] * c;
+  }
+}
+
+// ---- our side: a back end (renderer 0 or 1) over one-texture test images ----
+
+texture_handle upload(i_graph* g, const picture& p) {
+  texture_handle t = g->create_texture(int16_t(p.w), int16_t(p.h), format_a8r8g8b8);
+  void* px = nullptr;
+  int pitch = g->lock_texture(&px, t, p.w, p.h);
+  for (int y = 0; y < p.h; ++y)
+    std::memcpy(static_cast<uint8_t*>(px) + y * pitch, &p.px[size_t(y * p.w)], size_t(p.w) * 4);
+  g->unlock_texture(t);
+  return t;
+}
+
+template <class graph_type>
+struct back_end {
+  test_support::fake_app app;
+  graph_type graph{&app};
+  std::vector<std::unique_ptr<fake_image>> images;
+  fake_image* background = nullptr;
+  std::vector<fake_image*> sprites;
+  fake_image* particle_image = nullptr;
+  fake_image* font = nullptr;
+
+  fake_image* image(const picture& p) {
+    images.push_back(std::make_unique<fake_image>(uint32_t(p.w), uint32_t(p.h)));
+    images.back()->set.texture = upload(&graph, p);
+    return images.back().get();
+  }
+
+  // The window (an SDL_Window) to draw in, or null to draw in memory only.
+  explicit back_end(const scene& sc, void* window = nullptr) {
+    app.width = W;
+    app.height = H;
+    app.window = window;
+    if (!graph.init()) return;
+    const float proj[16] = {2.0f / W, 0, 0, 0, 0, 2.0f / H, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    graph.set_matrix_2(proj);
+    background = image(sc.background);
+    for (const picture& p : sc.sprite_pictures) sprites.push_back(image(p));
+    particle_image = image(sc.particle_picture);
+    font = image(sc.font);
+  }
+
+  // The test images remember what they drew; a benchmark keeps no history.
+  void forget() {
+    app.uploads.clear();
+    for (auto& i : images) i->set.calls.clear();
+  }
+
+  void frame(const scene& sc, int layers = all_layers) {
+    draw(sc, layers);
+    graph.end_scene();
+    // OpenGL queues its drawing: the frame ends when the drawing is done.
+    if (std::is_same<graph_type, s_graph_opengl>::value) glFinish();
+  }
+
+  // The frame up to its end: the back buffer holds the picture.
+  void draw(const scene& sc, int layers = all_layers) {
+    forget();
+    graph.begin_scene();
+    graph.setup_frame();
+    graph.set_color_argb(0xFFFFFFFFu);
+    const float origin[3] = {0, 0, 1};
+    if (layers & layer_background) graph.draw_image(background, origin);
+    for (const sprite& s : sc.sprites) {
+      if (!(layers & layer_sprites)) break;
+      fake_image* img = sprites[size_t(s.tex)];
+      graph.set_color_argb(s.color);
+      float q[8];
+      const float w = float(img->get_width()) * s.scale, h = float(img->get_height()) * s.scale;
+      if (s.snapped) {
+        const float l = s.x - w / 2, t = s.y - h / 2, quad[8] = {l, t + h, l, t, l + w, t + h, l + w, t};
+        graph.draw_image_frame(img, quad, 1, 1);
+      } else {
+        turned_quad(s.x, s.y, w, h, s.angle, q);
+        graph.draw_image_frame_unsnapped(img, q, 1, 1);
+      }
+    }
+    std::vector<s_glyph_quad> quads;
+    for (const glyph& g : sc.glyphs) {
+      const float u0 = float(g.cell % 16) / 16.0f, v0 = float(g.cell / 16) / 8.0f, u1 = u0 + 1.0f / 16, v1 = v0 + 1.0f / 8;
+      quads.push_back({g.x, g.y + 32, g.x, g.y, g.x + 16, g.y + 32, g.x + 16, g.y, u0, u0, u1, u1, v1, v0, v1, v0});
+    }
+    graph.set_clip_rect(sc.clip);
+    graph.set_color_argb(0xFFFFF0C0u);
+    if (layers & layer_text) graph.draw_image_polygon_rounded(font, quads.data(), int16_t(quads.size()));
+    graph.clear_clip_rect();
+    graph.set_blend_add();
+    for (const particle& p : sc.particles) {
+      if (!(layers & layer_particles)) break;
+      float q[8];
+      turned_quad(p.x, p.y, 32, 32, p.angle, q);
+      graph.set_color_argb(p.color);
+      graph.draw_image_frame_unsnapped(particle_image, q, 1, 1);
+    }
+    graph.set_blend_alpha();
+  }
+};
+using ours = back_end<s_graph_dx7>;
+
+// ---- SDL's software renderer drawing the same scene ----
+
+struct peer {
+  SDL_Surface* target = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* background = nullptr;
+  std::vector<SDL_Texture*> sprites;
+  SDL_Texture* particle_texture = nullptr;
+  SDL_Texture* font = nullptr;
+
+  SDL_Texture* texture(const picture& p, SDL_BlendMode mode) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(p.px.data()), p.w, p.h, 32, p.w * 4,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
+    SDL_FreeSurface(s);
+    SDL_SetTextureBlendMode(t, mode);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+  }
+
+  explicit peer(const scene& sc) {
+    target = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+    renderer = SDL_CreateSoftwareRenderer(target);
+    background = texture(sc.background, SDL_BLENDMODE_BLEND);
+    for (const picture& p : sc.sprite_pictures) sprites.push_back(texture(p, SDL_BLENDMODE_BLEND));
+    particle_texture = texture(sc.particle_picture, SDL_BLENDMODE_ADD);
+    font = texture(sc.font, SDL_BLENDMODE_BLEND);
+  }
+  ~peer() {
+    for (auto* t : sprites) SDL_DestroyTexture(t);
+    SDL_DestroyTexture(background);
+    SDL_DestroyTexture(particle_texture);
+    SDL_DestroyTexture(font);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+  }
+
+  static void modulate(SDL_Texture* t, uint32_t c) {
+    SDL_SetTextureColorMod(t, Uint8(c >> 16), Uint8(c >> 8), Uint8(c));
+    SDL_SetTextureAlphaMod(t, Uint8(c >> 24));
+  }
+
+  void frame(const scene& sc, int layers = all_layers) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    if (layers & layer_background) SDL_RenderCopy(renderer, background, nullptr, nullptr);
+    for (const sprite& s : sc.sprites) {
+      if (!(layers & layer_sprites)) break;
+      SDL_Texture* t = sprites[size_t(s.tex)];
+      int w = 0, h = 0;
+      SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+      modulate(t, s.color);
+      const float sw = float(w) * s.scale, sh = float(h) * s.scale;
+      SDL_FRect dst{s.x - sw / 2, s.y - sh / 2, sw, sh};
+      SDL_RenderCopyExF(renderer, t, nullptr, &dst, double(s.angle) * 180.0 / double(pi), nullptr, SDL_FLIP_NONE);
+    }
+    SDL_Rect clip{int(sc.clip[0]), int(sc.clip[1]), int(sc.clip[2] - sc.clip[0]), int(sc.clip[3] - sc.clip[1])};
+    SDL_RenderSetClipRect(renderer, &clip);
+    modulate(font, 0xFFFFF0C0u);
+    for (const glyph& g : sc.glyphs) {
+      if (!(layers & layer_text)) break;
+      SDL_Rect src{(g.cell % 16) * 16, (g.cell / 16) * 32, 16, 32}, dst{int(g.x), int(g.y), 16, 32};
+      SDL_RenderCopy(renderer, font, &src, &dst);
+    }
+    SDL_RenderSetClipRect(renderer, nullptr);
+    for (const particle& p : sc.particles) {
+      if (!(layers & layer_particles)) break;
+      modulate(particle_texture, p.color);
+      SDL_FRect dst{p.x - 16, p.y - 16, 32, 32};
+      SDL_RenderCopyExF(renderer, particle_texture, nullptr, &dst, double(p.angle) * 180.0 / double(pi), nullptr,
+                        SDL_FLIP_NONE);
+    }
+    SDL_RenderPresent(renderer);
+  }
+};
+
+// Median milliseconds per frame of two renderers, their frames interleaved so
+// that both see the same load on the machine.
+template <class A, class B>
+void median_ms(int frames, A first, B second, double* ms_first, double* ms_second) {
+  for (int i = 0; i < 3; ++i) {
+    first();
+    second();
+  }
+  std::vector<double> a, b;
+  auto time = [](auto f) {
+    auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  };
+  for (int i = 0; i < frames; ++i) {
+    a.push_back(time(first));
+    b.push_back(time(second));
+  }
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  *ms_first = a[a.size() / 2];
+  *ms_second = b[b.size() / 2];
+}
+
+void save(const uint32_t* px, const std::string& path) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(px), W, H, 32, W * 4, SDL_PIXELFORMAT_ARGB8888);
+  SDL_SaveBMP(s, path.c_str());
+  SDL_FreeSurface(s);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
+  scene sc;
+  ours our_side(sc);
+  peer sdl_side(sc);
+  if (!sdl_side.renderer) {
+    std::printf("SDL software renderer unavailable: %s\n", SDL_GetError());
+    return 1;
+  }
+  double ours_ms = 0, sdl_ms = 0;
+  median_ms(frames, [&] { our_side.frame(sc); }, [&] { sdl_side.frame(sc); }, &ours_ms, &sdl_ms);
+  std::printf("reference scene %dx%d: 1 background, %zu sprites, %zu glyphs (clipped), %zu additive particles\n", W, H,
+              sc.sprites.size(), sc.glyphs.size(), sc.particles.size());
+  std::printf("software device (bilinear): %8.2f ms/frame (median of %d)\n", ours_ms, frames);
+  std::printf("SDL2 software renderer:     %8.2f ms/frame (median of %d)\n", sdl_ms, frames);
+  std::printf("speed ratio (SDL / ours):   %8.2f\n", sdl_ms / ours_ms);
+  // Each layer alone (over the cleared frame), to see where the time goes.
+  const struct {
+    const char* name;
+    int mask;
+  } layers[] = {{"background", layer_background}, {"sprites", layer_sprites}, {"text", layer_text},
+                {"particles", layer_particles}};
+  std::printf("by layer (ms/frame)          ours      SDL\n");
+  for (const auto& l : layers) {
+    double a = 0, b = 0;
+    median_ms(frames, [&] { our_side.frame(sc, l.mask); }, [&] { sdl_side.frame(sc, l.mask); }, &a, &b);
+    std::printf("  %-24s %8.2f %8.2f\n", l.name, a, b);
+  }
+  if (argc > 2) {
+    save(our_side.graph.device().frame(), std::string(argv[2]) + "/ours.bmp");
+    save(static_cast<const uint32_t*>(sdl_side.target->pixels), std::string(argv[2]) + "/sdl.bmp");
+  }
+
+  // Renderer 1 on a window of the scene's size.
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::printf("OpenGL (renderer 1): no video: %s\n", SDL_GetError());
+    return 0;
+  }
+  platform::gl_request_framebuffer(32);
+  SDL_Window* window = SDL_CreateWindow("bench_render", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W, H,
+                                        SDL_WINDOW_OPENGL);
+  {
+    back_end<s_graph_opengl> gl_side(sc, window);
+    if (!window || !gl_side.graph.is_ready()) {
+      std::printf("OpenGL (renderer 1): no context: %s\n", SDL_GetError());
+    } else {
+      double soft_ms = 0, gl_ms = 0;
+      median_ms(frames, [&] { our_side.frame(sc); }, [&] { gl_side.frame(sc); }, &soft_ms, &gl_ms);
+      std::printf("OpenGL (renderer 1) on %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+      std::printf("software device (bilinear): %8.2f ms/frame (median of %d)\n", soft_ms, frames);
+      std::printf("OpenGL:                     %8.2f ms/frame (median of %d)\n", gl_ms, frames);
+      std::printf("speed ratio (ours / OpenGL): %7.2f\n", soft_ms / gl_ms);
+      if (argc > 2) {
+        std::vector<uint32_t> px;
+        gl_side.draw(sc);
+        if (gl_side.graph.read_frame(px)) save(px.data(), std::string(argv[2]) + "/opengl.bmp");
+        gl_side.graph.end_scene();
+      }
+    }
+    gl_side.graph.done();
+  }
+  if (window) SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return 0;
+}

@@ -1,0 +1,107 @@
+// The software drawing device behind renderer 0: a frame buffer in memory,
+// ARGB8888 textures, two texture stages, four blend modes and triangle and
+// line rasterisation with the pixel-centre rule of the original hardware
+// (pixel centres at integer device coordinates, top-left fill), so a snapped
+// 1:1 quad shifted by half a pixel copies its texels exactly.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct SDL_Window;
+
+namespace platform {
+
+enum class soft_blend : int32_t {
+  alpha = 0,       // src * src_alpha + dst * (1 - src_alpha)
+  add = 1,         // src * src_alpha + dst
+  multiply = 2,    // dst * src
+  modulate2x = 3,  // dst * src + src * dst
+};
+
+enum class soft_primitive : int32_t { triangle_list, triangle_strip, triangle_fan, line_strip };
+
+// What the second texture stage does with the colour of the first.
+enum class soft_stage_op : int32_t { disable, add, modulate };
+
+// Where the fields of one vertex lie, in bytes from its start (-1: absent).
+// Positions are three floats at offset 0; a pre-transformed vertex gives
+// device pixels there (followed by z and rhw) and skips the matrices.
+struct soft_vertex_layout {
+  int stride = 0;
+  bool pretransformed = false;
+  int diffuse = -1;
+  int uv0 = -1;
+  int uv1 = -1;
+};
+
+class soft_device {
+ public:
+  static constexpr int max_texture_size = 2048;
+
+  soft_device();
+  ~soft_device();
+  soft_device(const soft_device&) = delete;
+  soft_device& operator=(const soft_device&) = delete;
+
+  // The frame buffer: w x h ARGB8888 pixels, rows top-down, pitch = w.
+  bool create_frame(int w, int h);
+  void release_frame();
+  bool has_frame() const { return !frame_.empty(); }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  uint32_t* frame() { return frame_.data(); }
+  const uint32_t* frame() const { return frame_.data(); }
+  uint32_t pixel(int x, int y) const { return frame_[size_t(y) * size_t(width_) + size_t(x)]; }
+  void clear(uint32_t argb);
+
+  // Textures: ARGB8888, 1 to max_texture_size on each side, zero-filled.
+  // Handles are never 0; 0 means failure or none.
+  uint32_t create_texture(int w, int h);
+  void delete_texture(uint32_t t);
+  // Whole and rectangle (left, top, right, bottom; right and bottom
+  // exclusive) locks: the first pixel to write and the pitch in bytes, or
+  // null (pitch 0) for an unknown texture or a rectangle outside it.
+  uint32_t* lock_texture(uint32_t t, int* pitch_bytes);
+  uint32_t* lock_texture_rect(uint32_t t, const int32_t rect[4], int* pitch_bytes);
+  void unlock_texture(uint32_t t);
+
+  // Render state.
+  void set_blend(soft_blend b) { blend_ = b; }
+  soft_blend blend() const { return blend_; }
+  // A stage without a texture is off: stage 0 then passes the vertex colour.
+  void set_texture(int stage, uint32_t t);
+  void set_stage1_op(soft_stage_op op) { stage1_op_ = op; }
+  // World, view and projection: row-major 4x4 matrices for column vectors.
+  void set_transform(const float world[16], const float view[16], const float projection[16]);
+  void set_viewport(int x, int y, int w, int h);
+
+  void draw(soft_primitive p, const soft_vertex_layout& layout, const void* vertices, int n);
+
+  // Shows the frame in the window: 1:1 at the top-left when windowed, else
+  // scaled uniformly and centred on black. False when SDL refuses.
+  bool present(SDL_Window* window, bool windowed);
+
+ private:
+  struct texture;
+  struct vertex;
+
+  texture* find(uint32_t t) const;
+  bool to_device(const uint8_t* src, const soft_vertex_layout& layout, vertex* out) const;
+  void triangle(const vertex& a, const vertex& b, const vertex& c);
+  void line(const vertex& a, const vertex& b);
+
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<uint32_t> frame_;
+  std::vector<std::unique_ptr<texture>> textures_;
+  std::vector<uint32_t> free_slots_;
+  soft_blend blend_ = soft_blend::alpha;
+  uint32_t stage_texture_[2] = {0, 0};
+  soft_stage_op stage1_op_ = soft_stage_op::disable;
+  double transform_[16];
+  int vp_x_ = 0, vp_y_ = 0, vp_w_ = 0, vp_h_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,408 @@
+#include "platform/window.h"
+
+#include "platform/gl_context.h"
+
+#include <SDL.h>
+#include <iconv.h>
+
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// The system's 8-bit code page.
+constexpr const char* system_code_page = "WINDOWS-1251";
+
+// Code points of the bytes 0x80..0xFF of the system code page (0: unused).
+struct code_page_table {
+  uint32_t upper[128] = {};
+  code_page_table() {
+    iconv_t cd = iconv_open("UTF-32LE", system_code_page);
+    if (cd == (iconv_t)-1) return;
+    for (int i = 0; i < 128; ++i) {
+      char in = char(0x80 + i);
+      uint8_t outb[8] = {};
+      char* pin = &in;
+      size_t nin = 1;
+      char* pout = reinterpret_cast<char*>(outb);
+      size_t nout = sizeof outb;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      if (iconv(cd, &pin, &nin, &pout, &nout) != (size_t)-1 && nout == 4)
+        upper[i] = uint32_t(outb[0]) | uint32_t(outb[1]) << 8 | uint32_t(outb[2]) << 16 | uint32_t(outb[3]) << 24;
+    }
+    iconv_close(cd);
+  }
+};
+
+const code_page_table& table() {
+  static const code_page_table t;
+  return t;
+}
+
+struct key_pair {
+  int scancode;
+  uint32_t vk;
+};
+
+const key_pair key_table[] = {
+    {SDL_SCANCODE_BACKSPACE, 0x08}, {SDL_SCANCODE_TAB, 0x09},      {SDL_SCANCODE_RETURN, 0x0D},
+    {SDL_SCANCODE_KP_ENTER, 0x0D},  {SDL_SCANCODE_LSHIFT, 0x10},   {SDL_SCANCODE_RSHIFT, 0x10},
+    {SDL_SCANCODE_LCTRL, 0x11},     {SDL_SCANCODE_RCTRL, 0x11},    {SDL_SCANCODE_LALT, 0x12},
+    {SDL_SCANCODE_RALT, 0x12},      {SDL_SCANCODE_PAUSE, 0x13},    {SDL_SCANCODE_CAPSLOCK, 0x14},
+    {SDL_SCANCODE_ESCAPE, 0x1B},    {SDL_SCANCODE_SPACE, 0x20},    {SDL_SCANCODE_PAGEUP, 0x21},
+    {SDL_SCANCODE_PAGEDOWN, 0x22},  {SDL_SCANCODE_END, 0x23},      {SDL_SCANCODE_HOME, 0x24},
+    {SDL_SCANCODE_LEFT, 0x25},      {SDL_SCANCODE_UP, 0x26},       {SDL_SCANCODE_RIGHT, 0x27},
+    {SDL_SCANCODE_DOWN, 0x28},      {SDL_SCANCODE_PRINTSCREEN, 0x2C}, {SDL_SCANCODE_INSERT, 0x2D},
+    {SDL_SCANCODE_DELETE, 0x2E},    {SDL_SCANCODE_LGUI, 0x5B},     {SDL_SCANCODE_RGUI, 0x5C},
+    {SDL_SCANCODE_APPLICATION, 0x5D}, {SDL_SCANCODE_KP_MULTIPLY, 0x6A}, {SDL_SCANCODE_KP_PLUS, 0x6B},
+    {SDL_SCANCODE_KP_MINUS, 0x6D},  {SDL_SCANCODE_KP_PERIOD, 0x6E}, {SDL_SCANCODE_KP_DIVIDE, 0x6F},
+    {SDL_SCANCODE_NUMLOCKCLEAR, 0x90}, {SDL_SCANCODE_SCROLLLOCK, 0x91}, {SDL_SCANCODE_SEMICOLON, 0xBA},
+    {SDL_SCANCODE_EQUALS, 0xBB},    {SDL_SCANCODE_COMMA, 0xBC},    {SDL_SCANCODE_MINUS, 0xBD},
+    {SDL_SCANCODE_PERIOD, 0xBE},    {SDL_SCANCODE_SLASH, 0xBF},    {SDL_SCANCODE_GRAVE, 0xC0},
+    {SDL_SCANCODE_LEFTBRACKET, 0xDB}, {SDL_SCANCODE_BACKSLASH, 0xDC}, {SDL_SCANCODE_RIGHTBRACKET, 0xDD},
+    {SDL_SCANCODE_APOSTROPHE, 0xDE}, {SDL_SCANCODE_NONUSBACKSLASH, 0xE2},
+};
+
+// Keys whose press also types a control character.
+uint8_t control_character(int scancode) {
+  switch (scancode) {
+    case SDL_SCANCODE_BACKSPACE: return 8;
+    case SDL_SCANCODE_TAB: return 9;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return 13;
+    case SDL_SCANCODE_ESCAPE: return 27;
+    default: return 0;
+  }
+}
+
+// Decodes one UTF-8 sequence; advances p. Malformed bytes give U+FFFD.
+uint32_t next_code_point(const unsigned char*& p) {
+  unsigned c = *p++;
+  if (c < 0x80) return c;
+  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+  if (extra < 0) return 0xFFFD;
+  uint32_t cp = c & (0x3Fu >> extra);
+  for (int i = 0; i < extra; ++i) {
+    if ((*p & 0xC0) != 0x80) return 0xFFFD;
+    cp = cp << 6 | (*p++ & 0x3F);
+  }
+  return cp;
+}
+
+}  // namespace
+
+void quit_sdl_subsystem(uint32_t flags) { SDL_QuitSubSystem(flags); }
+
+uint32_t virtual_key_from_scancode(int scancode) {
+  if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return 0x41 + uint32_t(scancode - SDL_SCANCODE_A);
+  if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) return 0x31 + uint32_t(scancode - SDL_SCANCODE_1);
+  if (scancode == SDL_SCANCODE_0) return 0x30;
+  if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12) return 0x70 + uint32_t(scancode - SDL_SCANCODE_F1);
+  if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9) return 0x61 + uint32_t(scancode - SDL_SCANCODE_KP_1);
+  if (scancode == SDL_SCANCODE_KP_0) return 0x60;
+  for (const key_pair& k : key_table)
+    if (k.scancode == scancode) return k.vk;
+  return 0;
+}
+
+uint8_t cp1251_from_unicode(uint32_t code_point) {
+  if (code_point < 0x80) return uint8_t(code_point);
+  const code_page_table& t = table();
+  for (int i = 0; i < 128; ++i)
+    if (t.upper[i] == code_point) return uint8_t(0x80 + i);
+  return '?';
+}
+
+std::string utf8_from_cp1251(const char* text) {
+  std::string out;
+  if (!text) return out;
+  const code_page_table& t = table();
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+    uint32_t cp = *p < 0x80 ? *p : t.upper[*p - 0x80];
+    if (cp == 0) cp = '?';
+    if (cp < 0x80) {
+      out += char(cp);
+    } else if (cp < 0x800) {
+      out += char(0xC0 | cp >> 6);
+      out += char(0x80 | (cp & 0x3F));
+    } else {
+      out += char(0xE0 | cp >> 12);
+      out += char(0x80 | ((cp >> 6) & 0x3F));
+      out += char(0x80 | (cp & 0x3F));
+    }
+  }
+  return out;
+}
+
+window::window() {}
+
+window::~window() { destroy(); }
+
+bool window::create(const char* title_cp1251, int width, int height, bool opengl, int depth) {
+  destroy();
+  // Closing the window is a request to the game, never an automatic quit.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  b_video = true;
+  // The frame-buffer format of an OpenGL window is fixed when it is made.
+  if (opengl) gl_request_framebuffer(depth);
+  Uint32 flags = SDL_WINDOW_SHOWN | (opengl ? SDL_WINDOW_OPENGL : 0);
+  std::string title = utf8_from_cp1251(title_cp1251);
+  p_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (!p_window) {
+    destroy();
+    return false;
+  }
+  if (wake_event == 0) wake_event = SDL_RegisterEvents(1);
+  SDL_StartTextInput();
+  return true;
+}
+
+void window::destroy() {
+  if (p_sdl_cursor) {
+    SDL_FreeCursor(p_sdl_cursor);
+    p_sdl_cursor = nullptr;
+  }
+  shown_cursor.reset();
+  if (p_window) {
+    SDL_DestroyWindow(p_window);
+    p_window = nullptr;
+  }
+  if (b_video) {
+    quit_sdl_subsystem(SDL_INIT_VIDEO);
+    b_video = false;
+  }
+  b_fullscreen = false;
+  queue_count = 0;
+}
+
+bool window::set_fullscreen(bool on, int width, int height) {
+  if (!p_window) return false;
+  if (SDL_SetWindowFullscreen(p_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+  b_fullscreen = on;
+  if (!on) place_windowed(width, height);
+  return true;
+}
+
+void window::place_windowed(int width, int height) {
+  if (!p_window || b_fullscreen) return;
+  SDL_SetWindowSize(p_window, width, height);
+  SDL_SetWindowPosition(p_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void window::minimize() {
+  if (p_window) SDL_MinimizeWindow(p_window);
+}
+
+int window::client_top() const {
+  int x = 0, y = 0;
+  if (p_window) SDL_GetWindowPosition(p_window, &x, &y);
+  return y;
+}
+
+void window::output_size(int* w, int* h) const {
+  *w = 0;
+  *h = 0;
+  if (p_window) SDL_GetWindowSize(p_window, w, h);
+}
+
+placement window::game_placement(int game_w, int game_h) const {
+  int w = 0, h = 0;
+  output_size(&w, &h);
+  return compute_placement(game_w, game_h, w, h);
+}
+
+bool window::desktop_size(int* w, int* h) {
+  SDL_DisplayMode mode{};
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+    *w = 0;
+    *h = 0;
+    return false;
+  }
+  *w = mode.w;
+  *h = mode.h;
+  return true;
+}
+
+int window::refresh_rate() const {
+  SDL_DisplayMode mode{};
+  int display = p_window ? SDL_GetWindowDisplayIndex(p_window) : 0;
+  if (display < 0) display = 0;
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0)
+    return 60;
+  return mode.refresh_rate;
+}
+
+void window::capture_mouse(bool on) {
+  if (p_window) SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+}
+
+bool window::set_icon(const cursor_image& image) {
+  if (!p_window || image.argb.empty()) return false;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(image.argb.data()), image.width,
+                                                      image.height, 32, image.width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return false;
+  SDL_SetWindowIcon(p_window, s);
+  SDL_FreeSurface(s);
+  return true;
+}
+
+void window::request_cursor(std::shared_ptr<const system_cursor> cursor, bool visible) {
+  bool was_pending = false;
+  {
+    std::lock_guard<std::mutex> lock(cursor_mutex);
+    pending_cursor = std::move(cursor);
+    pending_visible = visible;
+    was_pending = cursor_pending;
+    cursor_pending = true;
+  }
+  // Wake a main thread that waits for events so the change shows at once.
+  if (!was_pending && wake_event != 0 && SDL_WasInit(SDL_INIT_EVENTS)) {
+    SDL_Event e{};
+    e.type = wake_event;
+    SDL_PushEvent(&e);
+  }
+}
+
+void window::apply_cursor_request() {
+  std::shared_ptr<const system_cursor> wanted;
+  bool visible = true;
+  {
+    std::lock_guard<std::mutex> lock(cursor_mutex);
+    if (!cursor_pending) return;
+    cursor_pending = false;
+    wanted = pending_cursor;
+    visible = pending_visible;
+  }
+  if (!p_window) return;
+  if (wanted && wanted != shown_cursor) {
+    SDL_Cursor* c = nullptr;
+    if (wanted->arrow) {
+      c = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    } else if (!wanted->image.argb.empty()) {
+      const cursor_image& img = wanted->image;
+      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(img.argb.data()), img.width,
+                                                          img.height, 32, img.width * 4, SDL_PIXELFORMAT_ARGB8888);
+      if (s) {
+        c = SDL_CreateColorCursor(s, img.hot_x, img.hot_y);
+        SDL_FreeSurface(s);
+      }
+    }
+    if (c) {
+      SDL_SetCursor(c);
+      if (p_sdl_cursor) SDL_FreeCursor(p_sdl_cursor);
+      p_sdl_cursor = c;
+      shown_cursor = wanted;
+    }
+  }
+  SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void window::push(const event& e) {
+  if (queue_count == int(sizeof queue / sizeof queue[0])) return;
+  queue[(queue_head + queue_count) % int(sizeof queue / sizeof queue[0])] = e;
+  ++queue_count;
+}
+
+bool window::translate(const void* raw) {
+  const SDL_Event& s = *static_cast<const SDL_Event*>(raw);
+  event e;
+  switch (s.type) {
+    case SDL_MOUSEMOTION:
+      e.kind = event_kind::mouse_move;
+      e.x = float(s.motion.x);
+      e.y = float(s.motion.y);
+      push(e);
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      bool down = s.type == SDL_MOUSEBUTTONDOWN;
+      // Every press is delivered, the second one of a double click too.
+      if (s.button.button == SDL_BUTTON_LEFT)
+        e.kind = down ? event_kind::left_down : event_kind::left_up;
+      else if (s.button.button == SDL_BUTTON_RIGHT)
+        e.kind = down ? event_kind::right_down : event_kind::right_up;
+      else
+        return false;
+      e.x = float(s.button.x);
+      e.y = float(s.button.y);
+      push(e);
+      return true;
+    }
+    case SDL_MOUSEWHEEL:
+      e.kind = event_kind::wheel;
+      e.wheel = s.wheel.y;
+      push(e);
+      return true;
+    case SDL_KEYDOWN: {
+      int sc = s.key.keysym.scancode;
+      uint32_t vk = virtual_key_from_scancode(sc);
+      bool any = false;
+      if (vk) {
+        e.kind = event_kind::key_down;
+        e.key = vk;
+        push(e);
+        any = true;
+      }
+      if (uint8_t c = control_character(sc)) {
+        event ch;
+        ch.kind = event_kind::character;
+        ch.ch = c;
+        push(ch);
+        any = true;
+      }
+      return any;
+    }
+    case SDL_TEXTINPUT: {
+      const unsigned char* p = reinterpret_cast<const unsigned char*>(s.text.text);
+      bool any = false;
+      while (*p) {
+        event ch;
+        ch.kind = event_kind::character;
+        ch.ch = cp1251_from_unicode(next_code_point(p));
+        push(ch);
+        any = true;
+      }
+      return any;
+    }
+    case SDL_WINDOWEVENT:
+      switch (s.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: e.kind = event_kind::focus_gained; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: e.kind = event_kind::focus_lost; break;
+        case SDL_WINDOWEVENT_MINIMIZED: e.kind = event_kind::minimized; break;
+        case SDL_WINDOWEVENT_RESTORED: e.kind = event_kind::restored; break;
+        case SDL_WINDOWEVENT_EXPOSED: e.kind = event_kind::expose; break;
+        case SDL_WINDOWEVENT_CLOSE: e.kind = event_kind::close_request; break;
+        default: return false;
+      }
+      push(e);
+      return true;
+    case SDL_QUIT:
+      e.kind = event_kind::quit;
+      push(e);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool window::poll(event& e) {
+  apply_cursor_request();
+  if (queue_count == 0 && b_video) {
+    SDL_Event s;
+    while (queue_count == 0 && SDL_PollEvent(&s)) translate(&s);
+  }
+  if (queue_count == 0) return false;
+  e = queue[queue_head];
+  queue_head = (queue_head + 1) % int(sizeof queue / sizeof queue[0]);
+  --queue_count;
+  return true;
+}
+
+void window::wait() {
+  if (queue_count > 0 || !b_video) return;
+  SDL_WaitEvent(nullptr);
+}
+
+}  // namespace platform

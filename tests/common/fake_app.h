@@ -1,0 +1,148 @@
+// An application for tests: every operation answers neutrally, with a few
+// settable answers (size, window mode, renderer, cursor, texts) and recorded
+// calls (sounds, image uploads).
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/e_app.h"
+
+namespace test_support {
+
+class fake_app : public e_engine::i_app {
+ public:
+  struct sound_call {
+    std::string name;
+    bool loop;
+  };
+  struct upload_call {
+    e_engine::i_image* image;
+    bool force;
+  };
+
+  // Settable answers.
+  int width = 800;
+  int height = 600;
+  bool windowed = true;
+  uint8_t depth = 32;
+  int screen_width = 1280;
+  int screen_height = 1024;
+  e_engine::i_graph* graph = nullptr;
+  void* window = nullptr;  // SDL_Window*, null when headless
+  e_engine::s_point cursor;
+  std::map<std::string, std::u16string> texts;
+
+  // Recorded calls.
+  std::vector<sound_call> sounds;
+  std::vector<upload_call> uploads;
+
+  bool init(int w, int h, uint8_t d, int renderer, const char* title) override;
+  bool init_with_window(void* wnd, int w, int h, uint8_t d, int renderer) override;
+  void quit() override {}
+  int tick() override { return 0; }
+  void shutdown() override {}
+  void run() override {}
+  void set_frame_limit(bool) override {}
+  void sleep(unsigned) override {}
+  void restart_timer() override {}
+  bool is_active() override { return true; }
+  bool is_ready() override { return true; }
+  bool is_windowed() override { return windowed; }
+  bool get_frame_limit() override { return false; }
+  void set_width(int w) override { width = w; }
+  void set_height(int h) override { height = h; }
+  void set_depth(uint8_t d) override { depth = d; }
+  void set_listener(e_gui::i_gui_mgr* l) override { listener_ = l; }
+  int get_width() override { return width; }
+  int get_height() override { return height; }
+  uint8_t get_depth() override { return depth; }
+  e_engine::i_graph* get_graph() override { return graph; }
+  void* get_hwnd() override { return window; }
+  e_gui::i_gui_mgr* get_listener() override { return listener_; }
+  int get_updates_per_second() override { return 100; }
+  int get_frames_per_second() override { return 60; }
+  void invalidate() override {}
+
+  bool change_draw_mode(bool w) override;
+  bool switch_fullscreen() override { return true; }
+  bool restore_display() override { return true; }
+  int get_screen_width() override { return screen_width; }
+  int get_screen_height() override { return screen_height; }
+  float get_scale_x() override { return 1.0f; }
+  float get_scale_y() override { return 1.0f; }
+  void load_icons(const char*) override {}
+  void shell_open(const char*) override {}
+  const char* get_user_folder() override { return user_folder_.c_str(); }
+  void set_user_folder(const char* maker, const char* product) override;
+
+  void upload_images(e_engine::i_image* image, bool force) override { uploads.push_back({image, force}); }
+  e_engine::i_image* create_image(const char*, int, int, bool) override { return nullptr; }
+  e_engine::i_image* load_image(const char*, bool) override { return nullptr; }
+  e_engine::i_image* get_image(const char*) override { return nullptr; }
+  void release_image(e_engine::i_image*) override {}
+  void release_image_by_name(const char*) override {}
+  void get_image_names(std::list<std::string>&) override {}
+
+  void show_image_cursor(bool) override {}
+  bool add_cursor(const char*, const char*, float, bool, const e_engine::s_point*, int) override { return false; }
+  bool add_system_cursor(const char*, const char*) override { return false; }
+  bool add_icon(const char*, const char*, float, bool, const e_engine::s_point*, int) override { return false; }
+  void reset_cursor_anim() override {}
+  void reset_icon_anim() override {}
+  void set_cursor_and_icon(const char*, const char*) override {}
+  void set_cursor(const char*) override {}
+  void set_icon(const char*) override {}
+  const char* get_cursor_name() override { return ""; }
+  void get_cursor_pos(e_engine::s_point* pos) override { *pos = cursor; }
+  void poll_cursor() override {}
+  bool is_image_cursor_shown() override { return false; }
+  bool is_cursor_inside() override { return true; }
+
+  e_engine::i_text* create_text_module() override { return nullptr; }
+  void release_text_module(e_engine::i_text*) override {}
+  bool load_font(const char*) override { return false; }
+  e_engine::i_font* get_font(const char*) override { return nullptr; }
+  void release_font(e_engine::i_font*) override {}
+  void release_font_by_name(const char*) override {}
+
+  bool load_music(const char*) override { return false; }
+  bool load_sound(const char*) override { return false; }
+  void play_sound(const char* name, bool loop) override { sounds.push_back({name ? name : "", loop}); }
+  void stop_sound(const char*) override {}
+  void fade_out_music(const char*, float) override {}
+  void fade_in_music(const char*, float) override {}
+  void set_sound_volume(float) override {}
+  void set_music_volume(float) override {}
+  std::string get_playing_music() override { return std::string(); }
+  void stop_all_sounds() override {}
+  void stop_all_music() override {}
+  void set_local_volume(const char*, float) override {}
+  void unload_sound(const char*) override {}
+  void unload_music(const char*) override {}
+
+  e_engine::i_text_storage* create_text_storage() override { return nullptr; }
+  e_engine::i_text_storage* get_text_manager() override { return nullptr; }
+  bool set_language(const char*) override { return false; }
+  // The text of the table, else an empty text (never null).
+  const char16_t* get_text(const char* key) override;
+
+  void on_left_down(const e_engine::s_point*) override {}
+  void on_left_up(const e_engine::s_point*) override {}
+  void on_right_down(const e_engine::s_point*) override {}
+  void on_right_up(const e_engine::s_point*) override {}
+  void on_mouse_move(const e_engine::s_point*) override {}
+  void on_char(char) override {}
+  void on_key_down(uint32_t) override {}
+  void on_activate(bool) override {}
+  void on_close() override {}
+
+  e_engine::i_file_system* get_file_system() override { return nullptr; }
+
+ private:
+  e_gui::i_gui_mgr* listener_ = nullptr;
+  std::string user_folder_;
+};
+
+}  // namespace test_support

@@ -1,0 +1,146 @@
+// Presents a frame into a real window and reads its pixels back from the
+// display (Xvfb in CI); skipped when no video driver starts.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "common/fake_app.h"
+#include "engine/e_graph_dx7.h"
+
+// The window-system headers define macros such as None: they come last.
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#ifdef AMB_HAVE_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+using namespace e_engine;
+
+namespace {
+
+// The display libraries keep allocations of their own past shutdown; what
+// they allocate on this thread while the guard lives is not reported as leaked.
+struct display_library_allocations {
+#if defined(__SANITIZE_ADDRESS__)
+  display_library_allocations() { __lsan_disable(); }
+  ~display_library_allocations() { __lsan_enable(); }
+#else
+  display_library_allocations() {}
+  ~display_library_allocations() {}
+#endif
+};
+
+#ifdef AMB_HAVE_X11
+int g_x_errors = 0;
+int count_x_error(Display*, XErrorEvent*) {
+  ++g_x_errors;
+  return 0;
+}
+#endif
+
+// The window's pixels as 0xRRGGBB, from the display when it can be asked.
+std::vector<uint32_t> read_back(SDL_Window* window, int w, int h) {
+  std::vector<uint32_t> out;
+#ifdef AMB_HAVE_X11
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    Display* d = info.info.x11.display;
+    XSync(d, False);
+    g_x_errors = 0;
+    auto old = XSetErrorHandler(count_x_error);
+    XImage* img = XGetImage(d, info.info.x11.window, 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+    XSync(d, False);
+    XSetErrorHandler(old);
+    if (img && g_x_errors == 0) {
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) out.push_back(uint32_t(XGetPixel(img, x, y)) & 0xFFFFFFu);
+    }
+    if (img) XDestroyImage(img);
+    return out;
+  }
+#endif
+  SDL_Surface* s = SDL_GetWindowSurface(window);
+  if (!s || s->format->BytesPerPixel != 4) return out;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t p;
+      std::memcpy(&p, static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4, 4);
+      Uint8 r, g, b;
+      SDL_GetRGB(p, s->format, &r, &g, &b);
+      out.push_back(uint32_t(r) << 16 | uint32_t(g) << 8 | b);
+    }
+  return out;
+}
+
+}  // namespace
+
+TEST(GraphWindow, PresentsAFrameAndReadsItBack) {
+  display_library_allocations guard;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video driver: " << SDL_GetError();
+
+  struct present_case {
+    const char* name;
+    bool windowed;
+    int win_w, win_h;
+    int left;   // where the picture starts in the window
+    int scale;  // window pixels per game pixel
+  } cases[] = {
+      {"windowed, 1:1", true, 64, 48, 0, 1},
+      {"full screen, letterboxed", false, 256, 96, 64, 2},
+  };
+  for (const present_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SDL_Window* window = SDL_CreateWindow("present", 0, 0, c.win_w, c.win_h, SDL_WINDOW_SHOWN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_Event e;
+    for (int i = 0; i < 50; ++i) {
+      while (SDL_PollEvent(&e)) {
+      }
+      SDL_Delay(10);
+    }
+
+    test_support::fake_app app;
+    app.width = 64;
+    app.height = 48;
+    app.windowed = c.windowed;
+    app.window = window;
+    s_graph_dx7 graph(&app);
+    ASSERT_TRUE(graph.init());
+    const float proj[16] = {2.0f / 64, 0, 0, 0, 0, 2.0f / 48, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    graph.set_matrix_2(proj);
+    ASSERT_TRUE(graph.is_device_usable());
+    ASSERT_TRUE(graph.begin_scene());
+    graph.setup_frame();
+    const float left[4] = {0, 0, 32, 48}, right[4] = {32, 0, 64, 48};
+    graph.set_color_argb(0xFFFF0000u);
+    graph.fill_rect(left);
+    graph.set_color_argb(0xFF00FF00u);
+    graph.fill_rect(right);
+    ASSERT_TRUE(graph.end_scene());
+    graph.present();
+
+    std::vector<uint32_t> px = read_back(window, c.win_w, c.win_h);
+    ASSERT_EQ(px.size(), size_t(c.win_w * c.win_h));
+    auto at = [&](int x, int y) { return px[size_t(y * c.win_w + x)]; };
+    const int s = c.scale, l = c.left;
+    EXPECT_EQ(at(l, 0), 0xFF0000u);
+    EXPECT_EQ(at(l + 31 * s, 47 * s), 0xFF0000u);
+    EXPECT_EQ(at(l + 32 * s, 0), 0x00FF00u);
+    EXPECT_EQ(at(l + 64 * s - 1, 48 * s - 1), 0x00FF00u);
+    if (l > 0) {
+      EXPECT_EQ(at(l - 1, 10), 0u);
+      EXPECT_EQ(at(l + 64 * s, 10), 0u);
+      EXPECT_EQ(at(0, 0), 0u);
+    }
+    SDL_DestroyWindow(window);
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "app_test_fakes.h"
+#include "engine/e_win_os.h"
+
+using namespace app_test;
+using platform::event_kind;
+
+namespace {
+
+// The window procedure and message loop fed by a fake event source, without
+// a real window.
+struct WindowLoop : ::testing::Test {
+  std::string log_path = use_temp_user_folder();
+  scoped_clock clock;
+  test_app app;
+  recording_listener listener;
+  fake_event_source source;
+  e_engine::s_window_os window{&app};
+
+  WindowLoop() {
+    app.set_listener(&listener);
+    window.set_event_source(&source);
+    source.log = &listener.calls;
+    clock.clock.step_per_read = 5;
+    test_support::clear_messages();
+  }
+  void feed(event_kind kind) {
+    source.add(kind);
+    platform::event e;
+    source.poll(e);
+    window.handle_event(e);
+  }
+};
+
+}  // namespace
+
+TEST_F(WindowLoop, CaptureCountsHeldButtons) {
+  struct step {
+    event_kind kind;
+    int count;
+    bool captured;
+  };
+  std::vector<std::vector<step>> cases = {
+      {{event_kind::left_down, 1, true},
+       {event_kind::right_down, 2, true},
+       {event_kind::left_up, 1, true},
+       {event_kind::right_up, 0, false}},
+      {{event_kind::left_up, 0, false}},  // a release without a press
+      {{event_kind::right_down, 1, true}, {event_kind::left_down, 2, true}, {event_kind::right_up, 1, true},
+       {event_kind::left_up, 0, false}},
+  };
+  for (auto& sequence : cases) {
+    window.set_capture_count(0);
+    for (size_t i = 0; i < sequence.size(); ++i) {
+      SCOPED_TRACE(i);
+      feed(sequence[i].kind);
+      EXPECT_EQ(window.get_capture_count(), sequence[i].count);
+      EXPECT_EQ(window.has_capture(), sequence[i].captured);
+    }
+  }
+}
+
+TEST_F(WindowLoop, LostCaptureClearsTheCount) {
+  feed(event_kind::left_down);
+  feed(event_kind::right_down);
+  feed(event_kind::focus_lost);  // the system took the capture away
+  feed(event_kind::focus_gained);
+  feed(event_kind::mouse_move);
+  EXPECT_EQ(window.get_capture_count(), 0);
+}
+
+TEST_F(WindowLoop, EventsReachTheApplication) {
+  source.add(event_kind::left_down);
+  source.add(event_kind::left_up);
+  source.add(event_kind::left_down);  // the second press of a double click
+  source.add(event_kind::left_up);
+  source.add(event_kind::key_down, 0x1B);
+  source.add(event_kind::character, 0, 27);
+  source.add(event_kind::character, 0, 0xE0);
+  platform::event e;
+  listener.calls.clear();
+  source.log = nullptr;
+  while (source.poll(e)) window.handle_event(e);
+  EXPECT_EQ(listener.calls, (std::vector<std::string>{"left_down", "left_up", "left_down", "left_up", "key 27",
+                                                      "char 27", "char -32"}));
+}
+
+TEST_F(WindowLoop, ExposeRedrawsOnlyOnceReady) {
+  listener.dirty = false;
+  feed(event_kind::expose);
+  EXPECT_FALSE(listener.dirty);
+}
+
+TEST_F(WindowLoop, NoTicksWhileInactive) {
+  source.add(event_kind::focus_lost);
+  source.add(event_kind::mouse_move);
+  source.add(event_kind::minimized);
+  source.add(event_kind::focus_gained);  // still minimised
+  source.add(event_kind::restored);
+  listener.on_update = [&] {
+    if (listener.updates == 3) app.quit();
+  };
+  window.message_loop();
+  // Find where the window became active again; no update comes before it.
+  auto restored = std::find(listener.calls.begin(), listener.calls.end(),
+                            "event " + std::to_string(int(event_kind::restored)));
+  ASSERT_NE(restored, listener.calls.end());
+  auto first_update = std::find(listener.calls.begin(), listener.calls.end(), "update 10");
+  // The very first pass ticks once before the focus loss is taken.
+  auto lost = std::find(listener.calls.begin(), listener.calls.end(),
+                        "event " + std::to_string(int(event_kind::focus_lost)));
+  for (auto it = lost; it != restored; ++it) EXPECT_NE(*it, "update 10");
+  EXPECT_TRUE(first_update < lost || first_update > restored);
+  EXPECT_GE(source.waits, 3);
+}
+
+TEST_F(WindowLoop, CloseReachesTheGameAndQuitEndsTheLoopAfterOneTick) {
+  source.add(event_kind::close_request);
+  int ticks_after_close = 0;
+  bool closed = false;
+  listener.on_close = [&] {
+    closed = true;
+    app.quit();
+  };
+  listener.on_update = [&] { ticks_after_close += closed; };
+  window.message_loop();
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(ticks_after_close, 1);
+  EXPECT_TRUE(test_support::messages().empty()) << "a quit through the game shows no box";
+}
+
+TEST_F(WindowLoop, SystemQuitEndsTheLoopWithABox) {
+  source.add(event_kind::quit);
+  window.message_loop();
+  auto msgs = test_support::messages();
+  ASSERT_EQ(msgs.size(), 1u);
+  EXPECT_EQ(msgs[0].text, "End Game");
+}

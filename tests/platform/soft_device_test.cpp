@@ -1,0 +1,348 @@
+#include "platform/soft_device.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+using platform::soft_blend;
+using platform::soft_device;
+using platform::soft_primitive;
+using platform::soft_stage_op;
+using platform::soft_vertex_layout;
+
+namespace {
+
+// A vertex with every field the device reads; device pixels when drawn
+// pre-transformed.
+struct tv {
+  float x, y, z, rhw;
+  uint32_t diffuse;
+  float u, v, u1, v1;
+};
+
+soft_vertex_layout layout(bool pretransformed) {
+  soft_vertex_layout l;
+  l.stride = sizeof(tv);
+  l.pretransformed = pretransformed;
+  l.diffuse = offsetof(tv, diffuse);
+  l.uv0 = offsetof(tv, u);
+  l.uv1 = offsetof(tv, u1);
+  return l;
+}
+
+// A quad as a four-vertex strip: bottom-left, top-left, bottom-right, top-right.
+std::vector<tv> quad(float l, float t, float r, float b, uint32_t c = 0xFFFFFFFFu, float u0 = 0, float v0 = 0,
+                     float u1 = 1, float v1 = 1) {
+  return {{l, b, 1, 1, c, u0, v1, u0, v1}, {l, t, 1, 1, c, u0, v0, u0, v0},
+          {r, b, 1, 1, c, u1, v1, u1, v1}, {r, t, 1, 1, c, u1, v0, u1, v0}};
+}
+
+void draw(soft_device& d, soft_primitive p, const std::vector<tv>& v, bool pretransformed = true) {
+  d.draw(p, layout(pretransformed), v.data(), int(v.size()));
+}
+
+uint32_t make_texture(soft_device& d, int w, int h, const std::vector<uint32_t>& texels) {
+  uint32_t t = d.create_texture(w, h);
+  int pitch = 0;
+  uint32_t* p = d.lock_texture(t, &pitch);
+  for (int y = 0; y < h; ++y) std::memcpy(reinterpret_cast<uint8_t*>(p) + y * pitch, &texels[size_t(y * w)], size_t(w) * 4);
+  d.unlock_texture(t);
+  return t;
+}
+
+// Distinct opaque texels.
+std::vector<uint32_t> pattern(int w, int h) {
+  std::vector<uint32_t> t;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) t.push_back(0xFF000000u | uint32_t(x * 29 + 3) << 16 | uint32_t(y * 37 + 5) << 8 | uint32_t((x * 7 + y * 11) & 255));
+  return t;
+}
+
+// Orthographic projection of a w x h screen centred on the origin, y up.
+void set_ortho(soft_device& d, int w, int h) {
+  const float id[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const float proj[16] = {2.0f / w, 0, 0, 0, 0, 2.0f / h, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  d.set_transform(id, id, proj);
+}
+
+}  // namespace
+
+TEST(SoftDevice, SnappedQuadCopiesTexelsExactly) {
+  // Pre-transformed at half-pixel corners, and through the orthographic
+  // projection from screen corners shifted by the renderer's 0.5 offset.
+  for (bool pre : {true, false}) {
+    SCOPED_TRACE(pre ? "pre-transformed" : "transformed");
+    soft_device d;
+    ASSERT_TRUE(d.create_frame(16, 12));
+    d.clear(0xFF102030u);
+    set_ortho(d, 16, 12);
+    auto texels = pattern(8, 6);
+    d.set_texture(0, make_texture(d, 8, 6, texels));
+    std::vector<tv> q = quad(2.5f, 3.5f, 10.5f, 9.5f);
+    if (!pre)
+      for (tv& v : q) {
+        v.x = (v.x + 0.5f - 8.0f) - 0.5f;
+        v.y = (6.0f - (v.y + 0.5f)) + 0.5f;
+      }
+    draw(d, soft_primitive::triangle_strip, q, pre);
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 16; ++x) {
+        bool inside = x >= 3 && x < 11 && y >= 4 && y < 10;
+        uint32_t want = inside ? texels[size_t((y - 4) * 8 + (x - 3))] : 0xFF102030u;
+        ASSERT_EQ(d.pixel(x, y), want) << x << "," << y;
+      }
+  }
+}
+
+TEST(SoftDevice, BlendModesGiveExactValues) {
+  struct blend_case {
+    soft_blend mode;
+    uint32_t dst, src, want;
+  } cases[] = {
+      {soft_blend::alpha, 0xFF0000FFu, 0x80FF0000u, 0xBF80007Fu},
+      {soft_blend::alpha, 0xFF123456u, 0x00FFFFFFu, 0xFF123456u},
+      {soft_blend::alpha, 0xFF123456u, 0xFFABCDEFu, 0xFFABCDEFu},
+      {soft_blend::add, 0xFF102030u, 0x80FF4020u, 0xFF904040u},
+      {soft_blend::add, 0xFFF0F0F0u, 0xFF404040u, 0xFFFFFFFFu},
+      {soft_blend::multiply, 0xFF40C0FFu, 0xFF808080u, 0xFF206080u},
+      {soft_blend::modulate2x, 0xFF808080u, 0xFF808080u, 0xFF808080u},
+      {soft_blend::modulate2x, 0xFFFF4000u, 0xFFFF8040u, 0xFFFF4000u},
+  };
+  for (const blend_case& c : cases) {
+    SCOPED_TRACE(int(c.mode));
+    soft_device d;
+    ASSERT_TRUE(d.create_frame(4, 4));
+    d.clear(c.dst);
+    d.set_blend(c.mode);
+    draw(d, soft_primitive::triangle_strip, quad(-0.5f, -0.5f, 3.5f, 3.5f, c.src));
+    EXPECT_EQ(d.pixel(0, 0), c.want);
+    EXPECT_EQ(d.pixel(3, 3), c.want);
+  }
+}
+
+TEST(SoftDevice, VertexColourModulatesTexture) {
+  soft_device d;
+  ASSERT_TRUE(d.create_frame(2, 1));
+  d.set_texture(0, make_texture(d, 2, 1, {0xFFFF8040u, 0xFF804020u}));
+  draw(d, soft_primitive::triangle_strip, quad(-0.5f, -0.5f, 1.5f, 0.5f, 0xFF808080u));
+  EXPECT_EQ(d.pixel(0, 0), 0xFF804020u);
+  EXPECT_EQ(d.pixel(1, 0), 0xFF402010u);
+}
+
+TEST(SoftDevice, BilinearMagnificationClampsAtEdges) {
+  soft_device d;
+  ASSERT_TRUE(d.create_frame(4, 1));
+  d.set_texture(0, make_texture(d, 2, 1, {0xFF000000u, 0xFFFFFFFFu}));
+  draw(d, soft_primitive::triangle_strip, quad(-0.5f, -0.5f, 3.5f, 0.5f));
+  const uint32_t want[4] = {0xFF000000u, 0xFF404040u, 0xFFBFBFBFu, 0xFFFFFFFFu};
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(d.pixel(x, 0), want[x]) << x;
+}
+
+TEST(SoftDevice, RotatedQuadSamplesLikeUnrotated) {
+  // A quad turned by 90 degrees shows the texture turned, texel for texel.
+  soft_device d;
+  ASSERT_TRUE(d.create_frame(8, 8));
+  auto texels = pattern(4, 2);
+  d.set_texture(0, make_texture(d, 4, 2, texels));
+  // Screen corners of a 2 x 4 area; the texture's top edge runs down its right side.
+  std::vector<tv> q = {{1.5f, 1.5f, 1, 1, 0xFFFFFFFFu, 0, 1, 0, 0},
+                       {3.5f, 1.5f, 1, 1, 0xFFFFFFFFu, 0, 0, 0, 0},
+                       {1.5f, 5.5f, 1, 1, 0xFFFFFFFFu, 1, 1, 0, 0},
+                       {3.5f, 5.5f, 1, 1, 0xFFFFFFFFu, 1, 0, 0, 0}};
+  draw(d, soft_primitive::triangle_strip, q);
+  for (int y = 2; y < 6; ++y)
+    for (int x = 2; x < 4; ++x) EXPECT_EQ(d.pixel(x, y), texels[size_t((3 - x) * 4 + (y - 2))]) << x << "," << y;
+}
+
+TEST(SoftDevice, TexturesHaveSizeLimitsAndRectangleLocks) {
+  soft_device d;
+  EXPECT_EQ(d.create_texture(0, 4), 0u);
+  EXPECT_EQ(d.create_texture(2049, 4), 0u);
+  EXPECT_NE(d.create_texture(2048, 2048), 0u);
+  uint32_t t = d.create_texture(6, 4);
+  ASSERT_NE(t, 0u);
+
+  const int32_t rect[4] = {2, 1, 5, 3};
+  int pitch = 0;
+  uint32_t* p = d.lock_texture_rect(t, rect, &pitch);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(pitch, 24);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(p) + y * pitch)[x] = 0xA0000000u | uint32_t(y * 16 + x);
+  d.unlock_texture(t);
+
+  uint32_t* all = d.lock_texture(t, &pitch);
+  ASSERT_NE(all, nullptr);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) {
+      bool in = x >= 2 && x < 5 && y >= 1 && y < 3;
+      EXPECT_EQ(all[y * 6 + x], in ? 0xA0000000u | uint32_t((y - 1) * 16 + (x - 2)) : 0u) << x << "," << y;
+    }
+  d.unlock_texture(t);
+
+  const int32_t outside[4] = {4, 0, 7, 2};
+  EXPECT_EQ(d.lock_texture_rect(t, outside, &pitch), nullptr);
+  EXPECT_EQ(pitch, 0);
+  d.delete_texture(t);
+  EXPECT_EQ(d.lock_texture(t, &pitch), nullptr);
+}
+
+// Counts how often each pixel is drawn: additive 1 per cover over black.
+std::vector<int> coverage(soft_primitive p, const std::vector<tv>& verts, int w, int h) {
+  soft_device d;
+  d.create_frame(w, h);
+  d.clear(0xFF000000u);
+  d.set_blend(soft_blend::add);
+  std::vector<tv> v = verts;
+  for (tv& x : v) x.diffuse = 0xFF010101u;
+  draw(d, p, v);
+  std::vector<int> out;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) out.push_back(int(d.pixel(x, y) & 255u));
+  return out;
+}
+
+TEST(SoftDevice, StripsAndFansCoverEachPixelOnce) {
+  auto v = [](float x, float y) { return tv{x, y, 1, 1, 0, 0, 0, 0, 0}; };
+  struct shape {
+    const char* name;
+    soft_primitive p;
+    std::vector<tv> verts;
+    int l, t, r, b;  // pixels whose centres are covered: [l, r) x [t, b)
+  } shapes[] = {
+      // Corners on pixel centres: the top and left edges take their pixels.
+      {"strip on centres", soft_primitive::triangle_strip, {v(0, 8), v(0, 0), v(8, 8), v(8, 0)}, 0, 0, 8, 8},
+      {"strip of two quads", soft_primitive::triangle_strip,
+       {v(1.5f, 6.5f), v(1.5f, 2.5f), v(4.5f, 6.5f), v(4.5f, 2.5f), v(9.5f, 6.5f), v(9.5f, 2.5f)}, 2, 3, 10, 7},
+      {"fan around a centre", soft_primitive::triangle_fan,
+       {v(5, 5), v(1, 1), v(5, 1), v(9, 1), v(9, 5), v(9, 9), v(5, 9), v(1, 9), v(1, 5), v(1, 1)}, 1, 1, 9, 9},
+      {"list", soft_primitive::triangle_list, {v(2, 2), v(7, 2), v(2, 7), v(7, 2), v(7, 7), v(2, 7)}, 2, 2, 7, 7},
+  };
+  for (const shape& s : shapes) {
+    SCOPED_TRACE(s.name);
+    auto cov = coverage(s.p, s.verts, 12, 12);
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 12; ++x) {
+        bool in = x >= s.l && x < s.r && y >= s.t && y < s.b;
+        ASSERT_EQ(cov[size_t(y * 12 + x)], in ? 1 : 0) << x << "," << y;
+      }
+  }
+}
+
+TEST(SoftDevice, SlantedEdgesShareTheirPixels) {
+  // A triangle fan of awkward slopes: no pixel is drawn twice, none is lost
+  // between neighbouring triangles.
+  auto v = [](float x, float y) { return tv{x, y, 1, 1, 0, 0, 0, 0, 0}; };
+  std::vector<tv> fan = {v(10.3f, 9.7f), v(2.1f, 3.3f), v(11.7f, 0.9f), v(18.2f, 6.6f), v(17.4f, 17.9f),
+                         v(6.6f, 18.1f), v(0.7f, 12.2f), v(2.1f, 3.3f)};
+  auto cov = coverage(soft_primitive::triangle_fan, fan, 20, 20);
+  auto inside = [&](double px, double py) {
+    for (size_t i = 1; i + 1 < fan.size(); ++i) {
+      const tv &a = fan[i], &b = fan[i + 1];
+      double e = (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
+      if (e <= 0) return false;
+    }
+    return true;
+  };
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) ASSERT_EQ(cov[size_t(y * 20 + x)], inside(x, y) ? 1 : 0) << x << "," << y;
+}
+
+TEST(SoftDevice, SecondStageAddsOrModulatesWithWrapping) {
+  struct stage_case {
+    soft_stage_op op;
+    bool bind;
+    uint32_t want0, want1;
+  } cases[] = {
+      {soft_stage_op::modulate, true, 0x80402010u, 0x40201008u},
+      {soft_stage_op::add, true, 0x80FFC0A0u, 0x40C08060u},
+      {soft_stage_op::modulate, false, 0xFF804020u, 0xFF804020u},  // no texture: stage off
+      {soft_stage_op::disable, true, 0xFF804020u, 0xFF804020u},
+  };
+  for (const stage_case& c : cases) {
+    SCOPED_TRACE(int(c.op));
+    soft_device d;
+    ASSERT_TRUE(d.create_frame(4, 1));
+    uint32_t t1 = make_texture(d, 2, 1, {0x80808080u, 0x40404040u});
+    d.set_texture(1, c.bind ? t1 : 0);
+    d.set_stage1_op(c.op);
+    // Stage 1 runs over the texture twice: texels A B A B.
+    std::vector<tv> q = quad(-0.5f, -0.5f, 3.5f, 0.5f, 0xFF804020u, 0, 0, 1, 1);
+    q[0].u1 = q[1].u1 = 0.0f;
+    q[2].u1 = q[3].u1 = 2.0f;
+    // Multiplied over white, the frame shows the stages' output as it is.
+    d.set_blend(soft_blend::multiply);
+    d.clear(0xFFFFFFFFu);
+    draw(d, soft_primitive::triangle_strip, q);
+    EXPECT_EQ(d.pixel(0, 0), c.want0);
+    EXPECT_EQ(d.pixel(1, 0), c.want1);
+    EXPECT_EQ(d.pixel(2, 0), c.want0);
+    EXPECT_EQ(d.pixel(3, 0), c.want1);
+  }
+}
+
+TEST(SoftDevice, LineStripOutlinesARectangle) {
+  soft_device d;
+  ASSERT_TRUE(d.create_frame(10, 10));
+  d.clear(0xFF000000u);
+  auto v = [](float x, float y) { return tv{x, y, 1, 1, 0xFFFFFFFFu, 0, 0, 0, 0}; };
+  draw(d, soft_primitive::line_strip, {v(1.5f, 7.5f), v(1.5f, 2.5f), v(6.5f, 2.5f), v(6.5f, 7.5f), v(1.5f, 7.5f)});
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) {
+      bool edge = (x == 2 || x == 7) ? (y >= 3 && y <= 8) : (y == 3 || y == 8) ? (x >= 2 && x <= 7) : false;
+      EXPECT_EQ(d.pixel(x, y), edge ? 0xFFFFFFFFu : 0xFF000000u) << x << "," << y;
+    }
+}
+
+TEST(SoftDevice, GouraudColourAcrossAQuad) {
+  soft_device d;
+  ASSERT_TRUE(d.create_frame(4, 1));
+  std::vector<tv> q = quad(-0.5f, -0.5f, 3.5f, 0.5f, 0xFF000000u);
+  q[2].diffuse = q[3].diffuse = 0xFFFFFFFFu;
+  draw(d, soft_primitive::triangle_strip, q);
+  // 255 * (x + 0.5) / 4 rounded at each pixel centre.
+  const uint32_t want[4] = {0xFF202020u, 0xFF606060u, 0xFF9F9F9Fu, 0xFFDFDFDFu};
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(d.pixel(x, 0), want[x]) << x;
+}
+
+TEST(SoftDevice, UnusableGeometryIsSkippedAndHugeQuadsFill) {
+  struct odd_case {
+    const char* name;
+    float l, t, r, b, u;
+    bool fills;
+  } cases[] = {
+      {"covers the frame", -5000, -5000, 5000, 5000, 1, true},
+      {"beyond the coordinate range", -1e9f, -1e9f, 1e9f, 1e9f, 1, false},
+      {"not a number", std::nanf(""), 0, 4, 4, 1, false},
+      {"texture coordinate not a number", 0, 0, 4, 4, std::nanf(""), false},
+      {"far texture coordinates", -0.5f, -0.5f, 7.5f, 7.5f, 1e12f, true},
+  };
+  for (const odd_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    soft_device d;
+    ASSERT_TRUE(d.create_frame(8, 8));
+    d.clear(0xFF000000u);
+    d.set_texture(0, make_texture(d, 2, 2, {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}));
+    draw(d, soft_primitive::triangle_strip, quad(c.l, c.t, c.r, c.b, 0xFFFFFFFFu, 0, 0, c.u, 1));
+    EXPECT_EQ(d.pixel(7, 7), c.fills ? 0xFFFFFFFFu : 0xFF000000u);
+  }
+}
+
+TEST(SoftDevice, WideSpansStayExact) {
+  // Rows longer than one shading pass, copied 1:1 and through the filter at
+  // exact texel centres (a quad turned by 180 degrees).
+  soft_device d;
+  ASSERT_TRUE(d.create_frame(600, 6));
+  auto texels = pattern(600, 3);
+  d.set_texture(0, make_texture(d, 600, 3, texels));
+  draw(d, soft_primitive::triangle_strip, quad(-0.5f, -0.5f, 599.5f, 2.5f));
+  draw(d, soft_primitive::triangle_strip, quad(-0.5f, 2.5f, 599.5f, 5.5f, 0xFFFFFFFFu, 1, 1, 0, 0));
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 600; ++x) {
+      ASSERT_EQ(d.pixel(x, y), texels[size_t(y * 600 + x)]) << x << "," << y;
+      ASSERT_EQ(d.pixel(x, y + 3), texels[size_t((2 - y) * 600 + (599 - x))]) << x << "," << y + 3;
+    }
+}

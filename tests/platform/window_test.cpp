@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/cursor_file.h"
+#include "platform/window.h"
+
+using platform::event_kind;
+
+TEST(VirtualKeys, ScancodesMapToWindowsCodes) {
+  struct {
+    int scancode;
+    uint32_t vk;
+  } cases[] = {{SDL_SCANCODE_A, 0x41},      {SDL_SCANCODE_Z, 0x5A},        {SDL_SCANCODE_0, 0x30},
+               {SDL_SCANCODE_9, 0x39},      {SDL_SCANCODE_F1, 0x70},       {SDL_SCANCODE_F12, 0x7B},
+               {SDL_SCANCODE_ESCAPE, 0x1B}, {SDL_SCANCODE_RETURN, 0x0D},   {SDL_SCANCODE_KP_ENTER, 0x0D},
+               {SDL_SCANCODE_LEFT, 0x25},   {SDL_SCANCODE_DOWN, 0x28},     {SDL_SCANCODE_KP_0, 0x60},
+               {SDL_SCANCODE_KP_9, 0x69},   {SDL_SCANCODE_SPACE, 0x20},    {SDL_SCANCODE_RSHIFT, 0x10},
+               {SDL_SCANCODE_MINUS, 0xBD},  {SDL_SCANCODE_UNKNOWN, 0}};
+  for (auto& c : cases) EXPECT_EQ(platform::virtual_key_from_scancode(c.scancode), c.vk) << c.scancode;
+}
+
+TEST(CodePage, UnicodeToWindows1251) {
+  struct {
+    uint32_t code_point;
+    uint8_t byte;
+  } cases[] = {{'a', 'a'}, {8, 8}, {0x416, 0xC6}, {0x44F, 0xFF}, {0x401, 0xA8}, {0x20AC, 0x88}, {0x4E00, '?'}};
+  for (auto& c : cases) EXPECT_EQ(platform::cp1251_from_unicode(c.code_point), c.byte) << c.code_point;
+  EXPECT_EQ(platform::utf8_from_cp1251("\xC6x"), "\xD0\x96x");
+}
+
+namespace {
+
+// A cursor file of one 32 x 32 picture at bpp bits, with a hot spot.
+std::vector<uint8_t> make_cursor(int bpp, int hot_x, int hot_y) {
+  const int w = 32, h = 32;
+  size_t palette = bpp <= 8 ? (size_t(1) << bpp) * 4 : 0;
+  size_t stride = ((size_t(w) * bpp + 31) / 32) * 4;
+  size_t mask_stride = 4;
+  size_t dib = 40 + palette + stride * h + mask_stride * h;
+  std::vector<uint8_t> f(6 + 16 + dib, 0);
+  auto put16 = [&](size_t at, unsigned v) {
+    f[at] = uint8_t(v);
+    f[at + 1] = uint8_t(v >> 8);
+  };
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) f[at + i] = uint8_t(v >> (8 * i));
+  };
+  put16(2, 2);
+  put16(4, 1);
+  f[6] = w;
+  f[7] = h;
+  put16(10, unsigned(hot_x));
+  put16(12, unsigned(hot_y));
+  put32(14, uint32_t(dib));
+  put32(18, 22);
+  size_t d = 22;
+  put32(d, 40);
+  put32(d + 4, w);
+  put32(d + 8, h * 2);
+  put16(d + 12, 1);
+  put16(d + 14, unsigned(bpp));
+  if (bpp == 1) {
+    put32(d + 40, 0x00000000);  // black
+    put32(d + 44, 0x00FF0000);  // red
+  }
+  size_t rows = d + 40 + palette;
+  // Top row (stored last): first pixel coloured.
+  uint8_t* top = &f[rows + stride * (h - 1)];
+  if (bpp == 32) {
+    top[0] = 0x30, top[1] = 0x20, top[2] = 0x10, top[3] = 0x80;
+  } else {
+    top[0] = 0x80;  // palette index 1
+  }
+  // Mask: the second pixel of the top row is transparent.
+  f[rows + stride * h + mask_stride * (h - 1)] = 0x40;
+  return f;
+}
+
+}  // namespace
+
+TEST(CursorFile, ReadsPicturesAndHotSpot) {
+  platform::cursor_image img;
+  auto cur32 = make_cursor(32, 3, 40);
+  ASSERT_TRUE(platform::read_cursor_file(cur32.data(), cur32.size(), 32, &img));
+  EXPECT_EQ(img.width, 32);
+  EXPECT_EQ(img.height, 32);
+  EXPECT_EQ(img.hot_x, 3);
+  EXPECT_EQ(img.hot_y, 31) << "a hot spot outside the picture is kept on its edge";
+  EXPECT_EQ(img.argb[0], 0x80102030u);
+
+  auto cur1 = make_cursor(1, 0, 0);
+  ASSERT_TRUE(platform::read_cursor_file(cur1.data(), cur1.size(), 32, &img));
+  EXPECT_EQ(img.argb[0], 0xFFFF0000u);  // opaque red
+  EXPECT_EQ(img.argb[1], 0u);           // masked out
+  EXPECT_EQ(img.argb[2], 0xFF000000u);  // opaque black
+}
+
+TEST(CursorFile, MalformedFilesAreRefused) {
+  auto good = make_cursor(8, 0, 0);
+  std::vector<std::vector<uint8_t>> cases;
+  cases.push_back({});
+  cases.push_back(std::vector<uint8_t>(good.begin(), good.begin() + 30));  // cut short
+  auto wrong_type = good;
+  wrong_type[2] = 7;
+  cases.push_back(wrong_type);
+  auto far_offset = good;
+  far_offset[21] = 0x7F;
+  cases.push_back(far_offset);
+  auto huge = good;
+  huge[22 + 5] = 0x40;  // width 16416
+  cases.push_back(huge);
+  auto compressed = good;
+  compressed[22 + 16] = 1;
+  cases.push_back(compressed);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    platform::cursor_image img;
+    EXPECT_FALSE(platform::read_cursor_file(cases[i].data(), cases[i].size(), 32, &img)) << i;
+  }
+  platform::cursor_image img;
+  EXPECT_FALSE(platform::load_cursor_file("/no/such/file.cur", 32, &img));
+}
+
+namespace {
+
+// SDL events pushed into a window on the dummy video driver.
+struct SdlEvents : ::testing::Test {
+  platform::window window;
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (!window.create("Events", 64, 48, false)) GTEST_SKIP() << "no dummy video driver";
+    platform::event e;
+    while (window.poll(e)) {
+    }
+  }
+  void TearDown() override {
+    window.destroy();
+    unsetenv("SDL_VIDEODRIVER");
+  }
+  std::vector<platform::event> take() {
+    std::vector<platform::event> out;
+    platform::event e;
+    while (window.poll(e)) out.push_back(e);
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(SdlEvents, KeysCharactersButtonsAndWindowEvents) {
+  SDL_Event s{};
+  s.type = SDL_KEYDOWN;
+  s.key.keysym.scancode = SDL_SCANCODE_BACKSPACE;
+  s.key.repeat = 1;  // auto-repeat is delivered too
+  SDL_PushEvent(&s);
+  s = SDL_Event{};
+  s.type = SDL_TEXTINPUT;
+  std::strcpy(s.text.text, "\xD0\x96z");
+  SDL_PushEvent(&s);
+  for (int i = 0; i < 2; ++i) {  // a double click: both presses arrive
+    s = SDL_Event{};
+    s.type = SDL_MOUSEBUTTONDOWN;
+    s.button.button = SDL_BUTTON_LEFT;
+    s.button.clicks = uint8_t(i + 1);
+    s.button.x = 7;
+    s.button.y = 9;
+    SDL_PushEvent(&s);
+  }
+  s = SDL_Event{};
+  s.type = SDL_WINDOWEVENT;
+  s.window.event = SDL_WINDOWEVENT_CLOSE;
+  s.window.windowID = SDL_GetWindowID(window.handle());
+  SDL_PushEvent(&s);
+
+  auto events = take();
+  std::vector<event_kind> kinds;
+  for (auto& e : events) kinds.push_back(e.kind);
+  EXPECT_EQ(kinds, (std::vector<event_kind>{event_kind::key_down, event_kind::character, event_kind::character,
+                                            event_kind::character, event_kind::left_down, event_kind::left_down,
+                                            event_kind::close_request}));
+  ASSERT_EQ(events.size(), 7u);
+  EXPECT_EQ(events[0].key, 0x08u);
+  EXPECT_EQ(events[1].ch, 8);
+  EXPECT_EQ(events[2].ch, 0xC6);
+  EXPECT_EQ(events[3].ch, 'z');
+  EXPECT_FLOAT_EQ(events[5].x, 7.0f);
+  EXPECT_FLOAT_EQ(events[5].y, 9.0f);
+}
+
+TEST_F(SdlEvents, RefreshRateIsNeverZero) { EXPECT_GT(window.refresh_rate(), 0); }
