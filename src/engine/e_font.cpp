@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/e_image.h"
+#include "engine/e_log.h"
 #include "engine/e_xml.h"
 
 namespace e_engine {
@@ -76,6 +78,112 @@ float s_font::read_glyphs(const s_xml_node* font_element, uint32_t image_width, 
   set_glyph(line_feed);
   set_glyph(space);
   return widest;
+}
+
+s_font_mgr::s_font_mgr(s_font_images images) : m_images(std::move(images)), m_fonts(11) {}
+
+s_font_mgr::~s_font_mgr() { release_all(); }
+
+bool s_font_mgr::load(const char* name) {
+  if (!name) return false;
+  write_log("> try loading font: '%s'\n", name);
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_fonts.find(name);
+    if (it != m_fonts.end() && it->second) return true;
+  }
+  s_xml_document doc;
+  if (!xml_load_file(doc, name)) return false;
+  const s_xml_node* root = xml_list_front(doc);
+  if (!root || root->name != "font") return false;
+
+  // The image lies in the description's folder; a name without a folder
+  // puts nothing in front of "img".
+  const std::string path = name;
+  size_t sep = path.rfind('\\');
+  if (sep == std::string::npos) sep = path.rfind('/');
+  const std::string folder = sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
+  const std::string image_path = folder + root->get_attr_str("img");
+
+  int32_t count = 1;  // a description without "cnt" passes as one with it
+  root->get_attr_int("cnt", count);
+  if (count == 0) return false;
+
+  i_image* image = m_images.load ? m_images.load(image_path.c_str()) : nullptr;
+  if (!image) {
+    show_msg("Cannot load image for font:%s", image_path.c_str());
+    return false;
+  }
+  float ascent = 0, descent = 0, leading = 0;
+  root->get_attr_float("ascent", ascent);
+  root->get_attr_float("descent", descent);
+  root->get_attr_float("leading", leading);
+  s_font* font = new s_font(name, ascent, descent, leading, image);
+  font->read_glyphs(root, image->get_width(), image->get_height());
+  font->add_ref();
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    s_font*& slot = m_fonts[path];
+    if (!slot) {
+      slot = font;
+      font = nullptr;
+    }
+  }
+  if (font) {
+    // Another load of the same name finished first; it stays.
+    if (m_images.release) m_images.release(image);
+    delete font;
+    return true;
+  }
+  write_log("> font loading ok\n");
+  return true;
+}
+
+i_font* s_font_mgr::get(const char* name) {
+  if (!name) return nullptr;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  auto it = m_fonts.find(name);
+  if (it == m_fonts.end() || !it->second) return nullptr;
+  it->second->add_ref();
+  return it->second;
+}
+
+void s_font_mgr::release_by_name(const char* name) {
+  if (!name) return;
+  s_font* gone = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_fonts.find(name);
+    if (it == m_fonts.end()) return;
+    if (it->second && it->second->release() > 0) return;
+    gone = it->second;
+    m_fonts.erase(it);
+  }
+  if (!gone) return;
+  // The image goes back before the font is deleted.
+  if (m_images.release) m_images.release(gone->get_image());
+  delete gone;
+}
+
+void s_font_mgr::release_font(i_font* font) {
+  if (font) release_by_name(std::string(font->get_name()).c_str());
+}
+
+const char* s_font_mgr::first_name() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_fonts.empty() ? nullptr : m_fonts.begin()->first.c_str();
+}
+
+void s_font_mgr::release_all() {
+  while (true) {
+    std::string name;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (m_fonts.empty()) return;
+      name = m_fonts.begin()->first;
+    }
+    release_by_name(name.c_str());
+  }
 }
 
 }  // namespace e_engine

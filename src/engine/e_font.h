@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
-#include "engine/e_ref.h"
+#include "engine/e_util.h"
 
 struct s_xml_node;
 
@@ -74,6 +77,45 @@ class s_font : public i_font {
   float f_leading;
   i_image* p_image;  // one reference, given back by the manager
   std::map<int32_t, s_glyph> m_glyphs;
+};
+
+// Where a font manager loads its glyph images and gives them back: the
+// application's image manager (load with keep false, release by the image).
+struct s_font_images {
+  std::function<i_image*(const char* path)> load;  // one reference added, or null
+  std::function<void(i_image* image)> release;
+};
+
+// Fonts by name, each loaded once and counted. Loads may run on loader threads
+// while the main thread gets and releases: the table is guarded.
+class s_font_mgr {
+ public:
+  explicit s_font_mgr(s_font_images images);
+  // Gives back every font still loaded (release_all).
+  ~s_font_mgr();
+  s_font_mgr(const s_font_mgr&) = delete;
+  s_font_mgr& operator=(const s_font_mgr&) = delete;
+
+  // Loads the description file and its image and enters the font under the
+  // name with one reference; true also when the name is already loaded (no
+  // reference is added then).
+  bool load(const char* name);
+  // The loaded font with one reference added; never loads.
+  i_font* get(const char* name);
+  // Takes one reference away; at 0 the font gives back its image and goes.
+  void release_by_name(const char* name);
+  // The same under the font's own name; nothing for null.
+  void release_font(i_font* font);
+  // The name of the first font of the table, null when it is empty. Valid
+  // until that font goes.
+  const char* first_name();
+  // Releases the first font again and again until the table is empty.
+  void release_all();
+
+ private:
+  s_font_images m_images;
+  std::mutex m_mutex;
+  std::unordered_map<std::string, s_font*> m_fonts;
 };
 
 }  // namespace e_engine
