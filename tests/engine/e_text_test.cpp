@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "common/fake_app.h"
 #include "common/fake_font.h"
+#include "common/fake_image.h"
+#include "common/recording_graph.h"
 #include "common/test_support.h"
 #include "engine/e_log.h"
 
@@ -209,4 +212,68 @@ TEST(TextLayout, BadIndexEmptyTextAndNoFont) {
   EXPECT_EQ(test_support::read_file(log_path),
             "\n>ERROR(Check count symbols: '2' must be more '2')\n"
             "\n>ERROR(Check count symbols: '2' must be more '-1')\n");
+}
+
+namespace {
+
+// An application that records the fonts given back to it.
+struct font_app : test_support::fake_app {
+  std::vector<e_engine::i_font*> released;
+  void release_font(e_engine::i_font* font) override { released.push_back(font); }
+};
+
+}  // namespace
+
+TEST(TextModule, SetFontGivesBackTheFontItReplaces) {
+  font_app app;
+  fake_font first = make_font(), second = make_font();
+  s_text_module t(&app);
+  t.set_font(&first);
+  t.set_font(&first);  // the same font again: nothing given back
+  EXPECT_TRUE(app.released.empty());
+  t.set_font(&second);
+  EXPECT_EQ(app.released, std::vector<e_engine::i_font*>{&first});
+  EXPECT_EQ(t.get_font(), &second);
+}
+
+TEST(TextModule, DrawsAllQuadsInOneRendererCall) {
+  test_support::recording_graph graph;
+  font_app app;
+  app.graph = &graph;
+  test_support::fake_image image;
+  fake_font font(15, 5, 2, &image);
+  font.add(u'a', 10, 20, 10);
+  s_text_module t(&app);
+
+  t.draw(nullptr, false);  // no font: nothing to draw with
+  EXPECT_TRUE(graph.calls.empty());
+
+  t.set_font(&font);
+  t.draw(nullptr, false);  // empty text: a count of 0
+  ASSERT_EQ(graph.count("draw_image_polygon_rounded"), 1u);
+  EXPECT_EQ(graph.last("draw_image_polygon_rounded")->args, std::vector<double>{0});
+
+  t.set_text(u"aa", X, Y, 100);
+  mat3 m;
+  mat3_identity(m);
+  mat3_translate(m, 3, 4);
+  t.transform(m);
+  graph.clear();
+  t.draw(nullptr, false);
+  t.draw_ex(1, 2, true);
+  ASSERT_EQ(graph.names(), (std::vector<std::string>{"draw_image_polygon_rounded", "draw_image_polygon"}));
+  for (const auto& call : graph.calls) {
+    EXPECT_EQ(call.image, &image);
+    EXPECT_EQ(call.args, std::vector<double>{2});
+    ASSERT_EQ(call.quads.size(), 2u);
+    EXPECT_EQ(call.quads[1].x1, t.drawn_quads()[1].x1);
+    EXPECT_EQ(call.quads[1].x1, 113.0f);
+  }
+
+  // The renderer's count is 16-bit: a longer text draws its first 32767 quads.
+  t.set_text(std::u16string(40000, u'a').c_str(), X, Y, 1e9f);
+  graph.clear();
+  t.draw(nullptr, true);
+  ASSERT_EQ(graph.count("draw_image_polygon"), 1u);
+  EXPECT_EQ(graph.last("draw_image_polygon")->args, std::vector<double>{32767});
 }
