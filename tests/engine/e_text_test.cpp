@@ -105,33 +105,33 @@ TEST(TextLayout, QuadCornersAndTextureCoordinates) {
 }
 
 TEST(TextLayout, AlignsLinesAndBlock) {
+  // "ab\ncdef" laid out from x 107: line 0 spans 107..137 (the line feed's
+  // quad is its last), line 1 107..147; the block spans 55 (top of line 0) to
+  // 97 (bottom of line 1). Alignment box: x 100, width 100, y 50, height 100.
   struct row {
     int h_mode, v_mode;
-    float line0_shift, line1_shift, y_shift;
+    float line0_left, line1_left, top;
   };
-  // "ab\ncde": line 0 spans 100..130 (the line feed's quad is its last),
-  // line 1 100..130; the block spans 55 (top of line 0) to 97 (bottom of line 1).
-  // Alignment box: x 100, width 100, y 50, height 100.
   const row rows[] = {
-      {-1, -1, 0, 0, -5},  {0, 0, 35, 35, 24}, {1, 1, 70, 70, 53},
-      {2, 2, 0, 0, 0},     {-2, 5, 0, 0, 0},
+      {-1, -1, 100, 100, 50}, {0, 0, 135, 130, 79}, {1, 1, 170, 160, 108},
+      {2, 2, 107, 107, 55},   {-2, 5, 107, 107, 55},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(testing::Message() << "modes " << r.h_mode << ", " << r.v_mode);
     fake_font font = make_font();
     s_text_module t(nullptr);
     t.set_font(&font);
-    t.set_text(u"ab\ncde", X + 7, Y, 100);  // laid out off the box so "left" has to move it back
-    t.translate(-7, 0);
+    t.set_text(u"ab\ncdef", 107, Y, 100);
     t.align_horizontal(r.h_mode, 100, 100);
     t.align_vertical(r.v_mode, 50, 100);
     float c[8];
     ASSERT_TRUE(t.get_symbol(c, 0));
-    EXPECT_EQ(c[2], 100 + r.line0_shift);
-    EXPECT_EQ(c[3], 55 + r.y_shift);
+    EXPECT_EQ(c[2], r.line0_left);
+    EXPECT_EQ(c[3], r.top);
     ASSERT_TRUE(t.get_symbol(c, 3));
-    EXPECT_EQ(c[2], 100 + r.line1_shift);
-    EXPECT_EQ(c[1], 97 + r.y_shift - 0);  // y0 of 'c', the bottom of line 1
+    EXPECT_EQ(c[2], r.line1_left);
+    EXPECT_EQ(c[3], r.top + STEP);
+    EXPECT_EQ(t.drawn_quads()[0].x1, 107.0f);  // the drawn quads wait for the next transform
   }
 }
 
