@@ -28,25 +28,6 @@ class s_image_stand_in {
   void release_all() {}
 };
 
-// Fonts: loads nothing.
-class s_font_stand_in {
- public:
-  bool load(const char* file) { return false; }
-  i_font* get(const char* name) { return nullptr; }
-  void release_by_name(const char* name) {}
-  // Gives back one reference under the font's own name.
-  void release_font(i_font* font) {}
-  // The name of the first font of the table, null when it is empty.
-  const char* first_name() { return nullptr; }
-};
-
-// Language texts: none.
-class s_text_stand_in {
- public:
-  bool load_text_file(const char* file) { return false; }
-  const char16_t* find_text(const char* key) { return nullptr; }
-};
-
 // Cursors: no image cursors; the position follows the window's last mouse
 // position in game pixels.
 class s_cursor_stand_in {
