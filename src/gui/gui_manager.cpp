@@ -119,20 +119,34 @@ void s_gui_manager::update(uint32_t step_ms) {
   m_global_part_manager.update();
 }
 
+// A clip rectangle object switches clipping on until a clear object is drawn;
+// when that object is hidden, clipping would stay on for everything after it.
+// Every pass, the particles and the modal object start unclipped.
+void s_gui_manager::clear_clip() {
+  if (p_renderer) p_renderer->clear_clip_rect();
+}
+
 void s_gui_manager::pre_draw() {
+  clear_clip();
   if (p_root) p_root->dispatch_event(gui_event_pre_draw, 0);
 }
 
 void s_gui_manager::post_draw() {
+  clear_clip();
   if (p_root) p_root->dispatch_event(gui_event_post_draw, 0);
 }
 
 void s_gui_manager::draw() {
+  clear_clip();
   if (p_root) {
     p_root->dispatch_event(gui_event_draw, 0);
+    clear_clip();
     draw_particles();
   }
-  if (p_modal && p_modal->is_draw_enabled()) p_modal->draw();
+  if (p_modal && p_modal->is_draw_enabled()) {
+    clear_clip();
+    p_modal->draw();
+  }
   b_dirty = 0;
 }
 

@@ -122,6 +122,7 @@ class s_gui_manager : public i_gui_env {
   void notify_focus_lost(s_obj* obj);
   void delete_deep(s_obj* obj);
   void draw_particles();
+  void clear_clip();
   void release_particle_images();
 
   std::vector<s_obj*> m_delete_list;

@@ -114,6 +114,12 @@ uint8_t cp1251_from_unicode(uint32_t code_point) {
   return '?';
 }
 
+uint32_t unicode_from_cp1251(uint8_t byte) {
+  if (byte < 0x80) return byte;
+  const uint32_t cp = table().upper[byte - 0x80];
+  return cp ? cp : '?';
+}
+
 std::string utf8_from_cp1251(const char* text) {
   std::string out;
   if (!text) return out;

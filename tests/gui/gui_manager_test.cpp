@@ -851,8 +851,9 @@ TEST_F(GuiManager, DrawPassDrawsTheTreeThenUntaggedParticlesThenTheModalObject) 
   EXPECT_FALSE(mgr->is_dirty());
 
   // Expected: A, then M in the tree; each untagged particle whose kind has
-  // an image; blending back to alpha; M again on top.
-  strings expected = {"draw_quad", "draw_quad"};
+  // an image; blending back to alpha; M again on top. The pass, the
+  // particles and the modal object each start unclipped.
+  strings expected = {"clear_clip_rect", "draw_quad", "draw_quad", "clear_clip_rect"};
   struct drawn {
     float quad[8];
     int color[4];
@@ -881,6 +882,7 @@ TEST_F(GuiManager, DrawPassDrawsTheTreeThenUntaggedParticlesThenTheModalObject) 
     particles.push_back(d);
   }
   expected.push_back("set_blend_alpha");
+  expected.push_back("clear_clip_rect");
   expected.push_back("draw_quad");
   ASSERT_EQ(particles.size(), 3u) << "two dots and a glow";
   EXPECT_EQ(tagged, 4);

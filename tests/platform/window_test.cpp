@@ -29,7 +29,13 @@ TEST(CodePage, UnicodeToWindows1251) {
     uint32_t code_point;
     uint8_t byte;
   } cases[] = {{'a', 'a'}, {8, 8}, {0x416, 0xC6}, {0x44F, 0xFF}, {0x401, 0xA8}, {0x20AC, 0x88}, {0x4E00, '?'}};
-  for (auto& c : cases) EXPECT_EQ(platform::cp1251_from_unicode(c.code_point), c.byte) << c.code_point;
+  for (auto& c : cases) {
+    EXPECT_EQ(platform::cp1251_from_unicode(c.code_point), c.byte) << c.code_point;
+    if (c.byte != '?') {
+      EXPECT_EQ(platform::unicode_from_cp1251(c.byte), c.code_point) << c.code_point;
+    }
+  }
+  EXPECT_EQ(platform::unicode_from_cp1251(0x98), uint32_t('?'));
   EXPECT_EQ(platform::utf8_from_cp1251("\xC6x"), "\xD0\x96x");
 }
 
