@@ -55,11 +55,11 @@ class ClipRect : public ::testing::Test {
     return out;
   }
 
+  strings log;  // outlives the manager, whose teardown the probes log
   test_support::fake_app app;
   test_support::recording_graph graph;
   std::unique_ptr<e_gui::s_gui_manager> mgr;
   s_obj* root = nullptr;
-  strings log;
 };
 
 TEST(ClipRectCreation, CreatorsAnswerOnlyTheirOwnName) {
