@@ -7,6 +7,7 @@
 
 #include "engine/e_log.h"
 #include "engine/e_xml.h"
+#include "gui/o_obj.h"
 
 namespace e_gui {
 
@@ -326,6 +327,24 @@ void s_gui_resource::unload_all_sections() {
     slot.p_section = nullptr;
     slot.s_section_name.clear();
   }
+}
+
+s_obj* s_gui_resource::create_object_by_type(const char* type_name) {
+  if (!type_name) return nullptr;
+  if (p_creator) return p_creator(type_name, p_env);
+  s_obj* obj = new s_obj(p_env);
+  obj->m_type_name = type_name;
+  return obj;
+}
+
+s_obj* s_gui_resource::load_object_file(const char* path, s_obj*) {
+  write_log("> object file '%s' not loaded: no object file reader\n", path ? path : "");
+  return nullptr;
+}
+
+bool s_gui_resource::load_object_file_into(const char* path, s_obj*, s_obj*) {
+  write_log("> object file '%s' not loaded: no object file reader\n", path ? path : "");
+  return false;
 }
 
 }  // namespace e_gui

@@ -1,7 +1,8 @@
 // The resource catalogue: the game settings read from "data\resource.xml"
 // (window size, title, language files) and the named resource sections,
 // each preloaded as a whole on a loader thread of its own with progress
-// reports, and unloaded as a whole.
+// reports, and unloaded as a whole. It also holds the object creator and
+// loads XML object files; the GUI manager owns one and forwards to it.
 #pragma once
 
 #include <atomic>
@@ -18,6 +19,8 @@
 struct s_xml_node;
 
 namespace e_gui {
+
+class s_obj;
 
 // Progress of a section preload, called on the loader thread.
 class s_listener_preload {
@@ -128,8 +131,15 @@ class s_gui_resource {
   const s_res_load& get_slot(int i) const { return m_slots[i]; }
   bool is_abort_requested() const { return b_abort.load(); }
 
-  object_creator get_creator() const { return p_creator; }
-  void set_creator(object_creator creator) { p_creator = creator; }
+  // A new object for the type name: the game's creator when one is set (its
+  // answer, null included, is final), else a plain object of that type name.
+  s_obj* create_object_by_type(const char* type_name);
+  // XML object files: a minimal body until their reader comes; reads fail
+  // cleanly with a log line.
+  s_obj* load_object_file(const char* path, s_obj* parent);
+  bool load_object_file_into(const char* path, s_obj* obj, s_obj* parent);
+  void set_object_creator(object_creator creator) { p_creator = creator; }
+  object_creator get_object_creator() const { return p_creator; }
 
  private:
   bool parse_resource_section(const s_xml_node* section, resource_map& resources);

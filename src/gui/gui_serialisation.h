@@ -64,6 +64,10 @@ class s_serialisation {
  public:
   explicit s_serialisation(i_gui_env* env) : p_env(env) {}
   virtual ~s_serialisation() { clear_node_tree(m_root); }
+  s_serialisation(const s_serialisation&) = delete;
+  s_serialisation& operator=(const s_serialisation&) = delete;
+
+  i_gui_env* get_env() const { return p_env; }
 
   // Writes the object and everything under it; false (with a log line) when
   // a name is too long, an object's count and write disagree or the file
