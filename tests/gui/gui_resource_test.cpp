@@ -18,6 +18,7 @@
 #include "common/fake_image.h"
 #include "common/test_support.h"
 #include "engine/e_log.h"
+#include "gui/gui_manager.h"
 #include "platform/platform_os.h"
 
 using e_gui::s_gui_resource;
@@ -386,20 +387,29 @@ TEST(PreloadThreads, UnloadMidLoadStopsBeforeTheNextResourceWithoutCompletion) {
   EXPECT_EQ(again.get().size(), 4u);
 }
 
-TEST(PreloadThreads, DestroyedMidPreloadJoinsItsLoadersAndCallsNoListenerAfterwards) {
-  preload_fixture f("<section>s<image>a</image><image>b</image><image>c</image></section>");
-  f.gate.allow(1);
+TEST(PreloadThreads, ManagerDestroyedMidPreloadJoinsItsLoadersAndCallsNoListenerAfterwards) {
+  load_gate gate;
+  gated_app app(gate);
+  e_gui::s_gui_manager* mgr = e_gui::create_gui_manager(&app);
+  ASSERT_NE(mgr, nullptr);
+  const std::string path = write_catalogue(std::string(head) +
+                                           "<resource_sections><section>s<image>a</image><image>b</image>"
+                                           "<image>c</image></section></resource_sections></game>");
+  ASSERT_TRUE(mgr->load_resources(path.c_str()));
+  EXPECT_EQ(mgr->get_width(), 1024);
+  EXPECT_STREQ(mgr->get_language(), "t/en.txt");
+  gate.allow(1);
   auto listener = std::make_unique<recording_listener>();
-  ASSERT_EQ(f.res->preload_section("s", listener.get(), false), 1);
-  f.gate.wait_entered(2);
-  s_gui_resource* res = f.res.release();
-  std::thread destroyer([res] { delete res; });
+  ASSERT_EQ(mgr->preload_section("s", listener.get(), false), 1);
+  gate.wait_entered(2);
+  const s_gui_resource* res = mgr->get_resource();
+  std::thread destroyer([mgr] { delete mgr; });
   while (!res->is_abort_requested()) platform::sleep_ms(1);
-  f.gate.allow(INT_MAX);
+  gate.allow(INT_MAX);
   destroyer.join();
   const std::vector<progress_call> calls = listener->get();
   listener.reset();  // a late call would now touch freed memory
-  EXPECT_EQ(f.gate.loaded().size(), 2u);
+  EXPECT_EQ(gate.loaded().size(), 2u);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_NE(calls.back().fraction, 1.0f);
 }

@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/fake_app.h"
 #include "common/fake_gui_env.h"
 #include "common/test_support.h"
 #include "engine/e_log.h"
+#include "gui/gui_manager.h"
 #include "gui/gui_stream.h"
 #include "gui/o_obj.h"
 
@@ -301,4 +304,28 @@ TEST_F(ObjectFile, FailedSavesAreReportedAndKeepTheOldFile) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->m_object_name, std::string(1023, 'x'));
   for (s_obj* o : {back, long_name, lying, plain}) s_serialisation::destroy_subtree(o);
+}
+
+TEST(ObjectFileManager, SavesAndLoadsThroughTheManagersForwarders) {
+  test_support::fake_app app;
+  std::unique_ptr<e_gui::s_gui_manager> mgr(e_gui::create_gui_manager(&app));
+  ASSERT_TRUE(mgr);
+  s_obj* top = mgr->create_object("screen");
+  top->m_object_name = "game_menu";
+  for (const char* name : {"scene", "panel"}) {
+    s_obj* c = mgr->create_object("object");
+    c->m_object_name = name;
+    mgr->attach_object(top, c);
+  }
+  const std::string dir = test_support::temp_dir();
+  mgr->save_object_tree((dir + "a.sav").c_str(), top);
+  s_obj* back = mgr->load_object_tree((dir + "a.sav").c_str());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->get_env(), mgr.get());
+  EXPECT_EQ(back->m_type_name, "screen");
+  ASSERT_EQ(back->m_children.size(), 2u);
+  EXPECT_EQ(back->m_children.back()->m_object_name, "panel");
+  mgr->save_object_tree((dir + "b.sav").c_str(), back);
+  EXPECT_EQ(test_support::read_file(dir + "b.sav"), test_support::read_file(dir + "a.sav"));
+  for (s_obj* o : {back, top}) s_serialisation::destroy_subtree(o);
 }
