@@ -46,6 +46,7 @@ const s_section* s_gui_resource::find_section(const char* name) const {
 }
 
 bool s_gui_resource::load_resource_catalogue(const char* path) {
+  if (!path) return false;
   unload_all_sections();
   // A second read starts from an empty record, so language files do not pile up.
   init_game_record();
