@@ -127,3 +127,69 @@ TEST(RealWindow, SystemCursorsComeFromFilesAndChangeOnTheMainThread) {
   EXPECT_EQ(SDL_GetCursor(), hand);
   app.shutdown();
 }
+
+// The input calls carry the cursor manager's polled position, taken from the
+// window's cursor snapshot; leaving the window keeps it and counts as outside.
+TEST(RealWindow, MouseInputCarriesThePolledPosition) {
+  std::string why;
+  if (!open_display(&why)) GTEST_SKIP() << why;
+  use_temp_user_folder();
+  test_app app;
+  recording_listener listener;
+  app.set_listener(&listener);
+  ASSERT_TRUE(app.init(320, 240, 32, 0, "Ambervale"));
+  // The same manager without its poll thread, whose poll could be running
+  // just when a mouse event polls (that poll then keeps the previous position).
+  delete app.p_mgr_cursor;
+  app.p_mgr_cursor = new e_cursor::s_cursor_mgr(&app);
+  app.p_mgr_cursor->set_cursor_query(
+      [&app](platform::cursor_snapshot* s) { return app.p_window->get_cursor_snapshot(s); });
+  // Handles what the window queued, up to and including the first event of a kind.
+  auto handle_until = [&](platform::event_kind kind) {
+    platform::event e;
+    for (int i = 0; i < 200; ++i) {
+      if (!app.p_window->get_platform_window().poll(e)) continue;
+      app.p_window->handle_event(e);
+      if (e.kind == kind) return true;
+    }
+    return false;
+  };
+  // What the display sends on its own as the window appears is taken first.
+  platform::event e;
+  for (int i = 0; i < 30; ++i) {
+    while (app.p_window->get_platform_window().poll(e)) app.p_window->handle_event(e);
+    SDL_Delay(10);
+  }
+  e_engine::s_point p;
+
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(app.get_hwnd()));
+  motion.motion.x = 10;
+  motion.motion.y = 20;
+  SDL_PushEvent(&motion);
+  ASSERT_TRUE(handle_until(platform::event_kind::mouse_move));
+  EXPECT_EQ(listener.last_pos.x, 10.0f);
+  EXPECT_EQ(listener.last_pos.y, 20.0f);
+  EXPECT_TRUE(app.is_cursor_inside());
+
+  SDL_Event leave{};
+  leave.type = SDL_WINDOWEVENT;
+  leave.window.event = SDL_WINDOWEVENT_LEAVE;
+  leave.window.windowID = motion.motion.windowID;
+  SDL_PushEvent(&leave);
+  SDL_PushEvent(&motion);  // a marker: the leave has been taken before it
+  ASSERT_TRUE(handle_until(platform::event_kind::mouse_move));
+  EXPECT_TRUE(app.is_cursor_inside()) << "the marker moved the cursor back in";
+  SDL_Event expose = leave;
+  expose.window.event = SDL_WINDOWEVENT_EXPOSED;
+  SDL_PushEvent(&leave);
+  SDL_PushEvent(&expose);  // the marker, without a position
+  ASSERT_TRUE(handle_until(platform::event_kind::expose));
+  app.poll_cursor();
+  app.get_cursor_pos(&p);
+  EXPECT_EQ(p.x, 10.0f);
+  EXPECT_FALSE(app.is_cursor_inside());
+  app.set_listener(nullptr);
+  app.shutdown();
+}
