@@ -10,6 +10,7 @@ packages=(
   zlib1g-dev
   libgtest-dev libgmock-dev xvfb xauth clang libclang-rt-14-dev
   libexpat1-dev fonts-dejavu-core
+  libgl-dev libgl1-mesa-dri
 )
 
 missing=()

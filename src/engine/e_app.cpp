@@ -6,7 +6,7 @@
 
 #include "engine/e_app_impl.h"
 #include "engine/e_graph_dx7.h"
-#include "engine/e_graph_null.h"
+#include "engine/e_graph_opengl.h"
 #include "engine/e_log.h"
 #include "engine/e_os_common.h"
 #include "engine/e_win_os.h"
@@ -20,7 +20,7 @@ static i_graph* create_renderer(int kind, i_app* app) {
     case 0:
       return new s_graph_dx7(app);
     case 1:
-      return new s_graph_null(app);
+      return new s_graph_opengl(app);
     default:
       return nullptr;
   }

@@ -11,7 +11,7 @@ s_window_os::~s_window_os() { window.destroy(); }
 void* s_window_os::get_hwnd() { return window.handle(); }
 
 bool s_window_os::create(const char* title) {
-  if (!window.create(title, p_app->get_width(), p_app->get_height(), b_opengl)) return false;
+  if (!window.create(title, p_app->get_width(), p_app->get_height(), b_opengl, p_app->get_depth())) return false;
   enum_display_modes();
   platform::window::desktop_size(&i_desktop_width, &i_desktop_height);
 

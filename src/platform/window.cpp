@@ -1,5 +1,7 @@
 #include "platform/window.h"
 
+#include "platform/gl_context.h"
+
 #include <SDL.h>
 #include <iconv.h>
 
@@ -137,12 +139,14 @@ window::window() {}
 
 window::~window() { destroy(); }
 
-bool window::create(const char* title_cp1251, int width, int height, bool opengl) {
+bool window::create(const char* title_cp1251, int width, int height, bool opengl, int depth) {
   destroy();
   // Closing the window is a request to the game, never an automatic quit.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   b_video = true;
+  // The frame-buffer format of an OpenGL window is fixed when it is made.
+  if (opengl) gl_request_framebuffer(depth);
   Uint32 flags = SDL_WINDOW_SHOWN | (opengl ? SDL_WINDOW_OPENGL : 0);
   std::string title = utf8_from_cp1251(title_cp1251);
   p_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);

@@ -88,7 +88,7 @@ class window : public event_source {
 
   // Initialises SDL video (false when no driver works) and opens a centred,
   // non-resizable window with that client size. Main thread only.
-  bool create(const char* title_cp1251, int width, int height, bool opengl);
+  bool create(const char* title_cp1251, int width, int height, bool opengl, int depth = 32);
   void destroy();
   SDL_Window* handle() const { return p_window; }
 

@@ -13,7 +13,7 @@
 
 #include "common/test_support.h"
 #include "engine/e_app_impl.h"
-#include "engine/e_graph_null.h"
+#include "graph_null.h"
 #include "engine/e_timer.h"
 #include "engine/i_gui_mgr.h"
 #include "platform/window.h"

@@ -137,3 +137,29 @@ TEST_F(StartUp, FullScreenLetterboxesAndComesBack) {
   EXPECT_EQ(h, 240);
   app.shutdown();
 }
+
+// Renderer 1 needs an OpenGL-capable window from the application itself.
+TEST(AppOpenGl, RendererOneStartsOnTheApplicationsWindow) {
+  // Keep video and the OpenGL driver loaded for the rest of the process, so
+  // leak reports can still name the driver's allocations after shutdown.
+  static bool gl_kept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+  if (!gl_kept) GTEST_SKIP() << "no OpenGL driver on this machine";
+  std::string log_path = use_temp_user_folder();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  {
+    test_app app;
+    if (!app.init(320, 240, 32, 1, "Ambervale")) {
+      app.shutdown();
+      unsetenv("SDL_AUDIODRIVER");
+      GTEST_SKIP() << "no OpenGL window on this machine";
+    }
+    EXPECT_TRUE(app.is_ready());
+    ASSERT_NE(app.get_graph(), nullptr);
+    EXPECT_TRUE(app.get_graph()->is_ready());
+    EXPECT_TRUE(app.get_graph()->begin_scene());
+    EXPECT_TRUE(app.get_graph()->end_scene());
+    app.shutdown();
+  }
+  unsetenv("SDL_AUDIODRIVER");
+  EXPECT_NE(test_support::read_file(log_path).find("> initialing s_app ok\n"), std::string::npos);
+}
