@@ -516,6 +516,9 @@ void s_gui_manager::stop_anim(s_obj* obj, float position) {
   }
   obj->i_state = e_engine::anim_stopped;
   obj->on_message(gui_anim_stopped);
+  // The stopped object gives its sequence back once; the stop report above
+  // may still read the sequence's name.
+  obj->bind_sequence(nullptr);
 }
 
 void s_gui_manager::update_anim(s_obj* obj, uint32_t step_ms) {
@@ -551,6 +554,7 @@ void s_gui_manager::update_anim(s_obj* obj, uint32_t step_ms) {
         obj->on_message(gui_anim_frame);
         obj->i_state = e_engine::anim_stopped;
         obj->on_message(gui_anim_stopped);
+        obj->bind_sequence(nullptr);
       }
       break;
     }

@@ -608,9 +608,11 @@ TEST_F(GuiManager, AOnceAnimationEndsOnTheStepItsFloatTimeReachesTheDuration) {
   EXPECT_EQ(obj->f_time, 1.0f);
   EXPECT_EQ(log.size(), messages);
 
-  // The binding holds one reference however often the object plays; it
-  // goes back with the object, and only then may the sequence be unloaded.
-  EXPECT_EQ(walk->i_refs, 1);
+  // The finished animation gave its reference back; the binding holds one
+  // reference however often the object plays, it goes back with the object,
+  // and only then may the sequence be unloaded.
+  EXPECT_EQ(walk->i_refs, 0);
+  EXPECT_EQ(obj->p_sequence, nullptr);
   mgr->play_anim(obj, 1.0f, "walk", e_engine::anim_once, 100.0f);
   mgr->play_anim(obj, 1.0f, "walk", e_engine::anim_once, 100.0f);
   EXPECT_EQ(walk->i_refs, 1);
@@ -721,7 +723,8 @@ TEST_F(GuiManager, StopAnimMovesTheKeyFrameOnlyForPositionsInsideTheAnimation) {
     log.clear();
     mgr->stop_anim(obj, 0.0f);
     EXPECT_TRUE(log.empty()) << "stopping a stopped animation does nothing";
-    EXPECT_EQ(s->i_refs, 1) << r.position;
+    EXPECT_EQ(s->i_refs, 0) << "a stop gives the reference back once";
+    EXPECT_EQ(obj->p_sequence, nullptr);
     mgr->delete_object(root->m_children.back());
     mgr->flush_deleted();
     EXPECT_EQ(s->i_refs, 0) << r.position;
