@@ -81,10 +81,9 @@ bool s_app::init(int width, int height, uint8_t depth, int renderer, const char*
   p_mgr_sound = new s_sound_mgr(this);
   write_log(p_mgr_sound->init() ? ">    p_mgr_sound ok\n" : ">    p_mgr_sound bad\n");
 
-  p_mgr_cursor = new s_cursor_stand_in(this);
-  p_mgr_cursor->set_mouse_reader(
-      [](void* window, s_point* pos) { return static_cast<s_window_os*>(window)->get_mouse_game_pos(pos); },
-      p_window);
+  p_mgr_cursor = new e_cursor::s_cursor_mgr(this);
+  s_window_os* window = p_window;
+  p_mgr_cursor->set_cursor_query([window](platform::cursor_snapshot* s) { return window->get_cursor_snapshot(s); });
   if (!p_mgr_cursor->start()) return false;
   write_log(">    p_mgr_cursor ok\n");
 

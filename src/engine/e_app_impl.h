@@ -8,6 +8,7 @@
 
 #include "engine/e_app.h"
 #include "engine/e_app_stand_ins.h"
+#include "engine/e_cursor.h"
 #include "engine/e_font.h"
 #include "engine/e_sound.h"
 #include "engine/e_text_manager.h"
@@ -139,7 +140,7 @@ class s_app : public i_app, public s_timer_manager {
   s_font_mgr* p_mgr_font = nullptr;
   i_text_storage* p_mgr_txt = nullptr;
   s_sound_mgr* p_mgr_sound = nullptr;
-  s_cursor_stand_in* p_mgr_cursor = nullptr;
+  e_cursor::s_cursor_mgr* p_mgr_cursor = nullptr;
   // Written on the main thread; the cursor poll thread calls invalidate, so
   // clearing the listener waits for an invalidate in progress.
   std::atomic<e_gui::i_gui_mgr*> p_listener{nullptr};
