@@ -136,3 +136,8 @@ void gui_stream::io_wtext(std::u16string& text) {
   at[4 + bytes] = 0;
   at[5 + bytes] = 0;
 }
+
+void gui_stream::io_count(uint32_t& n, size_t item_bytes) {
+  io_u32(n);
+  if (mode == mode_read && !b_failed && item_bytes && n > (i_size - i_pos) / item_bytes) b_failed = true;
+}

@@ -44,6 +44,12 @@ class gui_stream {
   // Raw bytes, copied as they are (already in their file layout).
   void io_bytes(void* data, size_t n);
   void io_text(std::string& text);
+  // The count of a sequence of items of item_bytes each. Reading fails the
+  // stream when that many items do not fit in the rest of the data, so a
+  // reader never sizes a sequence beyond what the record holds.
+  void io_count(uint32_t& n, size_t item_bytes);
+  // Marks the stream failed: a reader refuses what it read.
+  void fail() { b_failed = true; }
   void io_wtext(std::u16string& text);
 
  private:

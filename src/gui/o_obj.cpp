@@ -122,20 +122,25 @@ bool s_obj::on_focus_gained() {
   return false;
 }
 
-bool s_obj::rebuild_transform() {
+mat3& frame_matrix(mat3& m, const e_engine::s_point& centre, const float pp[2], float a, const float s[2],
+                   const float tr[2]) {
   // Move the pivot (centre - pp) to the origin, rotate, scale, move back and
   // translate; (x, y) turns to (x cos a - y sin a, x sin a + y cos a).
-  const float cx = m_center.x, cy = m_center.y;
-  const s_frame_object_2d& k = m_frame;
-  mat3 m;
+  const float cx = centre.x, cy = centre.y;
   mat3_identity(m);
-  mat3_translate(m, k.pp[0] - cx, k.pp[1] - cy);
+  mat3_translate(m, pp[0] - cx, pp[1] - cy);
   mat3 r;
   mat3_identity(r);
-  mat3_rotation(r, k.a);
+  mat3_rotation(r, a);
   mat3_mul(m, r, m);
-  mat3_scale(m, k.s[0], k.s[1]);
-  mat3_translate(m, cx - k.pp[0] + k.tr[0], cy - k.pp[1] + k.tr[1]);
+  mat3_scale(m, s[0], s[1]);
+  return mat3_translate(m, cx - pp[0] + tr[0], cy - pp[1] + tr[1]);
+}
+
+bool s_obj::rebuild_transform() {
+  const s_frame_object_2d& k = m_frame;
+  mat3 m;
+  frame_matrix(m, m_center, k.pp, k.a, k.s, k.tr);
   if (p_parent && b_inherit) mat3_mul(m, p_parent->m_matrix, m);
   m_matrix = m;
   update_vertices();

@@ -24,6 +24,12 @@ class i_gui_env;
 // Settings in document order: the order matters ("color" against "c").
 using param_list = std::vector<std::pair<std::string, std::string> >;
 
+// The transform of a key frame about a centre: the pivot centre - pp turned
+// by the angle a and scaled by s, then moved by tr. What rebuild_transform
+// builds before the parent's matrix.
+mat3& frame_matrix(mat3& m, const e_engine::s_point& centre, const float pp[2], float a, const float s[2],
+                   const float tr[2]);
+
 class s_obj : public e_engine::t_s_anim_settings<s_frame_object_2d> {
  public:
   explicit s_obj(i_gui_env* env);

@@ -106,7 +106,7 @@ TEST(GuiStream, CorruptLengthsAndFlagsFailCleanly) {
   struct bad_case {
     const char* what;
     std::vector<uint8_t> data;
-    int item;  // 0 text, 1 wide text, 2 flag
+    int item;  // 0 text, 1 wide text, 2 flag, 3 count of 4-byte items
   };
   const bad_case cases[] = {
       {"text longer than the data", {0xFF, 0xFF, 0xFF, 0xFF, 'a', 0}, 0},
@@ -114,6 +114,8 @@ TEST(GuiStream, CorruptLengthsAndFlagsFailCleanly) {
       {"odd wide byte count", {0x03, 0, 0, 0, 'a', 0, 'b', 0, 0}, 1},
       {"wide text longer than the data", {0xFE, 0xFF, 0xFF, 0x7F, 'a', 0, 0, 0}, 1},
       {"flag above 1", {0x02}, 2},
+      {"more items than the data holds", {0x02, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7}, 3},
+      {"a count near 2^32", {0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4}, 3},
   };
   for (const bad_case& c : cases) {
     gui_stream in = gui_stream::reader(c.data.data(), static_cast<uint32_t>(c.data.size()));
@@ -123,6 +125,8 @@ TEST(GuiStream, CorruptLengthsAndFlagsFailCleanly) {
     if (c.item == 0) in.io_text(text);
     if (c.item == 1) in.io_wtext(wide);
     if (c.item == 2) in.io_flag(flag);
+    uint32_t count = 0;
+    if (c.item == 3) in.io_count(count, 4);
     EXPECT_FALSE(in.is_ok()) << c.what;
     EXPECT_EQ(text, "keep") << c.what;
     EXPECT_EQ(wide, u"keep") << c.what;
@@ -132,4 +136,13 @@ TEST(GuiStream, CorruptLengthsAndFlagsFailCleanly) {
     in.io_u32(after);
     EXPECT_EQ(after, 7u) << c.what;
   }
+}
+
+TEST(GuiStream, CountThatFitsTheDataReads) {
+  const uint8_t data[] = {0x02, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+  gui_stream in = gui_stream::reader(data, sizeof data);
+  uint32_t count = 0;
+  in.io_count(count, 4);
+  EXPECT_TRUE(in.is_ok());
+  EXPECT_EQ(count, 2u);
 }
