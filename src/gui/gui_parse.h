@@ -17,4 +17,10 @@ void parse_corners(const std::string& value, float out[8]);
 // integer holds (a corrupt record) gives 0.
 uint8_t channel_byte(float v);
 
+// Whether an image name read from saved data may be loaded: a relative name
+// without a ".." component, so saved data loads only inside the data folder.
+bool is_safe_image_name(const std::string& name);
+// The same, with a log line naming the object when the name is refused.
+bool saved_image_name_loads(const std::string& type_name, const std::string& object_name, const std::string& name);
+
 }  // namespace e_gui

@@ -8,6 +8,7 @@
 #include "engine/e_image.h"
 #include "engine/e_log.h"
 #include "engine/e_text.h"
+#include "gui/gui_parse.h"
 #include "gui/gui_stream.h"
 #include "gui/i_gui_env.h"
 #include "gui/o_common.h"
@@ -187,11 +188,7 @@ void s_baloon::serialise(gui_stream& stream) {
     std::string name = p_pieces[i] ? p_pieces[i]->get_name() : "";
     stream.io_text(name);
     if (!stream.is_reading() || !stream.is_ok()) continue;
-    if (is_safe_image_name(name))
-      set_piece(i, name);
-    else
-      write_log("> %s '%s': image name '%s' refused, only names inside the data folder load\n",
-                m_type_name.c_str(), m_object_name.c_str(), name.c_str());
+    if (saved_image_name_loads(m_type_name, m_object_name, name)) set_piece(i, name);
   }
   stream.io_i32(i_align_h);
   stream.io_i32(i_align_v);

@@ -7,6 +7,7 @@
 #include "engine/e_graph.h"
 #include "engine/e_image.h"
 #include "engine/e_log.h"
+#include "gui/gui_parse.h"
 #include "gui/gui_stream.h"
 #include "gui/i_gui_env.h"
 #include "gui/o_common.h"
@@ -212,11 +213,7 @@ void s_progress::serialise(gui_stream& stream) {
   std::string name = p_fill ? p_fill->get_name() : "";
   stream.io_text(name);
   if (!stream.is_reading() || !stream.is_ok()) return;
-  if (is_safe_image_name(name))
-    set_param("img_progress", name);
-  else
-    write_log("> progress '%s': image name '%s' refused, only names inside the data folder load\n",
-              m_object_name.c_str(), name.c_str());
+  if (saved_image_name_loads(m_type_name, m_object_name, name)) set_fill_image(name);
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "engine/e_image.h"
 #include "engine/e_log.h"
 #include "engine/e_random.h"
+#include "gui/gui_parse.h"
 #include "gui/gui_stream.h"
 #include "gui/i_gui_env.h"
 #include "gui/o_common.h"
@@ -133,11 +134,7 @@ void s_water::serialise(gui_stream& stream) {
     std::string name = p_tex ? p_tex->get_name() : "";
     stream.io_text(name);
     if (stream.is_reading() && stream.is_ok()) {
-      if (is_safe_image_name(name))
-        set_texture(name);
-      else
-        write_log("> water '%s': image name '%s' refused, only names inside the data folder load\n",
-                  m_object_name.c_str(), name.c_str());
+      if (saved_image_name_loads(m_type_name, m_object_name, name)) set_texture(name);
     }
   }
   stream.io_f32s(m_scale, 2);
