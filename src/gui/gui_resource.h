@@ -3,14 +3,15 @@
 // and the XML object files. The GUI manager owns one and forwards to it.
 //
 // This is the catalogue's interface with a minimal body: the reader, the
-// section loaders and the object files come with their own change; until
-// then reads and loads fail cleanly and objects are created plain.
+// section loaders come with their own change; until then reads and loads
+// fail cleanly.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "gui/gui_xml.h"
 #include "gui/i_gui_env.h"
 
 namespace e_gui {
@@ -42,13 +43,14 @@ class s_gui_resource {
   // Stops every loader thread, joins it, and unloads every section.
   void unload_all_sections();
 
-  // A new object for the type name: the game's creator when one is set (its
-  // answer, null included, is final), else a plain object of that type name.
-  s_obj* create_object_by_type(const char* type_name);
-  s_obj* load_object_file(const char* path, s_obj* parent);
-  bool load_object_file_into(const char* path, s_obj* obj, s_obj* parent);
-  void set_object_creator(object_creator creator) { p_creator = creator; }
-  object_creator get_object_creator() const { return p_creator; }
+  // Object creation and XML object files (the factory of gui_xml.h).
+  s_obj* create_object_by_type(const char* type_name) { return m_factory.create_object_by_type(type_name); }
+  s_obj* load_object_file(const char* path, s_obj* parent) { return m_factory.load_object_file(path, parent); }
+  bool load_object_file_into(const char* path, s_obj* obj, s_obj* parent) {
+    return m_factory.load_object_file_into(path, obj, parent);
+  }
+  void set_object_creator(object_creator creator) { m_factory.set_object_creator(creator); }
+  object_creator get_object_creator() const { return m_factory.get_object_creator(); }
 
   // The game record.
   std::string m_game_name;
@@ -59,7 +61,7 @@ class s_gui_resource {
 
  private:
   i_gui_env* p_env;
-  object_creator p_creator = nullptr;
+  s_object_factory m_factory;
 };
 
 }  // namespace e_gui

@@ -5,8 +5,10 @@
 
 #include "engine/e_log.h"
 #include "engine/e_xml.h"
+#include "gui/o_button.h"
 #include "gui/o_obj.h"
 #include "gui/o_sprite.h"
+#include "gui/o_text.h"
 
 namespace e_gui {
 
@@ -33,8 +35,8 @@ param_list element_params(const s_xml_node& element) {
 
 const s_builtin_type builtin_types[21] = {
     {"sprite", create_sprite},
-    {"button", create_plain},
-    {"text", create_plain},
+    {"button", create_button},
+    {"text", create_text},
     {"chkbox", create_plain},
     {"progress", create_plain},
     {"list", create_plain},
