@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "common/fake_app.h"
+#include "common/fake_font.h"
 #include "common/fake_gui_env.h"
 #include "common/fake_image.h"
 #include "common/recording_graph.h"
+#include "engine/e_text.h"
 #include "gui/gui_stream.h"
 #include "gui/o_obj.h"
 
@@ -55,6 +57,50 @@ struct image_app : test_support::fake_app {
     log.push_back(std::string("release:") + img->get_name());
     --static_cast<pixel_image*>(img)->refs;
   }
+
+  // Fonts counted by name; real text modules; texts by key (null when missing).
+  std::map<std::string, std::unique_ptr<test_support::fake_font> > fonts;
+  std::map<std::string, std::u16string> keys;
+  int live_modules = 0;
+
+  // A font whose glyphs "a" to "z" and the space are 10 x 10 with advance 10,
+  // ascent 8, descent 2.
+  test_support::fake_font* add_font(const std::string& name) {
+    auto& font = fonts[name];
+    font.reset(new test_support::fake_font(8, 2, 0));
+    font->set_name(name.c_str());
+    for (char16_t c = u'a'; c <= u'z'; ++c) font->add(c, 10, 10, 10);
+    font->add(u' ', 10, 10, 10);
+    return font.get();
+  }
+  int font_refs() const {
+    int n = 0;
+    for (const auto& f : fonts) n += f.second->i_refs;
+    return n;
+  }
+  e_engine::i_font* get_font(const char* name) override {
+    auto it = fonts.find(name);
+    if (it == fonts.end()) return nullptr;
+    it->second->add_ref();
+    return it->second.get();
+  }
+  void release_font(e_engine::i_font* font) override {
+    if (font) font->release();
+  }
+  e_engine::i_text* create_text_module() override {
+    ++live_modules;
+    return new e_engine::s_text_module(this);
+  }
+  void release_text_module(e_engine::i_text* text) override {
+    if (!text) return;
+    --live_modules;
+    release_font(text->get_font());
+    delete text;
+  }
+  const char16_t* get_text(const char* key) override {
+    auto it = keys.find(key);
+    return it == keys.end() ? nullptr : it->second.c_str();
+  }
 };
 
 struct widget_env : test_support::fake_gui_env {
@@ -65,6 +111,11 @@ struct widget_env : test_support::fake_gui_env {
   std::vector<e_gui::s_obj*> cleared;
 
   e_engine::i_app* get_app() override { return app; }
+  // The application draws texts through its renderer: this one.
+  void use(test_support::fake_app* a) {
+    app = a;
+    a->graph = &graph;
+  }
   e_engine::i_graph* get_graph() override { return &graph; }
   e_gui::s_obj* get_root() override { return root; }
   void send_modal_message(intptr_t p) override { modal.push_back(p); }
