@@ -14,22 +14,10 @@ class s_obj;
 // Selects the renderer's blend state for a blend mode (0 alpha, 1 additive,
 // 2 multiply, 3 modulate 2x); any other value leaves the state as it was.
 inline void select_blend(e_engine::i_graph* graph, int32_t mode) {
-  switch (mode) {
-    case e_engine::blend_alpha:
-      graph->set_blend_alpha();
-      break;
-    case e_engine::blend_add:
-      graph->set_blend_add();
-      break;
-    case e_engine::blend_multiply:
-      graph->set_blend_multiply();
-      break;
-    case e_engine::blend_modulate2x:
-      graph->set_blend_modulate2x();
-      break;
-    default:
-      break;
-  }
+  using e_engine::i_graph;
+  static void (i_graph::*const select[4])() = {&i_graph::set_blend_alpha, &i_graph::set_blend_add,
+                                               &i_graph::set_blend_multiply, &i_graph::set_blend_modulate2x};
+  if (mode >= 0 && mode < 4) (graph->*select[mode])();
 }
 
 // The creator of one widget class: a new T with the type name set when the
