@@ -30,14 +30,14 @@ s_obj* game_creator(const char* type_name, e_gui::i_gui_env* env) {
   return nullptr;
 }
 
-struct ObjectFile : ::testing::Test {
-  ObjectFile() : factory(&env), parent(&env) {
+struct XmlObjectFile : ::testing::Test {
+  XmlObjectFile() : factory(&env), parent(&env) {
     env.app = &app;
     g_asked.clear();
     test_support::clear_messages();
     parent.set_param("rect", "0,600,0,0,800,600,800,0");
   }
-  ~ObjectFile() override { free_children(&parent); }
+  ~XmlObjectFile() override { free_children(&parent); }
   static void free_children(s_obj* obj) {
     for (s_obj* c : obj->m_children) {
       free_children(c);
@@ -66,7 +66,7 @@ struct ObjectFile : ::testing::Test {
   s_obj parent;
 };
 
-TEST_F(ObjectFile, BuiltInTypesAnswerTheirExactNamesInOrder) {
+TEST_F(XmlObjectFile, BuiltInTypesAnswerTheirExactNamesInOrder) {
   const char* names[] = {"sprite", "button", "text", "chkbox", "progress", "list", "edit",
                          "quad", "water", "cloud", "leaf", "baloon", "effect", "tooltip",
                          "scroll_button", "sprite_deform", "sprite_poly", "sprite_poly_wave",
@@ -91,7 +91,7 @@ TEST_F(ObjectFile, BuiltInTypesAnswerTheirExactNamesInOrder) {
   EXPECT_EQ(g_asked, (std::vector<std::string>{"Sprite", "sprite "}));
 }
 
-TEST_F(ObjectFile, FilesBuildTreesThroughBuiltInsThenTheCreator) {
+TEST_F(XmlObjectFile, FilesBuildTreesThroughBuiltInsThenTheCreator) {
   struct row {
     const char* what;
     bool creator;
@@ -123,7 +123,7 @@ TEST_F(ObjectFile, FilesBuildTreesThroughBuiltInsThenTheCreator) {
   }
 }
 
-TEST_F(ObjectFile, ChildrenCoverTheirParentUnlessTheyHaveARect) {
+TEST_F(XmlObjectFile, ChildrenCoverTheirParentUnlessTheyHaveARect) {
   const std::string path = file(
       "<sprite>top<sprite>a<sprite>a1</sprite></sprite>"
       "<sprite rect=\"1,2,3,4,5,6,7,8\" color=\"128,1,2,3\">b<text>b1</text></sprite></sprite>");
@@ -142,7 +142,7 @@ TEST_F(ObjectFile, ChildrenCoverTheirParentUnlessTheyHaveARect) {
   for (const s_obj* obj : {top, a, a->m_children.front(), b, b->m_children.front()}) EXPECT_EQ(obj->b_initialised, 1);
 }
 
-TEST_F(ObjectFile, LoadingTwiceGivesTwoSubtreesAfterTheChildrenThere) {
+TEST_F(XmlObjectFile, LoadingTwiceGivesTwoSubtreesAfterTheChildrenThere) {
   s_obj* old = new s_obj(&env);
   env.attach_object(&parent, old);
   const std::string path = file("<sprite>s<text>t</text></sprite>");
@@ -156,7 +156,7 @@ TEST_F(ObjectFile, LoadingTwiceGivesTwoSubtreesAfterTheChildrenThere) {
             (std::vector<s_obj*>{old, first, second}));
 }
 
-TEST_F(ObjectFile, TopObjectWithoutParentTakesTheRootsRectangle) {
+TEST_F(XmlObjectFile, TopObjectWithoutParentTakesTheRootsRectangle) {
   const std::string path = file("<sprite>s<sprite>c</sprite></sprite>");
   s_obj* loose = factory.load_object_file(path.c_str(), nullptr);
   ASSERT_NE(loose, nullptr);
@@ -173,7 +173,7 @@ TEST_F(ObjectFile, TopObjectWithoutParentTakesTheRootsRectangle) {
   }
 }
 
-TEST_F(ObjectFile, FileIntoAnObjectIgnoresTheTopTag) {
+TEST_F(XmlObjectFile, FileIntoAnObjectIgnoresTheTopTag) {
   s_obj* obj = new e_gui::s_sprite(&env);
   ASSERT_TRUE(factory.load_object_file_into(file("<anything cols=\"3\">panel<text>t</text></anything>").c_str(), obj, &parent));
   EXPECT_EQ(shape(obj), "object:panel[text:t]");
@@ -184,7 +184,7 @@ TEST_F(ObjectFile, FileIntoAnObjectIgnoresTheTopTag) {
   EXPECT_EQ(parent.m_children.size(), 1u);
 }
 
-TEST_F(ObjectFile, UnreadableOrEmptyFilesShowAMessageAndAttachNothing) {
+TEST_F(XmlObjectFile, UnreadableOrEmptyFilesShowAMessageAndAttachNothing) {
   const std::string missing = test_support::temp_dir() + "missing.xml";
   const std::string empty = file("<?xml version=\"1.0\"?>\n<!-- nothing -->\n");
   struct row {
