@@ -31,14 +31,21 @@ uint32_t with_alpha(uint32_t color, float factor) {
 
 s_sprite::s_sprite(i_gui_env* env) : s_obj(env) {}
 
+namespace {
+
+// A frame value of a corrupt record (not finite) draws the first frame.
+int32_t frame_number(float v) { return std::isfinite(v) ? 1 + static_cast<int32_t>(v) : 1; }
+
+}  // namespace
+
 int32_t s_sprite::frame_column(float col, int32_t cols) {
-  return 1 + static_cast<int32_t>(std::floor(std::fmod(col - 1.0f, static_cast<float>(cols))));
+  return frame_number(std::floor(std::fmod(col - 1.0f, static_cast<float>(cols))));
 }
 
 int32_t s_sprite::frame_row(float row, int32_t rows) { return frame_column(row, rows); }
 
 int32_t s_sprite::frame_next_row(float row, int32_t rows) {
-  return 1 + static_cast<int32_t>(std::ceil(std::fmod(row - 1.0f, static_cast<float>(rows))));
+  return frame_number(std::ceil(std::fmod(row - 1.0f, static_cast<float>(rows))));
 }
 
 bool s_sprite::set_param(const std::string& key, const std::string& value) {
@@ -173,9 +180,11 @@ void s_sprite::release() {
 
 bool s_sprite::hit_test_pixel(float x, float y) {
   if (!p_img) return false;
-  const int32_t px = static_cast<int32_t>(x - m_frame.corners[2]);
-  const int32_t py = static_cast<int32_t>(y - m_frame.corners[3]);
-  return p_img->is_pixel_set(px, py);
+  const float dx = x - m_frame.corners[2], dy = y - m_frame.corners[3];
+  // Differences no pixel index holds (far away, or not numbers) miss.
+  const float limit = 2147483520.0f;
+  if (!(std::fabs(dx) < limit && std::fabs(dy) < limit)) return false;
+  return p_img->is_pixel_set(static_cast<int32_t>(dx), static_cast<int32_t>(dy));
 }
 
 void s_sprite::build_opaque_points() {

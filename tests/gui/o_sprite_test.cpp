@@ -47,7 +47,9 @@ TEST(SpriteFrames, ColumnsRowsAndNextRowOfTheGrid) {
   // fmodf keeps the sign: 0 gives frame 0; the next row is one past the row
   // whenever the value is fractional.
   const row rows[] = {{1, 4, 1, 1}, {4, 4, 4, 4}, {5, 4, 1, 1}, {6, 4, 2, 2}, {0, 4, 0, 0},
-                      {2.5f, 4, 2, 3}, {4.5f, 4, 4, 5}, {2, 2, 2, 2}, {3, 2, 1, 1}, {1.25f, 1, 1, 2}};
+                      {2.5f, 4, 2, 3}, {4.5f, 4, 4, 5}, {2, 2, 2, 2}, {3, 2, 1, 1}, {1.25f, 1, 1, 2},
+                      // Values of a corrupt record.
+                      {std::nanf(""), 4, 1, 1}, {INFINITY, 4, 1, 1}, {1e30f, 4, 1, 1}};
   for (const row& r : rows) {
     SCOPED_TRACE(r.value);
     EXPECT_EQ(s_sprite::frame_column(r.value, r.count), r.frame);
@@ -162,6 +164,8 @@ TEST_F(SpriteObject, PixelHitTestCountsFromTheTopLeftCorner) {
   // The image's own pixel, whatever frame is shown.
   EXPECT_TRUE(sprite.hit_test_pixel(50, 50));
   EXPECT_FALSE(sprite.hit_test_pixel(9, 19));
+  EXPECT_FALSE(sprite.hit_test_pixel(std::nanf(""), 27));
+  EXPECT_FALSE(sprite.hit_test_pixel(15, 1e20f));
 }
 
 TEST_F(SpriteObject, OpaquePointsOfASmallImageHoldTheFirstOpaquePixel) {
