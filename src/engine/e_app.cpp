@@ -66,7 +66,8 @@ bool s_app::init(int width, int height, uint8_t depth, int renderer, const char*
 
   set_update_step(i_app_update_step);
 
-  p_mgr_image = new s_image_stand_in();
+  p_mgr_image = new s_image_mgr();
+  if (!p_mgr_image->init(p_graph)) return false;
   write_log(">    p_mgr_image ok\n");
   p_mgr_font = new s_font_stand_in();
   write_log(">    p_mgr_font ok\n");
@@ -110,7 +111,7 @@ void s_app::shutdown() {
   release_manager("> p_mgr_font done...", p_mgr_font, [](s_font_stand_in& m) {
     while (const char* name = m.first_name()) m.release_by_name(name);
   });
-  release_manager("> p_mgr_image done...", p_mgr_image, [](s_image_stand_in& m) { m.release_all(); });
+  release_manager("> p_mgr_image done...", p_mgr_image, [](s_image_mgr& m) { m.release_all(); });
   release_manager("> p_graph done...", p_graph, [](i_graph& g) { g.done(); });
   write_log("> end done\n");
 }
@@ -263,7 +264,10 @@ i_image* s_app::load_image(const char* name, bool flag) {
 i_image* s_app::get_image(const char* name) { return p_mgr_image ? p_mgr_image->get(name) : nullptr; }
 
 void s_app::release_image(i_image* image) {
-  if (image && p_mgr_image) p_mgr_image->release_image(image);
+  if (!image || !p_mgr_image) return;
+  // A copy: the last release frees the image and its name with it.
+  const std::string name = image->get_name();
+  p_mgr_image->release(name.c_str());
 }
 
 void s_app::release_image_by_name(const char* name) {

@@ -1,4 +1,4 @@
-// Minimal sound and cursor managers with the operations the application
+// Minimal font, text and cursor managers with the operations the application
 // calls; each is replaced by its full manager.
 #pragma once
 
@@ -13,20 +13,6 @@
 namespace e_engine {
 
 class i_graph;
-
-// Images: loads nothing.
-class s_image_stand_in {
- public:
-  i_image* load(const char* name, bool flag) { return nullptr; }
-  i_image* create_image(const char* name, int width, int height, bool flag) { return nullptr; }
-  i_image* get(const char* name) { return nullptr; }
-  void release(const char* name) {}
-  // Gives back one reference under the image's own name.
-  void release_image(i_image* image) {}
-  void list_names(std::list<std::string>& names) { names.clear(); }
-  void upload(i_image* image, bool force) {}
-  void release_all() {}
-};
 
 // Fonts: loads nothing.
 class s_font_stand_in {
