@@ -16,7 +16,7 @@ void copy_rect_32(void* dst, uint32_t dx, uint32_t dy, uint32_t dst_pitch_bytes,
   uint8_t* out = static_cast<uint8_t*>(dst) + size_t(dy) * dst_pitch_bytes + size_t(dx) * 4;
   const uint8_t* in = static_cast<const uint8_t*>(src) + (size_t(sy) * src_pitch_pixels + sx) * 4;
   for (uint32_t row = 0; row < h; ++row) {
-    std::memcpy(out, in, size_t(w) * 4);
+    std::memmove(out, in, size_t(w) * 4);  // an image may be copied onto itself
     out += dst_pitch_bytes;
     in += size_t(src_pitch_pixels) * 4;
   }
