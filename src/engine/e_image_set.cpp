@@ -77,8 +77,8 @@ bool s_image_set::is_pixel_set(int32_t x, int32_t y) {
   return data->pixels[(py * bw + px) * 4 + 3] != 0;
 }
 
-template <class V, class Fan>
-void s_image_set::draw_clipped(const V* tri, int triangles, Fan fan) {
+template <class V>
+void s_image_set::draw_clipped(i_graph* graph, const V* tri, int triangles, t_primitive<V> fan) {
   if (width == 0 || height == 0) return;
   t_s_poly_clip<V>& clip = clip_context<V>();
   const float iw = 1.0f / float(width), ih = 1.0f / float(height);
@@ -101,32 +101,32 @@ void s_image_set::draw_clipped(const V* tri, int triangles, Fan fan) {
         tex_write_u(poly[i], (tex_read_u(poly[i]) - left) * su + piece.tex_left);
         tex_write_v(poly[i], (tex_read_v(poly[i]) - top) * sv + piece.tex_top);
       }
-      fan(set.texture, poly, m);
+      (graph->*fan)(set.texture, poly, m);
     }
   }
 }
 
-template <class V, class Strip, class Fan>
-void s_image_set::draw_quads(const V* v, int count, Strip strip, Fan fan) {
+template <class V>
+void s_image_set::draw_quads(i_graph* graph, const V* v, int count, t_primitive<V> strip, t_primitive<V> fan) {
   if (!v || count <= 0 || pieces.empty()) return;
   for (int q = 0; q + 4 <= count; q += 4) {
     const V* a = v + q;
     if (pieces.size() == 1) {
       V quad[4] = {a[0], a[1], a[2], a[3]};
       for (V& c : quad) map_into_piece(c, *pieces[0].piece);
-      strip(pieces[0].set->texture, quad, 4);
+      (graph->*strip)(pieces[0].set->texture, quad, 4);
     } else {
       const V tris[6] = {a[0], a[1], a[2], a[1], a[3], a[2]};
-      draw_clipped(tris, 2, fan);
+      draw_clipped(graph, tris, 2, fan);
     }
   }
 }
 
-template <class V, class List, class Fan>
-void s_image_set::draw_triangles(const V* v, int count, List list, Fan fan) {
+template <class V>
+void s_image_set::draw_triangles(i_graph* graph, const V* v, int count, t_primitive<V> list, t_primitive<V> fan) {
   if (!v || count <= 0 || pieces.empty()) return;
   if (pieces.size() > 1) {
-    for (int t = 0; t + 3 <= count; t += 3) draw_clipped(v + t, 1, fan);
+    for (int t = 0; t + 3 <= count; t += 3) draw_clipped(graph, v + t, 1, fan);
     return;
   }
   const s_texture_piece& piece = *pieces[0].piece;
@@ -135,7 +135,7 @@ void s_image_set::draw_triangles(const V* v, int count, List list, Fan fan) {
   int k = 0;
   for (int t = 0; t + 3 <= count; t += 3) {
     if (k + 3 > list_batch) {
-      list(texture, batch, k);
+      (graph->*list)(texture, batch, k);
       k = 0;
     }
     for (int i = 0; i < 3; ++i) {
@@ -143,31 +143,23 @@ void s_image_set::draw_triangles(const V* v, int count, List list, Fan fan) {
       map_into_piece(batch[k++], piece);
     }
   }
-  if (k > 0) list(texture, batch, k);
+  if (k > 0) (graph->*list)(texture, batch, k);
 }
 
 void s_image_set::draw(i_graph* graph, const vertex_xyz_c_uv* v, int16_t count) {
-  draw_quads(
-      v, count, [graph](texture_handle t, const vertex_xyz_c_uv* p, int n) { graph->draw_strip(t, p, n); },
-      [graph](texture_handle t, const vertex_xyz_c_uv* p, int n) { graph->draw_fan(t, p, n); });
+  draw_quads(graph, v, count, &i_graph::draw_strip, &i_graph::draw_fan);
 }
 
 void s_image_set::draw_rhw(i_graph* graph, const vertex_xyzw_c_s_uv* v, int16_t count) {
-  draw_quads(
-      v, count, [graph](texture_handle t, const vertex_xyzw_c_s_uv* p, int n) { graph->draw_strip_rhw(t, p, n); },
-      [graph](texture_handle t, const vertex_xyzw_c_s_uv* p, int n) { graph->draw_fan_rhw(t, p, n); });
+  draw_quads(graph, v, count, &i_graph::draw_strip_rhw, &i_graph::draw_fan_rhw);
 }
 
 void s_image_set::draw_list(i_graph* graph, const vertex_xyz_c_uv* v, int16_t count) {
-  draw_triangles(
-      v, count, [graph](texture_handle t, const vertex_xyz_c_uv* p, int n) { graph->draw_list(t, p, n); },
-      [graph](texture_handle t, const vertex_xyz_c_uv* p, int n) { graph->draw_fan(t, p, n); });
+  draw_triangles(graph, v, count, &i_graph::draw_list, &i_graph::draw_fan);
 }
 
 void s_image_set::draw_list_rhw(i_graph* graph, const vertex_xyzw_c_s_uv* v, int16_t count) {
-  draw_triangles(
-      v, count, [graph](texture_handle t, const vertex_xyzw_c_s_uv* p, int n) { graph->draw_list_rhw(t, p, n); },
-      [graph](texture_handle t, const vertex_xyzw_c_s_uv* p, int n) { graph->draw_fan_rhw(t, p, n); });
+  draw_triangles(graph, v, count, &i_graph::draw_list_rhw, &i_graph::draw_fan_rhw);
 }
 
 void s_image_set::draw_masked(i_graph* graph, const vertex_xyz_c_s_uv2* v, int16_t count, i_image_set* mask,
@@ -175,9 +167,7 @@ void s_image_set::draw_masked(i_graph* graph, const vertex_xyz_c_s_uv2* v, int16
   if (!v || count <= 0 || pieces.empty()) return;
   const s_image_set* mask_set = dynamic_cast<const s_image_set*>(mask);
   graph->begin_second_texture(mask_set ? mask_set->first_texture() : 0, mode);
-  draw_triangles(
-      v, count, [graph](texture_handle t, const vertex_xyz_c_s_uv2* p, int n) { graph->draw_list_2tex(t, p, n); },
-      [graph](texture_handle t, const vertex_xyz_c_s_uv2* p, int n) { graph->draw_fan_2tex(t, p, n); });
+  draw_triangles(graph, v, count, &i_graph::draw_list_2tex, &i_graph::draw_fan_2tex);
   graph->end_second_texture();
 }
 

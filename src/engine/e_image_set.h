@@ -46,14 +46,18 @@ class s_image_set : public i_image_set {
   uint32_t width = 0, height = 0;
 
  private:
+  // A renderer primitive over one vertex record.
+  template <class V>
+  using t_primitive = void (i_graph::*)(texture_handle, const V*, int);
+
   template <class V>
   t_s_poly_clip<V>& clip_context();
-  template <class V, class Strip, class Fan>
-  void draw_quads(const V* v, int count, Strip strip, Fan fan);
-  template <class V, class List, class Fan>
-  void draw_triangles(const V* v, int count, List list, Fan fan);
-  template <class V, class Fan>
-  void draw_clipped(const V* tri, int triangles, Fan fan);
+  template <class V>
+  void draw_quads(i_graph* graph, const V* v, int count, t_primitive<V> strip, t_primitive<V> fan);
+  template <class V>
+  void draw_triangles(i_graph* graph, const V* v, int count, t_primitive<V> list, t_primitive<V> fan);
+  template <class V>
+  void draw_clipped(i_graph* graph, const V* tri, int triangles, t_primitive<V> fan);
 
   t_s_poly_clip<vertex_xyz_c_uv> clip_uv;
   t_s_poly_clip<vertex_xyzw_c_s_uv> clip_rhw;

@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <SDL.h>
 
 #include <list>
 #include <string>
@@ -14,21 +11,8 @@ using namespace image_mgr_test;
 
 namespace {
 
-// The application on SDL's dummy video driver: a window without a display.
-struct AppImages : ::testing::Test {
-  std::string log_path;
+struct AppImages : dummy_video_test {
   std::string dir = test_support::temp_dir();
-  void SetUp() override {
-    log_path = use_temp_user_folder();
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no dummy video driver";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-  void TearDown() override {
-    unsetenv("SDL_VIDEODRIVER");
-    unsetenv("SDL_AUDIODRIVER");
-  }
 };
 
 }  // namespace
@@ -66,7 +50,7 @@ TEST_F(AppImages, ImagesReachTheManagerAndShutdownFreesTheRest) {
 
   // Images still loaded, some with several references and some with none.
   app.shutdown();
-  const std::string log = test_support::read_file(log_path);
-  EXPECT_NE(log.find("> try loading image: " + a + "  .... "), std::string::npos);
-  EXPECT_NE(log.find("> p_mgr_image done...ok\n> p_graph done...ok\n"), std::string::npos);
+  const std::string text = log();
+  EXPECT_NE(text.find("> try loading image: " + a + "  .... "), std::string::npos);
+  EXPECT_NE(text.find("> p_mgr_image done...ok\n> p_graph done...ok\n"), std::string::npos);
 }

@@ -11,17 +11,9 @@
 #include "image_mgr_test_util.h"
 
 using namespace e_engine;
+using test_support::occurrences;
 using namespace image_mgr_test;
 
-namespace {
-
-size_t occurrences(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
-}  // namespace
 
 TEST(ImageMgr, ReferenceCounts) {
   recorded_env env;
@@ -136,8 +128,7 @@ TEST(ImageMgr, AtlasImagesShareOneTextureSet) {
   EXPECT_EQ(env.sets().get_set_count(), 1u);
   EXPECT_EQ(env.sets().find_bitmap(tex)->use_count, 2);
   env.mgr.release("right");
-  EXPECT_EQ(env.sets().get_set_count(), 0u);
-  EXPECT_EQ(env.sets().get_bitmap_count(), 0u);
+  env.expect_nothing_left();
   EXPECT_EQ(env.graph.count("delete_texture"), 1u);
 }
 
@@ -174,8 +165,7 @@ TEST(ImageMgr, BadPiecesFailTheirImageOnly) {
     EXPECT_EQ(run.mgr.get(bad_name.c_str()), nullptr);
     // The uses the left-out pieces took are given back.
     run.mgr.release("good");
-    EXPECT_EQ(run.sets().get_set_count(), 0u);
-    EXPECT_EQ(run.sets().get_bitmap_count(), 0u);
+    run.expect_nothing_left();
   }
 }
 
@@ -218,8 +208,7 @@ TEST(ImageMgr, LargePicturesAreTiled) {
       }
   }
   env.mgr.release(path.c_str());
-  EXPECT_EQ(env.sets().get_set_count(), 0u);
-  EXPECT_EQ(env.sets().get_bitmap_count(), 0u);
+  env.expect_nothing_left();
   EXPECT_EQ(env.graph.count("delete_texture"), 6u);
 }
 
@@ -342,4 +331,26 @@ TEST(ImageMgrThreads, LoadersAndTheMainThreadShareTheTables) {
   s_bitmap* bitmap = env.mgr.get_texture_set_mgr()->find_bitmap(shared);
   ASSERT_NE(bitmap, nullptr);
   EXPECT_EQ(bitmap->use_count, loaders * per_loader);
+}
+
+// A release on another thread leaves the device texture to the main thread,
+// which deletes it at its next upload.
+TEST(ImageMgrThreads, TexturesAreDeletedOnTheMainThread) {
+  recorded_env env;
+  const std::string a = put_picture(env.dir, "a.tga", pattern(4, 4));
+  const std::string b = put_picture(env.dir, "b.tga", pattern(4, 4));
+  i_image* first = env.mgr.load(a.c_str(), false);
+  i_image* second = env.mgr.load(b.c_str(), false);
+  env.mgr.upload(first, false);
+  std::thread loader([&] {
+    env.mgr.upload(second, false);  // no device work here
+    env.mgr.release(a.c_str());
+  });
+  loader.join();
+  EXPECT_EQ(env.graph.count("create_texture"), 1u);
+  EXPECT_EQ(env.graph.count("delete_texture"), 0u);
+  EXPECT_EQ(env.mgr.get_refs(a.c_str()), -1);
+  env.mgr.upload(second, false);
+  EXPECT_EQ(env.graph.count("create_texture"), 2u);
+  EXPECT_EQ(env.graph.count("delete_texture"), 1u);
 }

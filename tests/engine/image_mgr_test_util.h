@@ -3,6 +3,8 @@
 // software device.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -68,15 +70,7 @@ inline std::string put_atlas(const std::string& dir, const std::string& name, ui
   return path;
 }
 
-// Runs the body with a fresh log and returns what it wrote.
-template <class F>
-std::string logged(F body) {
-  std::string path = test_support::temp_dir() + "log.txt";
-  create_log(path.c_str(), true);
-  body();
-  close_log();
-  return test_support::read_file(path);
-}
+using test_support::logged;
 
 // A manager over the recording renderer (declared first, destroyed last).
 struct recorded_env {
@@ -86,6 +80,11 @@ struct recorded_env {
   recorded_env() { mgr.init(&graph); }
   e_engine::s_texture_set_mgr& sets() { return *mgr.get_texture_set_mgr(); }
   e_engine::s_image* get(const char* name) { return static_cast<e_engine::s_image*>(mgr.get(name)); }
+  // No set and no bitmap is left.
+  void expect_nothing_left() {
+    EXPECT_EQ(sets().get_set_count(), 0u);
+    EXPECT_EQ(sets().get_bitmap_count(), 0u);
+  }
 };
 
 // An application whose renderer's image preparation reaches the manager.
