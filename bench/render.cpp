@@ -1,7 +1,10 @@
 // The reference scene at 1024 x 768 drawn by our software device (through the
 // renderer-0 back end) and by SDL2's own software renderer, in the same run.
-// Prints the median milliseconds per frame of each and their ratio.
-// Usage: bench_render [frames] [folder to save both pictures as BMP]
+// Prints the median milliseconds per frame of each and their ratio; then, when
+// the display gives an OpenGL context, the same scene through renderer 1
+// beside the software device (its frames timed to the end of drawing).
+// Usage: bench_render [frames] [folder to save the pictures as BMP]
+#include <GL/gl.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <memory>
@@ -18,6 +22,8 @@
 #include "common/fake_app.h"
 #include "common/fake_image.h"
 #include "engine/e_graph_dx7.h"
+#include "engine/e_graph_opengl.h"
+#include "platform/gl_context.h"
 
 using namespace e_engine;
 using test_support::fake_image;
@@ -144,7 +150,7 @@ void turned_quad(float cx, float cy, float w, float h, float a, float q[8]) {
   }
 }
 
-// ---- our side: the renderer-0 back end over one-texture test images ----
+// ---- our side: a back end (renderer 0 or 1) over one-texture test images ----
 
 texture_handle upload(i_graph* g, const picture& p) {
   texture_handle t = g->create_texture(int16_t(p.w), int16_t(p.h), format_a8r8g8b8);
@@ -156,9 +162,10 @@ texture_handle upload(i_graph* g, const picture& p) {
   return t;
 }
 
-struct ours {
+template <class graph_type>
+struct back_end {
   test_support::fake_app app;
-  s_graph_dx7 graph{&app};
+  graph_type graph{&app};
   std::vector<std::unique_ptr<fake_image>> images;
   fake_image* background = nullptr;
   std::vector<fake_image*> sprites;
@@ -171,10 +178,12 @@ struct ours {
     return images.back().get();
   }
 
-  explicit ours(const scene& sc) {
+  // The window (an SDL_Window) to draw in, or null to draw in memory only.
+  explicit back_end(const scene& sc, void* window = nullptr) {
     app.width = W;
     app.height = H;
-    graph.init();
+    app.window = window;
+    if (!graph.init()) return;
     const float proj[16] = {2.0f / W, 0, 0, 0, 0, 2.0f / H, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     graph.set_matrix_2(proj);
     background = image(sc.background);
@@ -190,6 +199,14 @@ struct ours {
   }
 
   void frame(const scene& sc, int layers = all_layers) {
+    draw(sc, layers);
+    graph.end_scene();
+    // OpenGL queues its drawing: the frame ends when the drawing is done.
+    if (std::is_same<graph_type, s_graph_opengl>::value) glFinish();
+  }
+
+  // The frame up to its end: the back buffer holds the picture.
+  void draw(const scene& sc, int layers = all_layers) {
     forget();
     graph.begin_scene();
     graph.setup_frame();
@@ -228,9 +245,9 @@ struct ours {
       graph.draw_image_frame_unsnapped(particle_image, q, 1, 1);
     }
     graph.set_blend_alpha();
-    graph.end_scene();
   }
 };
+using ours = back_end<s_graph_dx7>;
 
 // ---- SDL's software renderer drawing the same scene ----
 
@@ -372,5 +389,36 @@ int main(int argc, char** argv) {
     save(our_side.graph.device().frame(), std::string(argv[2]) + "/ours.bmp");
     save(static_cast<const uint32_t*>(sdl_side.target->pixels), std::string(argv[2]) + "/sdl.bmp");
   }
+
+  // Renderer 1 on a window of the scene's size.
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::printf("OpenGL (renderer 1): no video: %s\n", SDL_GetError());
+    return 0;
+  }
+  platform::gl_request_framebuffer(32);
+  SDL_Window* window = SDL_CreateWindow("bench_render", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W, H,
+                                        SDL_WINDOW_OPENGL);
+  {
+    back_end<s_graph_opengl> gl_side(sc, window);
+    if (!window || !gl_side.graph.is_ready()) {
+      std::printf("OpenGL (renderer 1): no context: %s\n", SDL_GetError());
+    } else {
+      double soft_ms = 0, gl_ms = 0;
+      median_ms(frames, [&] { our_side.frame(sc); }, [&] { gl_side.frame(sc); }, &soft_ms, &gl_ms);
+      std::printf("OpenGL (renderer 1) on %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+      std::printf("software device (bilinear): %8.2f ms/frame (median of %d)\n", soft_ms, frames);
+      std::printf("OpenGL:                     %8.2f ms/frame (median of %d)\n", gl_ms, frames);
+      std::printf("speed ratio (ours / OpenGL): %7.2f\n", soft_ms / gl_ms);
+      if (argc > 2) {
+        std::vector<uint32_t> px;
+        gl_side.draw(sc);
+        if (gl_side.graph.read_frame(px)) save(px.data(), std::string(argv[2]) + "/opengl.bmp");
+        gl_side.graph.end_scene();
+      }
+    }
+    gl_side.graph.done();
+  }
+  if (window) SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return 0;
 }

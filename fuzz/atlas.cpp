@@ -9,42 +9,27 @@
 #include <cstdlib>
 #include <list>
 #include <string>
-#include <vector>
 
 #include "engine/e_atlas.h"
-#include "engine/e_graph_null.h"
+#include "engine/e_graph_dx7.h"
 #include "engine/e_image_mgr.h"
 
 namespace {
 
-// Textures of exactly their size in memory; the largest side is 64.
-class memory_graph : public e_engine::s_graph_null {
+// The software device's renderer without a window: a 64 x 64 frame, and
+// textures of exactly their size with a largest side of 64.
+class memory_graph : public e_engine::s_graph_dx7 {
  public:
-  memory_graph() : s_graph_null(nullptr) { init(); }
-  uint32_t get_texture_width(uint32_t w) override { return w < 64 ? w : 64; }
-  uint32_t get_texture_height(uint32_t h) override { return h < 64 ? h : 64; }
-  uint32_t get_max_texture_width() override { return 64; }
-  uint32_t get_max_texture_height() override { return 64; }
-  e_engine::texture_handle create_texture(int16_t w, int16_t h, int) override {
-    if (w < 1 || h < 1 || w > 64 || h > 64) return 0;
-    textures.push_back({w, h, std::vector<uint32_t>(size_t(w) * size_t(h))});
-    return e_engine::texture_handle(textures.size());
+  memory_graph() : s_graph_dx7(nullptr) {
+    device().set_max_texture(64);
+    device().create_frame(64, 64);
+    device().set_viewport(0, 0, 64, 64);
+    width = height = 64;
+    tex_max_width = tex_max_height = tex_max_aspect = 64;
+    pixel_formats = e_engine::format_a8r8g8b8;
+    ready = true;
+    setup_frame();
   }
-  int lock_texture_rect(void** pixels, e_engine::texture_handle t, int, int, const int32_t r[4]) override {
-    *pixels = nullptr;
-    if (t < 1 || t > textures.size()) return 0;
-    texture& x = textures[t - 1];
-    if (r[0] < 0 || r[1] < 0 || r[0] >= r[2] || r[1] >= r[3] || r[2] > x.w || r[3] > x.h) return 0;
-    *pixels = x.texels.data() + size_t(r[1]) * size_t(x.w) + size_t(r[0]);
-    return x.w * 4;
-  }
-
- private:
-  struct texture {
-    int w, h;
-    std::vector<uint32_t> texels;
-  };
-  std::vector<texture> textures;
 };
 
 }  // namespace

@@ -94,6 +94,13 @@ void s_image_mgr::release(const char* name) {
   m_images.erase(it);
 }
 
+void s_image_mgr::release_image(i_image* image) {
+  if (!image) return;
+  // A copy: the last release frees the image and its name with it.
+  const std::string name = image->get_name();
+  release(name.c_str());
+}
+
 void s_image_mgr::add_chain(s_texture_set* chain, bool keep) {
   for (s_texture_set* set = chain; set; set = set->next) add_set(set, keep);
 }

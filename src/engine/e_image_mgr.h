@@ -39,6 +39,8 @@ class s_image_mgr {
   i_image* get(const char* name);
   // Gives back one reference; at zero the image and its set references go.
   void release(const char* name);
+  // The same under the image's own name; nothing for null.
+  void release_image(i_image* image);
   // Empties the list, then appends every image's name (unordered).
   void list_names(std::list<std::string>& out);
   // Puts the image's pieces on the device: main thread only; sets already

@@ -1,4 +1,4 @@
-#include "engine/e_graph_null.h"
+#include "graph_null.h"
 
 #include <SDL.h>
 

@@ -1,5 +1,5 @@
-// The least renderer: begins and ends frames and presents a black picture to
-// the window. It stands behind i_graph until the real back ends are plugged in.
+// A renderer that draws nothing: begins and ends frames and presents a black
+// picture. The application tests count frames through it.
 #pragma once
 
 #include "engine/e_graph.h"
