@@ -18,9 +18,9 @@
 #include "common/test_support.h"
 #include "engine/e_app_impl.h"
 #include "engine/e_graph_dx7.h"
-#include "engine/e_math.h"
 #include "gui/gui_codes.h"
 #include "gui/gui_manager.h"
+#include "gui/gui_window_start.h"
 #include "gui/o_button.h"
 
 namespace {
@@ -77,23 +77,6 @@ void write_texts(const std::string& path, const std::vector<std::pair<std::strin
   test_support::write_file(path, bytes);
 }
 
-void push_mouse(SDL_Window* window, Uint32 type, int x, int y) {
-  SDL_Event e{};
-  e.type = type;
-  if (type == SDL_MOUSEMOTION) {
-    e.motion.windowID = SDL_GetWindowID(window);
-    e.motion.x = x;
-    e.motion.y = y;
-  } else {
-    e.button.windowID = SDL_GetWindowID(window);
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = x;
-    e.button.y = y;
-  }
-  SDL_PushEvent(&e);
-}
-
 }  // namespace
 
 TEST(WidgetWindow, ScreenFromAnObjectFileDrawsAndItsButtonClicks) {
@@ -119,15 +102,9 @@ TEST(WidgetWindow, ScreenFromAnObjectFileDrawsAndItsButtonClicks) {
       "</screen>\n");
 
   e_engine::s_app app("Quillmoor", "Tarnwick\\Ambervale");
-  std::unique_ptr<e_gui::s_gui_manager> mgr(e_gui::create_gui_manager(&app));
-  ASSERT_TRUE(app.init(200, 150, 32, 0, "widgets"));
-  ASSERT_TRUE(mgr->init());
-  SDL_Window* window = static_cast<SDL_Window*>(app.get_hwnd());
-  ASSERT_NE(window, nullptr);
-  mat16 projection;
-  mat16_set(projection, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
-  mat16_ortho(projection, 200.0f, 150.0f, 0.0f, 1.0f);
-  app.get_graph()->set_matrix_2(projection.m);
+  SDL_Window* window = nullptr;
+  std::unique_ptr<e_gui::s_gui_manager> mgr = gui_test::start_gui_window(app, 200, 150, "widgets", &window);
+  ASSERT_TRUE(mgr);
   ASSERT_TRUE(app.load_font(font.c_str()));
   ASSERT_TRUE(app.set_language((dir + "texts.txt").c_str()));
 
@@ -143,9 +120,9 @@ TEST(WidgetWindow, ScreenFromAnObjectFileDrawsAndItsButtonClicks) {
   mgr->send_message(root, gui_event_rebuild, 0);
 
   // Over the button, a press and a release.
-  push_mouse(window, SDL_MOUSEMOTION, 140, 50);
-  push_mouse(window, SDL_MOUSEBUTTONDOWN, 140, 50);
-  push_mouse(window, SDL_MOUSEBUTTONUP, 140, 50);
+  test_support::push_mouse(window, SDL_MOUSEMOTION, 140, 50);
+  test_support::push_mouse(window, SDL_MOUSEBUTTONDOWN, 140, 50);
+  test_support::push_mouse(window, SDL_MOUSEBUTTONUP, 140, 50);
   test_support::run_with_watchdog(app, 10000, window);
 
   EXPECT_EQ(top->clicks, 1);
