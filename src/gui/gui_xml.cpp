@@ -5,9 +5,17 @@
 
 #include "engine/e_log.h"
 #include "engine/e_xml.h"
+#include "gui/o_baloon.h"
 #include "gui/o_button.h"
+#include "gui/o_clip_rect.h"
+#include "gui/o_edit.h"
 #include "gui/o_obj.h"
+#include "gui/o_progress.h"
+#include "gui/o_quad.h"
+#include "gui/o_scenery.h"
 #include "gui/o_sprite.h"
+#include "gui/o_sprite_deform.h"
+#include "gui/o_sprite_poly.h"
 #include "gui/o_text.h"
 
 namespace e_gui {
@@ -37,24 +45,24 @@ const s_builtin_type builtin_types[21] = {
     {"sprite", create_sprite},
     {"button", create_button},
     {"text", create_text},
-    {"chkbox", create_plain},
-    {"progress", create_plain},
+    {"chkbox", create_checkbox_object},
+    {"progress", create_progress_object},
     {"list", create_plain},
-    {"edit", create_plain},
-    {"quad", create_plain},
-    {"water", create_plain},
-    {"cloud", create_plain},
-    {"leaf", create_plain},
-    {"baloon", create_plain},
+    {"edit", create_edit_object},
+    {"quad", create_quad_object},
+    {"water", create_water_object},
+    {"cloud", create_cloud_object},
+    {"leaf", create_leaf_object},
+    {"baloon", create_baloon_object},
     {"effect", create_plain},
-    {"tooltip", create_plain},
+    {"tooltip", create_tooltip_object},
     {"scroll_button", create_plain},
-    {"sprite_deform", create_plain},
-    {"sprite_poly", create_plain},
-    {"sprite_poly_wave", create_plain},
+    {"sprite_deform", create_sprite_deform_object},
+    {"sprite_poly", create_sprite_poly_object},
+    {"sprite_poly_wave", create_sprite_poly_wave_object},
     {"player_animation", create_plain},
-    {"clip_rect", create_plain},
-    {"clear_clip_rect", create_plain},
+    {"clip_rect", create_clip_rect_object},
+    {"clear_clip_rect", create_clear_clip_rect_object},
 };
 
 s_obj* s_object_factory::create_object_by_type(const char* type_name) {

@@ -8,6 +8,7 @@
 #include "engine/e_image.h"
 #include "engine/e_log.h"
 #include "engine/e_random.h"
+#include "gui/gui_parse.h"
 #include "gui/gui_stream.h"
 #include "gui/o_common.h"
 #include "gui/i_gui_env.h"
@@ -129,20 +130,6 @@ void s_sprite::set_center(const e_engine::s_point* pos) {
   std::copy(quad, quad + 8, m_frame.corners);
 }
 
-bool s_sprite::is_safe_image_name(const std::string& name) {
-  if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos) return false;
-  // No ".." path component, whichever separator the name uses.
-  size_t start = 0;
-  while (start <= name.size()) {
-    const size_t end = name.find_first_of("/\\", start);
-    const size_t stop = end == std::string::npos ? name.size() : end;
-    if (name.compare(start, stop - start, "..") == 0) return false;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return true;
-}
-
 void s_sprite::serialise(gui_stream& stream) {
   s_obj::serialise(stream);
   uint8_t has_image = p_img ? 1 : 0;
@@ -151,11 +138,7 @@ void s_sprite::serialise(gui_stream& stream) {
     std::string name = p_img ? p_img->get_name() : "";
     stream.io_text(name);
     if (stream.is_reading() && stream.is_ok()) {
-      if (is_safe_image_name(name))
-        set_param("img", name);
-      else
-        write_log("> sprite '%s': image name '%s' refused, only names inside the data folder load\n",
-                  m_object_name.c_str(), name.c_str());
+      if (saved_image_name_loads(m_type_name, m_object_name, name)) set_param("img", name);
     }
   }
   stream.io_i32(i_cols);

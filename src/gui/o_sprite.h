@@ -56,8 +56,6 @@ class s_sprite : public s_obj {
  protected:
   // Takes the named image (one reference), then gives the old one back.
   void set_image(const std::string& name);
-  // Image names read from saved data: relative, without "..".
-  static bool is_safe_image_name(const std::string& name);
 };
 
 // A new sprite for the type name "sprite", null for any other name.
