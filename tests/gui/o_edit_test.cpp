@@ -7,56 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "common/fake_app.h"
-#include "common/fake_font.h"
-#include "common/fake_gui_env.h"
-#include "common/recording_graph.h"
-#include "engine/e_text.h"
+#include "engine/e_font.h"
 #include "gui/gui_stream.h"
+#include "widget_env.h"
 
 namespace {
 
 using e_gui::s_edit;
-
-// Hands out real text modules and one font by name, "f10": every glyph 10
-// pixels wide and advancing 10, so character i spans left + 10 i .. + 10.
-struct font_app : test_support::fake_app {
-  std::map<std::string, std::unique_ptr<test_support::fake_font> > fonts;
-  int font_refs = 0;
-  int modules = 0;
-
-  e_engine::i_text* create_text_module() override {
-    ++modules;
-    return new e_engine::s_text_module(this);
-  }
-  void release_text_module(e_engine::i_text* text) override {
-    if (!text) return;
-    --modules;
-    release_font(text->get_font());
-    delete text;
-  }
-  e_engine::i_font* get_font(const char* name) override {
-    if (std::string(name) != "f10") return nullptr;
-    auto& font = fonts[name];
-    if (!font) {
-      font.reset(new test_support::fake_font(8, 2, 0));
-      font->set_name(name);
-      for (char16_t c : std::u16string(u"\nabcqxyzABCXYZ0123456789\u0410\u044F")) font->add(c, 10, 10, 10);
-    }
-    ++font_refs;
-    return font.get();
-  }
-  void release_font(e_engine::i_font* font) override {
-    if (font) --font_refs;
-  }
-};
-
-struct edit_env : test_support::fake_gui_env {
-  font_app* app = nullptr;
-  test_support::recording_graph graph;
-  e_engine::i_app* get_app() override { return app; }
-  e_engine::i_graph* get_graph() override { return &graph; }
-};
 
 // Key codes as negative steps, characters as themselves.
 constexpr int home = -e_gui::edit_key_home, end = -e_gui::edit_key_end, left = -e_gui::edit_key_left,
@@ -64,9 +21,14 @@ constexpr int home = -e_gui::edit_key_home, end = -e_gui::edit_key_end, left = -
 
 class Edit : public ::testing::Test {
  protected:
+  // The font "f10": every glyph 10 pixels wide and advancing 10, so
+  // character i spans left + 10 i .. + 10.
   void SetUp() override {
-    env.app = &app;
-    app.graph = &env.graph;
+    env.use(&app);
+    if (!app.fonts.count("f10")) {
+      auto* font = app.add_font("f10");
+      for (char16_t c : std::u16string(u"\nABCXYZ0123456789\u0410\u044F")) font->add(c, 10, 10, 10);
+    }
     edit.reset(new s_edit(&env));
     // The box spans x 100 .. 300 and y 50 .. 80.
     edit->set_param("rect", "100,80,100,50,300,80,300,50");
@@ -76,8 +38,8 @@ class Edit : public ::testing::Test {
   }
   void TearDown() override {
     edit->release();
-    EXPECT_EQ(app.font_refs, 0);
-    EXPECT_EQ(app.modules, 0);
+    EXPECT_EQ(app.font_refs(), 0);
+    EXPECT_EQ(app.live_modules, 0);
   }
   void run(const std::vector<int>& steps) {
     for (int s : steps) {
@@ -92,8 +54,8 @@ class Edit : public ::testing::Test {
     return edit->on_mouse_down(&p, button);
   }
 
-  font_app app;
-  edit_env env;
+  widget_test::image_app app;
+  widget_test::widget_env env;
   std::unique_ptr<s_edit> edit;
 };
 
