@@ -1,6 +1,6 @@
-// Reads arbitrary bytes as the saved record of a sprite, a text or a button
-// (the first byte picks which). A record that reads cleanly must write back
-// into exactly the size its count gives.
+// Reads arbitrary bytes as the saved record of one of the GUI library's
+// widgets (the first byte picks which). A record that reads cleanly must
+// write back into exactly the size its count gives.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -8,30 +8,60 @@
 
 #include "gui/gui_manager.h"
 #include "gui/gui_stream.h"
+#include "gui/o_baloon.h"
 #include "gui/o_button.h"
+#include "gui/o_clip_rect.h"
+#include "gui/o_edit.h"
+#include "gui/o_progress.h"
+#include "gui/o_quad.h"
+#include "gui/o_scenery.h"
 #include "gui/o_sprite.h"
+#include "gui/o_sprite_deform.h"
+#include "gui/o_sprite_poly.h"
 #include "gui/o_text.h"
+
+namespace {
+
+struct widget {
+  const char* name;
+  e_gui::object_creator create;
+};
+
+// The seeds name their widget by its index here: new widgets go at the end.
+const widget widgets[] = {
+    {"sprite", e_gui::create_sprite},
+    {"text", e_gui::create_text},
+    {"button", e_gui::create_button},
+    {"chkbox", e_gui::create_checkbox_object},
+    {"progress", e_gui::create_progress_object},
+    {"edit", e_gui::create_edit_object},
+    {"quad", e_gui::create_quad_object},
+    {"water", e_gui::create_water_object},
+    {"cloud", e_gui::create_cloud_object},
+    {"leaf", e_gui::create_leaf_object},
+    {"baloon", e_gui::create_baloon_object},
+    {"tooltip", e_gui::create_tooltip_object},
+    {"sprite_deform", e_gui::create_sprite_deform_object},
+    {"sprite_poly", e_gui::create_sprite_poly_object},
+    {"sprite_poly_wave", e_gui::create_sprite_poly_wave_object},
+    {"clip_rect", e_gui::create_clip_rect_object},
+};
+constexpr size_t widget_count = sizeof(widgets) / sizeof(widgets[0]);
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 1 << 20) return 0;
   // An environment without an application: names in the record load nothing.
   static e_gui::s_gui_manager env(nullptr);
-  std::unique_ptr<e_gui::s_obj> obj;
-  switch (data[0] % 3) {
-    case 0:
-      obj.reset(new e_gui::s_sprite(&env));
-      break;
-    case 1:
-      obj.reset(new e_gui::s_text(&env));
-      break;
-    default:
-      obj.reset(new e_gui::s_button(&env));
-      break;
-  }
+  const widget& w = widgets[data[0] % widget_count];
+  std::unique_ptr<e_gui::s_obj> obj(w.create(w.name, &env));
   gui_stream in = gui_stream::reader(data + 1, static_cast<uint32_t>(size - 1));
   obj->serialise(in);
   if (in.is_ok()) {
     obj->update_layout();
+    obj->dispatch_event(gui_event_rebuild, 0);
+    obj->update(10);
     gui_stream count = gui_stream::counter();
     obj->serialise(count);
     std::vector<uint8_t> buf(count.get_size());
