@@ -6,7 +6,15 @@
 
 #include "common/test_support.h"
 #include "gui/gui_xml.h"
+#include "gui/o_baloon.h"
+#include "gui/o_clip_rect.h"
+#include "gui/o_edit.h"
+#include "gui/o_progress.h"
+#include "gui/o_quad.h"
+#include "gui/o_scenery.h"
 #include "gui/o_sprite.h"
+#include "gui/o_sprite_deform.h"
+#include "gui/o_sprite_poly.h"
 #include "widget_env.h"
 
 using e_gui::s_obj;
@@ -82,9 +90,33 @@ TEST_F(XmlObjectFile, BuiltInTypesAnswerTheirExactNamesInOrder) {
     delete obj;
   }
   EXPECT_TRUE(g_asked.empty());
-  s_obj* sprite = factory.create_object_by_type("sprite");
-  EXPECT_NE(dynamic_cast<e_gui::s_sprite*>(sprite), nullptr);
-  delete sprite;
+  // Each name makes its own class.
+  struct {
+    const char* name;
+    bool (*is)(s_obj*);
+  } classes[] = {
+      {"sprite", [](s_obj* o) { return dynamic_cast<e_gui::s_sprite*>(o) != nullptr; }},
+      {"chkbox", [](s_obj* o) { return dynamic_cast<e_gui::s_checkbox*>(o) != nullptr; }},
+      {"progress", [](s_obj* o) { return dynamic_cast<e_gui::s_progress*>(o) != nullptr; }},
+      {"edit", [](s_obj* o) { return dynamic_cast<e_gui::s_edit*>(o) != nullptr; }},
+      {"quad", [](s_obj* o) { return dynamic_cast<e_gui::s_quad*>(o) != nullptr; }},
+      {"water", [](s_obj* o) { return dynamic_cast<e_gui::s_water*>(o) != nullptr; }},
+      {"cloud", [](s_obj* o) { return dynamic_cast<e_gui::s_cloud*>(o) != nullptr; }},
+      {"leaf", [](s_obj* o) { return dynamic_cast<e_gui::s_leaf*>(o) != nullptr; }},
+      {"baloon", [](s_obj* o) { return dynamic_cast<e_gui::s_baloon*>(o) != nullptr; }},
+      {"tooltip", [](s_obj* o) { return dynamic_cast<e_gui::s_tooltips*>(o) != nullptr; }},
+      {"sprite_deform", [](s_obj* o) { return dynamic_cast<e_gui::s_sprite_deform*>(o) != nullptr; }},
+      {"sprite_poly", [](s_obj* o) { return dynamic_cast<e_gui::s_sprite_poly*>(o) != nullptr; }},
+      {"sprite_poly_wave", [](s_obj* o) { return dynamic_cast<e_gui::s_sprite_poly_wave*>(o) != nullptr; }},
+      {"clip_rect", [](s_obj* o) { return dynamic_cast<e_gui::s_clip_rect*>(o) != nullptr; }},
+      {"clear_clip_rect", [](s_obj* o) { return dynamic_cast<e_gui::s_clear_clip_rect*>(o) != nullptr; }},
+  };
+  for (const auto& c : classes) {
+    s_obj* obj = factory.create_object_by_type(c.name);
+    EXPECT_TRUE(c.is(obj)) << c.name;
+    obj->release();
+    delete obj;
+  }
   // Names are exact: anything else goes to the creator.
   EXPECT_EQ(factory.create_object_by_type("Sprite"), nullptr);
   EXPECT_EQ(factory.create_object_by_type("sprite "), nullptr);
