@@ -61,13 +61,7 @@ bool s_baloon::set_param(const std::string& key, const std::string& value) {
   return true;
 }
 
-void s_baloon::set_piece(int index, const std::string& name) {
-  e_engine::i_app* app = p_env->get_app();
-  if (!app) return;
-  e_engine::i_image* img = app->load_image(name.c_str(), false);
-  if (p_pieces[index]) app->release_image(p_pieces[index]);
-  p_pieces[index] = img;
-}
+void s_baloon::set_piece(int index, const std::string& name) { replace_image(p_env->get_app(), p_pieces[index], name); }
 
 void s_baloon::align_text(bool always) {
   p_module->update_rect();
@@ -168,11 +162,7 @@ bool s_baloon::draw() {
 }
 
 void s_baloon::release() {
-  e_engine::i_app* app = p_env->get_app();
-  for (e_engine::i_image*& img : p_pieces) {
-    if (img && app) app->release_image(img);
-    img = nullptr;
-  }
+  for (e_engine::i_image*& img : p_pieces) give_back_image(p_env->get_app(), img);
   s_text::release();
 }
 

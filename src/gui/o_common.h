@@ -3,13 +3,21 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "engine/e_graph.h"
+#include "engine/e_image.h"
+#include "gui/gui_parse.h"
+#include "gui/gui_stream.h"
+#include "gui/o_obj.h"
+
+namespace e_engine {
+class i_app;
+}  // namespace e_engine
 
 namespace e_gui {
 
 class i_gui_env;
-class s_obj;
 
 // Selects the renderer's blend state for a blend mode (0 alpha, 1 additive,
 // 2 multiply, 3 modulate 2x); any other value leaves the state as it was.
@@ -18,6 +26,27 @@ inline void select_blend(e_engine::i_graph* graph, int32_t mode) {
   static void (i_graph::*const select[4])() = {&i_graph::set_blend_alpha, &i_graph::set_blend_add,
                                                &i_graph::set_blend_multiply, &i_graph::set_blend_modulate2x};
   if (mode >= 0 && mode < 4) (graph->*select[mode])();
+}
+
+// Replaces the image in the slot by the named one (null when it does not
+// load). The new image is got before the old goes back, so the same name is
+// not freed and read from disk again. Nothing without an application.
+void replace_image(e_engine::i_app* app, e_engine::i_image*& slot, const std::string& name);
+// Gives the image in the slot back and empties the slot.
+void give_back_image(e_engine::i_app* app, e_engine::i_image*& slot);
+
+// An optional image through the stream: a presence flag, then the image's
+// name. Reading hands a name that may load (one inside the data folder) to
+// load(name).
+template <class F>
+void io_image_name(gui_stream& stream, e_engine::i_image* img, const s_obj& owner, F load) {
+  uint8_t present = img ? 1 : 0;
+  stream.io_flag(present);
+  if (!present) return;
+  std::string name = img ? img->get_name() : "";
+  stream.io_text(name);
+  if (stream.is_reading() && stream.is_ok() && saved_image_name_loads(owner.m_type_name, owner.m_object_name, name))
+    load(name);
 }
 
 // The creator of one widget class: a new T with the type name set when the

@@ -41,10 +41,7 @@ bool s_progress::set_param(const std::string& key, const std::string& value) {
 }
 
 void s_progress::set_fill_image(const std::string& name) {
-  e_engine::i_app* app = p_env->get_app();
-  if (!app) return;
-  if (p_fill) app->release_image(p_fill);
-  p_fill = app->load_image(name.c_str(), false);
+  replace_image(p_env->get_app(), p_fill, name);
   if (p_fill) {
     p_fill->set_columns(1);
     p_fill->set_rows(1);
@@ -54,10 +51,7 @@ void s_progress::set_fill_image(const std::string& name) {
 void s_progress::set_knob_image(const std::string& name) {
   e_engine::i_app* app = p_env->get_app();
   if (!app) return;
-  if (p_knob && p_knob->p_img) {
-    app->release_image(p_knob->p_img);
-    p_knob->p_img = nullptr;
-  }
+  if (p_knob) give_back_image(app, p_knob->p_img);
   e_engine::i_image* img = app->load_image(name.c_str(), false);
   if (!img) return;
   img->set_columns(1);
@@ -191,10 +185,7 @@ bool s_progress::draw() {
 
 void s_progress::release() {
   s_sprite::release();
-  if (p_fill) {
-    if (e_engine::i_app* app = p_env->get_app()) app->release_image(p_fill);
-    p_fill = nullptr;
-  }
+  give_back_image(p_env->get_app(), p_fill);
 }
 
 void s_progress::serialise(gui_stream& stream) {
@@ -207,13 +198,7 @@ void s_progress::serialise(gui_stream& stream) {
   stream.io_u8(b_uses_focus);
   stream.io_u8(b_dragging);
   stream.io_u8(b_lr);
-  uint8_t has_fill = p_fill ? 1 : 0;
-  stream.io_flag(has_fill);
-  if (!has_fill) return;
-  std::string name = p_fill ? p_fill->get_name() : "";
-  stream.io_text(name);
-  if (!stream.is_reading() || !stream.is_ok()) return;
-  if (saved_image_name_loads(m_type_name, m_object_name, name)) set_fill_image(name);
+  io_image_name(stream, p_fill, *this, [this](const std::string& name) { set_fill_image(name); });
 }
 
 // ---------------------------------------------------------------------------

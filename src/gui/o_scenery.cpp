@@ -92,13 +92,7 @@ bool s_water::set_param(const std::string& key, const std::string& value) {
   return true;
 }
 
-void s_water::set_texture(const std::string& name) {
-  e_engine::i_app* app = p_env->get_app();
-  if (!app) return;
-  e_engine::i_image* img = app->load_image(name.c_str(), false);
-  if (p_tex) app->release_image(p_tex);
-  p_tex = img;
-}
+void s_water::set_texture(const std::string& name) { replace_image(p_env->get_app(), p_tex, name); }
 
 bool s_water::update(uint32_t step_ms) {
   scroll(m_offset, m_vel);
@@ -119,24 +113,13 @@ bool s_water::draw() {
 }
 
 void s_water::release() {
-  if (p_tex) {
-    if (e_engine::i_app* app = p_env->get_app()) app->release_image(p_tex);
-    p_tex = nullptr;
-  }
+  give_back_image(p_env->get_app(), p_tex);
   s_sprite::release();
 }
 
 void s_water::serialise(gui_stream& stream) {
   s_sprite::serialise(stream);
-  uint8_t has_tex = p_tex ? 1 : 0;
-  stream.io_flag(has_tex);
-  if (has_tex) {
-    std::string name = p_tex ? p_tex->get_name() : "";
-    stream.io_text(name);
-    if (stream.is_reading() && stream.is_ok()) {
-      if (saved_image_name_loads(m_type_name, m_object_name, name)) set_texture(name);
-    }
-  }
+  io_image_name(stream, p_tex, *this, [this](const std::string& name) { set_texture(name); });
   stream.io_f32s(m_scale, 2);
   stream.io_f32s(m_vel, 2);
   stream.io_f32s(m_offset, 2);

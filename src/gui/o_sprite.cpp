@@ -68,14 +68,9 @@ bool s_sprite::set_param(const std::string& key, const std::string& value) {
 }
 
 void s_sprite::set_image(const std::string& name) {
-  e_engine::i_app* app = p_env->get_app();
-  if (!app) return;
-  // Load before giving the old image back, so the same name is not freed
-  // and read from disk again.
-  e_engine::i_image* img = app->load_image(name.c_str(), false);
-  if (p_img) app->release_image(p_img);
-  if (img != p_img) m_points.clear();
-  p_img = img;
+  e_engine::i_image* old = p_img;
+  replace_image(p_env->get_app(), p_img, name);
+  if (p_img != old) m_points.clear();
 }
 
 void s_sprite::update_layout() {
@@ -132,15 +127,7 @@ void s_sprite::set_center(const e_engine::s_point* pos) {
 
 void s_sprite::serialise(gui_stream& stream) {
   s_obj::serialise(stream);
-  uint8_t has_image = p_img ? 1 : 0;
-  stream.io_flag(has_image);
-  if (has_image) {
-    std::string name = p_img ? p_img->get_name() : "";
-    stream.io_text(name);
-    if (stream.is_reading() && stream.is_ok()) {
-      if (saved_image_name_loads(m_type_name, m_object_name, name)) set_param("img", name);
-    }
-  }
+  io_image_name(stream, p_img, *this, [this](const std::string& name) { set_param("img", name); });
   stream.io_i32(i_cols);
   stream.io_i32(i_rows);
   stream.io_i32(i_mode);
@@ -154,10 +141,7 @@ void s_sprite::serialise(gui_stream& stream) {
 
 void s_sprite::release() {
   m_points.clear();
-  if (p_img) {
-    if (e_engine::i_app* app = p_env->get_app()) app->release_image(p_img);
-    p_img = nullptr;
-  }
+  give_back_image(p_env->get_app(), p_img);
   s_obj::release();
 }
 

@@ -178,11 +178,7 @@ TEST_F(Balloon, RoundTripKeepsPiecesAndBounds) {
   EXPECT_EQ(copy.b_vertex_transform, 0);
   EXPECT_EQ(write_bytes(copy), bytes);
   copy.release();
-  for (size_t n = 0; n < bytes.size(); ++n) {
-    s_baloon cut(&env);
-    EXPECT_FALSE(read_bytes(cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(n)))) << n;
-    cut.release();
-  }
+  widget_test::expect_cuts_fail<s_baloon>(&env, bytes);
   balloon.release();
   EXPECT_EQ(app.images["lu.tga"]->refs, 0);
   EXPECT_EQ(app.font_refs(), 0);
@@ -317,11 +313,7 @@ TEST_F(Tooltip, RoundTripKeepsKeyFadeAndState) {
   EXPECT_EQ(copy.get_text(), u"abc");
   EXPECT_EQ(write_bytes(copy), bytes);
   copy.release();
-  for (size_t n = 0; n < bytes.size(); ++n) {
-    s_tooltips cut(&env);
-    EXPECT_FALSE(read_bytes(cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(n)))) << n;
-    cut.release();
-  }
+  widget_test::expect_cuts_fail<s_tooltips>(&env, bytes);
 }
 
 }  // namespace

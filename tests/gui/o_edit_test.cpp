@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/e_font.h"
-#include "gui/gui_stream.h"
 #include "widget_env.h"
 
 namespace {
@@ -199,17 +198,10 @@ TEST_F(Edit, RoundTripKeepsSettingsAndRestartsTheCaret) {
   run({'a', 'b', 'c', left});
   edit->m_caret[2] = edit->m_caret[0] + 4.0f;
 
-  gui_stream counter = gui_stream::counter();
-  edit->serialise(counter);
-  std::vector<uint8_t> bytes(counter.get_size());
-  gui_stream writer = gui_stream::writer(bytes.data(), uint32_t(bytes.size()));
-  edit->serialise(writer);
-  ASSERT_TRUE(writer.is_complete());
-
+  const std::vector<uint8_t> bytes = widget_test::write_bytes(*edit);
+  ASSERT_FALSE(bytes.empty());
   s_edit copy(&env);
-  gui_stream reader = gui_stream::reader(bytes.data(), uint32_t(bytes.size()));
-  copy.serialise(reader);
-  ASSERT_TRUE(reader.is_complete());
+  ASSERT_TRUE(widget_test::read_bytes(copy, bytes));
   EXPECT_EQ(copy.i_cnt_chars, 5);
   ASSERT_NE(copy.p_text->get_font(), nullptr);
   EXPECT_STREQ(copy.p_text->get_font()->get_name(), "f10");
@@ -224,21 +216,12 @@ TEST_F(Edit, RoundTripKeepsSettingsAndRestartsTheCaret) {
   copy.on_char('q');
   EXPECT_EQ(copy.get_text(), u"q");
 
-  // Every shorter record fails cleanly.
-  for (size_t n = 0; n < bytes.size(); ++n) {
-    s_edit cut(&env);
-    gui_stream r = gui_stream::reader(bytes.data(), uint32_t(n));
-    cut.serialise(r);
-    EXPECT_FALSE(r.is_complete()) << n;
-    cut.release();
-  }
+  widget_test::expect_cuts_fail<s_edit>(&env, bytes);
   copy.release();
 
   // Without a font the flag is 0 and no name follows.
   s_edit bare(&env);
-  gui_stream plain = gui_stream::counter();
-  bare.serialise(plain);
-  EXPECT_EQ(plain.get_size(), counter.get_size() - 8) << "the flag without the 3-letter name";
+  EXPECT_EQ(widget_test::write_bytes(bare).size(), bytes.size() - 8) << "the flag without the 3-letter name";
   bare.release();
 }
 

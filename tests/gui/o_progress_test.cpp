@@ -228,11 +228,7 @@ TEST_F(ProgressBar, RoundTripKeepsValuesAndTheFillImage) {
   EXPECT_EQ(write_bytes(copy), bytes);
   copy.release();
 
-  for (size_t n = 0; n < bytes.size(); ++n) {
-    s_progress cut(&env);
-    EXPECT_FALSE(read_bytes(cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(n)))) << n;
-    cut.release();
-  }
+  widget_test::expect_cuts_fail<s_progress>(&env, bytes);
 }
 
 // ---------------------------------------------------------------------------
@@ -344,11 +340,7 @@ TEST_F(CheckBox, RoundTripKeepsItsStateWithinZeroAndOne) {
     EXPECT_EQ(read.m_frame.col, stored > 0 ? 2.0f : 3.0f);
     read.release();
   }
-  for (size_t n = 0; n < bytes.size(); ++n) {
-    s_checkbox cut(&env);
-    EXPECT_FALSE(read_bytes(cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(n)))) << n;
-    cut.release();
-  }
+  widget_test::expect_cuts_fail<s_checkbox>(&env, bytes);
 }
 
 }  // namespace

@@ -38,15 +38,6 @@ struct Scenery : ::testing::Test {
     obj.draw();
     return env.graph.names();
   }
-  // Every shorter record fails to read, cleanly.
-  template <class T>
-  void expect_cuts_fail(const std::vector<uint8_t>& bytes) {
-    for (size_t n = 0; n < bytes.size(); ++n) {
-      T cut(&env);
-      EXPECT_FALSE(read_bytes(cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(n)))) << n;
-      cut.release();
-    }
-  }
 
   widget_test::image_app app;
   widget_test::widget_env env;
@@ -134,7 +125,7 @@ TEST_F(Scenery, CloudRepeatsEveryWholeOffsetAndKeepsItsOffsetSmall) {
   EXPECT_EQ(write_bytes(copy), bytes);
   copy.release();
   cloud.release();
-  expect_cuts_fail<s_cloud>(bytes);
+  widget_test::expect_cuts_fail<s_cloud>(&env, bytes);
   s_cloud bare(&env);
   place(bare);
   EXPECT_TRUE(draw(bare).empty()) << "nothing without an image";
@@ -177,7 +168,7 @@ TEST_F(Scenery, WaterScrollsItsSecondTextureOrDrawsAsAnImage) {
   EXPECT_EQ(copy.i_mode2, 1);
   EXPECT_EQ(write_bytes(copy), bytes);
   copy.release();
-  expect_cuts_fail<s_water>(bytes);
+  widget_test::expect_cuts_fail<s_water>(&env, bytes);
 
   water.release();
   plain.release();
@@ -197,7 +188,7 @@ TEST_F(Scenery, QuadFillsTheBoxOfTwoCornersAndRoundTrips) {
   s_quad copy(&env);
   ASSERT_TRUE(read_bytes(copy, bytes));
   EXPECT_EQ(copy.i_mode, 1);
-  expect_cuts_fail<s_quad>(bytes);
+  widget_test::expect_cuts_fail<s_quad>(&env, bytes);
 }
 
 TEST_F(Scenery, LeafSwingsItsEnabledCornersInDecayingOscillations) {
@@ -240,7 +231,7 @@ TEST_F(Scenery, LeafSwingsItsEnabledCornersInDecayingOscillations) {
   EXPECT_EQ(write_bytes(copy), bytes);
   copy.release();
   leaf.release();
-  expect_cuts_fail<s_leaf>(bytes);
+  widget_test::expect_cuts_fail<s_leaf>(&env, bytes);
 }
 
 TEST_F(Scenery, LeafWithoutSpeedOrAmplitudeSettingsStaysFinite) {

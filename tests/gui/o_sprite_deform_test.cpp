@@ -132,11 +132,7 @@ TEST_F(Deform, RoundTripAfterTheSpriteData) {
   EXPECT_EQ(write_bytes(copy), bytes);
   copy.release();
   sprite_only.release();
-  for (size_t n = 0; n < bytes.size(); ++n) {
-    s_sprite_deform cut(&env);
-    EXPECT_FALSE(read_bytes(cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(n)))) << n;
-    cut.release();
-  }
+  widget_test::expect_cuts_fail<s_sprite_deform>(&env, bytes);
 }
 
 }  // namespace

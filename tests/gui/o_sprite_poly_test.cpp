@@ -29,14 +29,6 @@ struct GridMesh : ::testing::Test {
     obj.apply_params(params);
     obj.init_object(false);
   }
-  template <class T>
-  void expect_cuts_fail(const std::vector<uint8_t>& bytes) {
-    for (size_t n = 0; n < bytes.size(); ++n) {
-      T cut(&env);
-      EXPECT_FALSE(read_bytes(cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(n)))) << n;
-      cut.release();
-    }
-  }
 
   widget_test::image_app app;
   widget_test::widget_env env;
@@ -149,7 +141,7 @@ TEST_F(GridMesh, RecordsRoundTripAndWrongCountsFailCleanly) {
   for (size_t i = 0; i < copy.m_pts.size(); ++i) EXPECT_EQ(copy.m_pts[i].y, wave.m_pts[i].y) << i;
   EXPECT_EQ(write_bytes(copy), bytes);
   copy.release();
-  expect_cuts_fail<s_sprite_poly_wave>(bytes);
+  widget_test::expect_cuts_fail<s_sprite_poly_wave>(&env, bytes);
 
   // The grid-mesh part of the record, after the image object's data: cols,
   // rows, the point count and the points.

@@ -4,6 +4,8 @@
 // and recorded modal messages and focus clears.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -160,6 +162,16 @@ bool read_bytes(T& obj, const std::vector<uint8_t>& bytes) {
   gui_stream reader = gui_stream::reader(bytes.data(), uint32_t(bytes.size()));
   obj.serialise(reader);
   return reader.is_complete();
+}
+
+// Every shorter cut of a record fails to read, cleanly, into a new T.
+template <class T>
+void expect_cuts_fail(e_gui::i_gui_env* env, const std::vector<uint8_t>& bytes) {
+  for (size_t n = 0; n < bytes.size(); ++n) {
+    T cut(env);
+    EXPECT_FALSE(read_bytes(cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(n)))) << n;
+    cut.release();
+  }
 }
 
 }  // namespace widget_test
