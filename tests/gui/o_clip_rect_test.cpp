@@ -9,7 +9,9 @@
 
 #include "common/fake_app.h"
 #include "common/recording_graph.h"
+#include "engine/e_graph_dx7.h"
 #include "gui/gui_manager.h"
+#include "gui/o_quad.h"
 #include "gui/gui_probe.h"
 
 namespace {
@@ -136,6 +138,66 @@ TEST_F(ClipRect, TheModalObjectIsDrawnUnclipped) {
   graph.clear();
   mgr->draw();
   EXPECT_EQ(clip_calls(), (strings{"clear", "clip 100,100,300,200", "quad", "clear", "clear", "quad"}));
+}
+
+// Pixels on the software device: quads filled between a clip rectangle and a
+// clear object are cut; a hidden clear object leaves the rest of its pass
+// clipped, but not the modal object or the next frame.
+TEST(ClipRectPixels, FillsAreCutBetweenClipAndClear) {
+  test_support::fake_app app;
+  app.width = 320;
+  app.height = 200;
+  e_engine::s_graph_dx7 graph(&app);
+  ASSERT_TRUE(graph.init());
+  app.graph = &graph;
+  const float ortho[16] = {2.0f / 320, 0, 0, 0, 0, 2.0f / 200, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  graph.set_matrix_2(ortho);
+  std::unique_ptr<e_gui::s_gui_manager> mgr(e_gui::create_gui_manager(&app));
+  ASSERT_TRUE(mgr->init());
+  auto add = [&](const char* type, const char* rect, const char* color) {
+    s_obj* obj = mgr->create_object(type);
+    obj->apply_params({{"rect", rect}, {"color", color}});
+    mgr->attach_object(mgr->get_root(), obj);
+    obj->dispatch_event(gui_event_rebuild, 0);
+    return obj;
+  };
+  const char* yellow = "255,255,255,0";
+  add("quad", "0,200,0,180,320,200,320,180", yellow);
+  add("clip_rect", "100,100,100,50,200,100,200,50", "255,255,255,255");
+  add("quad", "0,200,0,0,320,200,320,0", "255,255,0,0");
+  s_obj* clear = add("clear_clip_rect", "0,0,0,0,0,0,0,0", "255,255,255,255");
+  add("quad", "0,170,0,150,320,170,320,150", "255,0,0,255");
+  s_obj* modal = mgr->create_object("quad");
+  modal->apply_params({{"rect", "0,40,0,0,50,40,50,0"}, {"color", "255,0,255,0"}});
+  modal->dispatch_event(gui_event_rebuild, 0);
+
+  const uint32_t black = 0xFF000000u, red = 0xFFFF0000u, blue = 0xFF0000FFu, green = 0xFF00FF00u,
+                 yellow_px = 0xFFFFFF00u;
+  auto frame = [&]() {
+    EXPECT_TRUE(graph.begin_scene());
+    graph.setup_frame();
+    mgr->draw();
+    graph.end_scene();
+  };
+  frame();
+  EXPECT_EQ(graph.device().pixel(150, 75), red);
+  EXPECT_EQ(graph.device().pixel(50, 75), black) << "cut left of the clip";
+  EXPECT_EQ(graph.device().pixel(250, 75), black) << "cut right of the clip";
+  EXPECT_EQ(graph.device().pixel(10, 160), blue) << "drawn after the clear object";
+  EXPECT_EQ(graph.device().pixel(10, 190), yellow_px);
+
+  // The clear object hidden: the blue strip is clipped away, but the modal
+  // object and the next frame are not.
+  clear->enable_draw(false);
+  mgr->set_modal_object(modal);
+  modal->enable_draw(true);
+  for (int i = 0; i < 2; ++i) {
+    frame();
+    EXPECT_EQ(graph.device().pixel(10, 160), black) << i;
+    EXPECT_EQ(graph.device().pixel(150, 160), black) << i;
+    EXPECT_EQ(graph.device().pixel(10, 10), green) << i;
+    EXPECT_EQ(graph.device().pixel(10, 190), yellow_px) << "the first object of the next frame " << i;
+  }
 }
 
 }  // namespace
