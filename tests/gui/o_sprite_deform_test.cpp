@@ -82,8 +82,9 @@ TEST_F(Deform, ReturnTypeOneSwingsBetweenTheHalves) {
   make({{"type_return", "1"}, {"time_duration", "0.05,0.05"}, {"alpha_offset", "0,255"}});
   for (int cycle = 0; cycle < 6; ++cycle) {
     EXPECT_EQ(obj.f_target < 0.5f, obj.f_start >= 0.5f) << cycle;
-    do obj.update(10);
-    while (obj.f_time_left != obj.f_duration);
+    do {
+      obj.update(10);
+    } while (obj.f_time_left != obj.f_duration);
   }
 }
 
