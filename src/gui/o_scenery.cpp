@@ -207,6 +207,9 @@ void s_leaf::serialise(gui_stream& stream) {
     f_swing_length = values[5];
   }
   for (uint8_t& flag : m_enabled) stream.io_u8(flag);
+  // The saved rectangle is caught mid-swing; the layout that follows a read
+  // takes the rectangle as the rest shape, so it starts from the rest shape.
+  if (stream.is_reading() && stream.is_ok()) std::copy(m_rest, m_rest + 8, m_rect);
 }
 
 s_obj* create_cloud_object(const char* type_name, i_gui_env* env) {

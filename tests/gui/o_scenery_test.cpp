@@ -224,11 +224,12 @@ TEST_F(Scenery, LeafSwingsItsEnabledCornersInDecayingOscillations) {
   const auto bytes = write_bytes(leaf);
   s_leaf copy(&env);
   ASSERT_TRUE(read_bytes(copy, bytes));
-  EXPECT_EQ(std::vector<float>(copy.m_rest, copy.m_rest + 8), rest);
+  copy.update_layout();  // as the object file reader does
+  EXPECT_EQ(std::vector<float>(copy.m_rest, copy.m_rest + 8), rest) << "the swing is not taken for the rest shape";
+  EXPECT_EQ(std::vector<float>(copy.m_rect, copy.m_rect + 8), rest);
   EXPECT_EQ(copy.f_phase, leaf.f_phase);
   EXPECT_EQ(copy.m_enabled[0], 0);
   EXPECT_EQ(copy.m_enabled[1], 1);
-  EXPECT_EQ(write_bytes(copy), bytes);
   copy.release();
   leaf.release();
   widget_test::expect_cuts_fail<s_leaf>(&env, bytes);
