@@ -9,7 +9,7 @@ packages=(
   libpython3.11-dev libboost-thread-dev libboost-date-time-dev
   zlib1g-dev
   libgtest-dev libgmock-dev xvfb xauth clang libclang-rt-14-dev
-  libexpat1-dev fonts-dejavu-core
+  libexpat1-dev fonts-dejavu-core libfreetype-dev
   libgl-dev libgl1-mesa-dri
 )
 

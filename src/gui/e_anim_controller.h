@@ -35,10 +35,10 @@ class t_s_anim_sequence : public t_s_storage<t_s_anim_track<T> >, public s_ref {
 };
 
 // The animation binding of an object. While `p_sequence` is set the binding
-// holds exactly one reference to it: binding another sequence, or destroying
-// the binding, gives that reference back. Stopping an animation keeps the
-// sequence bound (the object still shows and may re-pose from it), so it keeps
-// the reference too; a held sequence is never unloaded from under an object.
+// holds exactly one reference to it: binding another sequence, unbinding
+// (the GUI manager unbinds when an animation stops) or destroying the binding
+// gives that reference back, so a bound sequence is never unloaded from under
+// an object.
 template <class T>
 class t_s_anim_settings {
  public:

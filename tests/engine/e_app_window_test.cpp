@@ -3,42 +3,20 @@
 
 #include <SDL.h>
 
-#include <atomic>
-#include <chrono>
 #include <thread>
 
 #include "app_test_fakes.h"
+#include "common/real_window.h"
 #include "engine/e_win_os.h"
 
 using namespace app_test;
-
-namespace {
-
-// Opens the display for the test, or says why it cannot.
-bool open_display(std::string* why) {
-  if (!getenv("DISPLAY")) {
-    *why = "no display";
-    return false;
-  }
-  unsetenv("SDL_VIDEODRIVER");
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  // Held to the end of the process, so the display libraries stay loaded for
-  // the leak check, which then knows them by name.
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    *why = std::string("no video driver: ") + SDL_GetError();
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 // A real window on the display (Xvfb in CI): it opens with the game's size
 // and title, the loop ticks, the close box reaches the game, and the game's
 // quit ends the loop.
 TEST(RealWindow, OpensTicksClosesAndShutsDown) {
   std::string why;
-  if (!open_display(&why)) GTEST_SKIP() << why;
+  if (!test_support::open_display(&why)) GTEST_SKIP() << why;
   std::string log_path = use_temp_user_folder();
   test_support::clear_messages();
 
@@ -68,19 +46,9 @@ TEST(RealWindow, OpensTicksClosesAndShutsDown) {
     ++closes;
     app.quit();
   };
-  // Should the loop stall, a system quit ends it and the test fails.
-  std::atomic<bool> done{false};
-  std::thread watchdog([&] {
-    for (int i = 0; i < 200 && !done.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (!done.load()) {
-      SDL_Event e{};
-      e.type = SDL_QUIT;
-      SDL_PushEvent(&e);
-    }
-  });
-  app.run();
-  done = true;
-  watchdog.join();
+  // Should the loop stall, a system quit ends it and the test fails; windows
+  // of tests running beside it cannot take its ticks away.
+  test_support::run_with_watchdog(app, 10000, window);
 
   EXPECT_EQ(closes, 1);
   EXPECT_GE(listener.updates, 5);
@@ -100,7 +68,7 @@ TEST(RealWindow, OpensTicksClosesAndShutsDown) {
 
 TEST(RealWindow, SystemCursorsComeFromFilesAndChangeOnTheMainThread) {
   std::string why;
-  if (!open_display(&why)) GTEST_SKIP() << why;
+  if (!test_support::open_display(&why)) GTEST_SKIP() << why;
   use_temp_user_folder();
   test_app app;
   ASSERT_TRUE(app.init(320, 240, 32, 0, "Ambervale"));

@@ -2,20 +2,13 @@
 // display (Xvfb in CI); skipped when no video driver starts.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "common/fake_app.h"
+#include "common/real_window.h"
 #include "engine/e_graph_dx7.h"
 
-// The window-system headers define macros such as None: they come last.
 #include <SDL.h>
-#include <SDL_syswm.h>
-
-#ifdef AMB_HAVE_X11
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -36,49 +29,6 @@ struct display_library_allocations {
   ~display_library_allocations() {}
 #endif
 };
-
-#ifdef AMB_HAVE_X11
-int g_x_errors = 0;
-int count_x_error(Display*, XErrorEvent*) {
-  ++g_x_errors;
-  return 0;
-}
-#endif
-
-// The window's pixels as 0xRRGGBB, from the display when it can be asked.
-std::vector<uint32_t> read_back(SDL_Window* window, int w, int h) {
-  std::vector<uint32_t> out;
-#ifdef AMB_HAVE_X11
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-    Display* d = info.info.x11.display;
-    XSync(d, False);
-    g_x_errors = 0;
-    auto old = XSetErrorHandler(count_x_error);
-    XImage* img = XGetImage(d, info.info.x11.window, 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
-    XSync(d, False);
-    XSetErrorHandler(old);
-    if (img && g_x_errors == 0) {
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) out.push_back(uint32_t(XGetPixel(img, x, y)) & 0xFFFFFFu);
-    }
-    if (img) XDestroyImage(img);
-    return out;
-  }
-#endif
-  SDL_Surface* s = SDL_GetWindowSurface(window);
-  if (!s || s->format->BytesPerPixel != 4) return out;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint32_t p;
-      std::memcpy(&p, static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4, 4);
-      Uint8 r, g, b;
-      SDL_GetRGB(p, s->format, &r, &g, &b);
-      out.push_back(uint32_t(r) << 16 | uint32_t(g) << 8 | b);
-    }
-  return out;
-}
 
 }  // namespace
 
@@ -127,7 +77,7 @@ TEST(GraphWindow, PresentsAFrameAndReadsItBack) {
     ASSERT_TRUE(graph.end_scene());
     graph.present();
 
-    std::vector<uint32_t> px = read_back(window, c.win_w, c.win_h);
+    std::vector<uint32_t> px = test_support::read_window_pixels(window, c.win_w, c.win_h);
     ASSERT_EQ(px.size(), size_t(c.win_w * c.win_h));
     auto at = [&](int x, int y) { return px[size_t(y * c.win_w + x)]; };
     const int s = c.scale, l = c.left;

@@ -1,0 +1,108 @@
+#include "common/real_window.h"
+
+#include <stdlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "engine/e_app.h"
+
+// The window-system headers define macros such as None: they come last.
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#ifdef AMB_HAVE_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
+
+namespace test_support {
+
+namespace {
+
+#ifdef AMB_HAVE_X11
+int g_x_errors = 0;
+int count_x_error(Display*, XErrorEvent*) {
+  ++g_x_errors;
+  return 0;
+}
+#endif
+
+}  // namespace
+
+bool open_display(std::string* why) {
+  if (!getenv("DISPLAY")) {
+    *why = "no display";
+    return false;
+  }
+  unsetenv("SDL_VIDEODRIVER");
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    *why = std::string("no video driver: ") + SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+void run_with_watchdog(e_engine::i_app& app, int timeout_ms, SDL_Window* keep_active) {
+  std::atomic<bool> done{false};
+  const Uint32 id = keep_active ? SDL_GetWindowID(keep_active) : 0;
+  std::thread watchdog([&] {
+    for (int waited = 0; waited < timeout_ms && !done.load(); waited += 20) {
+      if (id) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        e.window.windowID = id;
+        SDL_PushEvent(&e);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!done.load()) {
+      SDL_Event e{};
+      e.type = SDL_QUIT;
+      SDL_PushEvent(&e);
+    }
+  });
+  app.run();
+  done = true;
+  watchdog.join();
+}
+
+std::vector<uint32_t> read_window_pixels(SDL_Window* window, int w, int h) {
+  std::vector<uint32_t> out;
+#ifdef AMB_HAVE_X11
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    Display* d = info.info.x11.display;
+    XSync(d, False);
+    g_x_errors = 0;
+    auto old = XSetErrorHandler(count_x_error);
+    XImage* img = XGetImage(d, info.info.x11.window, 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+    XSync(d, False);
+    XSetErrorHandler(old);
+    if (img && g_x_errors == 0) {
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) out.push_back(uint32_t(XGetPixel(img, x, y)) & 0xFFFFFFu);
+    }
+    if (img) XDestroyImage(img);
+    return out;
+  }
+#endif
+  SDL_Surface* s = SDL_GetWindowSurface(window);
+  if (!s || s->format->BytesPerPixel != 4) return out;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t p;
+      std::memcpy(&p, static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4, 4);
+      Uint8 r, g, b;
+      SDL_GetRGB(p, s->format, &r, &g, &b);
+      out.push_back(uint32_t(r) << 16 | uint32_t(g) << 8 | b);
+    }
+  return out;
+}
+
+}  // namespace test_support

@@ -1,0 +1,32 @@
+// Helpers of the real-window tests (Xvfb in CI): opening the display,
+// running a message loop that cannot stall, reading what a window shows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+namespace e_engine {
+class i_app;
+}
+
+namespace test_support {
+
+// Starts SDL video on the display, with the dummy audio driver; false, with
+// the reason, when there is no display. Video stays up to the end of the
+// process, so the display libraries stay loaded for the leak check.
+bool open_display(std::string* why);
+
+// The application's message loop; should it stall, a system quit pushed
+// after `timeout_ms` ends it. With `keep_active`, that window is told every
+// 20 ms that it has the focus, so windows of tests running beside it cannot
+// stop its ticks.
+void run_with_watchdog(e_engine::i_app& app, int timeout_ms = 10000, SDL_Window* keep_active = nullptr);
+
+// The window's pixels as 0xRRGGBB, row by row: from the display when it can
+// be asked (X11), else from the window surface; empty when neither works.
+std::vector<uint32_t> read_window_pixels(SDL_Window* window, int w, int h);
+
+}  // namespace test_support
