@@ -36,6 +36,7 @@ void fake_gui_env::play_anim(e_gui::s_obj* obj, float duration_s, const char* na
   obj->f_last_frame = 0;
   obj->f_time = 0;
   obj->f_duration = duration_s;
+  obj->b_backward = 0;
   obj->on_message(gui_anim_frame);
   obj->on_message(gui_anim_started);
 }
@@ -48,12 +49,18 @@ void fake_gui_env::set_anim_pos(e_gui::s_obj* obj, float fraction) {
 void fake_gui_env::stop_anim(e_gui::s_obj* obj, float position) {
   m_stop_calls.push_back({obj, position});
   if (obj->i_state == e_engine::anim_stopped) return;
+  if (!obj->p_sequence) {
+    obj->i_state = e_engine::anim_stopped;
+    return;
+  }
   if (position >= 0.0f && position <= 1.0f) {
     obj->f_time = position * obj->f_duration;
     obj->on_message(gui_anim_frame);
   }
   obj->i_state = e_engine::anim_stopped;
   obj->on_message(gui_anim_stopped);
+  // The sequence goes back after the report, which may still read its name.
+  obj->bind_sequence(nullptr);
 }
 
 void fake_gui_env::send_modal_message(intptr_t param) {
