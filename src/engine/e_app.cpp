@@ -8,6 +8,7 @@
 #include "engine/e_graph_dx7.h"
 #include "engine/e_graph_opengl.h"
 #include "engine/e_log.h"
+#include "engine/e_text.h"
 #include "engine/e_os_common.h"
 #include "engine/e_win_os.h"
 #include "engine/i_gui_mgr.h"
@@ -68,19 +69,21 @@ bool s_app::init(int width, int height, uint8_t depth, int renderer, const char*
 
   p_mgr_image = new s_image_stand_in();
   write_log(">    p_mgr_image ok\n");
-  p_mgr_font = new s_font_stand_in();
+  // Glyph images come straight from the image manager: going through
+  // load_image would wait on the font load that asks for them.
+  p_mgr_font = new s_font_mgr({[this](const char* path) { return p_mgr_image->load(path, false); },
+                               [this](i_image* image) { p_mgr_image->release_image(image); }});
   write_log(">    p_mgr_font ok\n");
-  p_mgr_txt = new s_text_stand_in();
+  p_mgr_txt = new s_text_manager();
   write_log(">    p_mgr_txt ok\n");
 
   // Without a sound device the game runs silent.
   p_mgr_sound = new s_sound_mgr(this);
   write_log(p_mgr_sound->init() ? ">    p_mgr_sound ok\n" : ">    p_mgr_sound bad\n");
 
-  p_mgr_cursor = new s_cursor_stand_in(this);
-  p_mgr_cursor->set_mouse_reader(
-      [](void* window, s_point* pos) { return static_cast<s_window_os*>(window)->get_mouse_game_pos(pos); },
-      p_window);
+  p_mgr_cursor = new e_cursor::s_cursor_mgr(this);
+  s_window_os* window = p_window;
+  p_mgr_cursor->set_cursor_query([window](platform::cursor_snapshot* s) { return window->get_cursor_snapshot(s); });
   if (!p_mgr_cursor->start()) return false;
   write_log(">    p_mgr_cursor ok\n");
 
@@ -107,7 +110,7 @@ void s_app::shutdown() {
   release_manager("> p_mgr_cursor done...", p_mgr_cursor, nothing);
   release_manager("> p_mgr_sound done...", p_mgr_sound, [](s_sound_mgr& m) { m.free(); });
   release_manager("> p_mgr_txt done...", p_mgr_txt, nothing);
-  release_manager("> p_mgr_font done...", p_mgr_font, [](s_font_stand_in& m) {
+  release_manager("> p_mgr_font done...", p_mgr_font, [](s_font_mgr& m) {
     while (const char* name = m.first_name()) m.release_by_name(name);
   });
   release_manager("> p_mgr_image done...", p_mgr_image, [](s_image_stand_in& m) { m.release_all(); });
@@ -412,7 +415,18 @@ void s_app::unload_music(const char* name) {
   if (p_mgr_sound) p_mgr_sound->unload(name);
 }
 
-// Language texts.
+// Text modules and language texts.
+
+i_text* s_app::create_text_module() { return new s_text_module(this); }
+
+void s_app::release_text_module(i_text* text) {
+  if (!text) return;
+  release_font(text->get_font());
+  delete text;
+}
+
+i_text_storage* s_app::create_text_storage() { return new s_text_manager(); }
+
 
 bool s_app::set_language(const char* text_file) { return p_mgr_txt && p_mgr_txt->load_text_file(text_file); }
 

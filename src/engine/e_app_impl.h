@@ -8,7 +8,10 @@
 
 #include "engine/e_app.h"
 #include "engine/e_app_stand_ins.h"
+#include "engine/e_cursor.h"
+#include "engine/e_font.h"
 #include "engine/e_sound.h"
+#include "engine/e_text_manager.h"
 #include "engine/e_timer.h"
 
 namespace e_engine {
@@ -85,8 +88,8 @@ class s_app : public i_app, public s_timer_manager {
   bool is_image_cursor_shown() override;
   bool is_cursor_inside() override;
 
-  i_text* create_text_module() override { return nullptr; }
-  void release_text_module(i_text* text) override {}
+  i_text* create_text_module() override;
+  void release_text_module(i_text* text) override;
   bool load_font(const char* file) override;
   i_font* get_font(const char* name) override;
   void release_font(i_font* font) override;
@@ -107,8 +110,8 @@ class s_app : public i_app, public s_timer_manager {
   void unload_sound(const char* name) override;
   void unload_music(const char* name) override;
 
-  i_text_storage* create_text_storage() override { return nullptr; }
-  i_text_storage* get_text_manager() override { return nullptr; }
+  i_text_storage* create_text_storage() override;
+  i_text_storage* get_text_manager() override { return p_mgr_txt; }
   bool set_language(const char* text_file) override;
   const char16_t* get_text(const char* key) override;
 
@@ -134,10 +137,10 @@ class s_app : public i_app, public s_timer_manager {
   i_os_common* p_os = nullptr;
   i_file_system* p_file_system = nullptr;
   s_image_stand_in* p_mgr_image = nullptr;
-  s_font_stand_in* p_mgr_font = nullptr;
-  s_text_stand_in* p_mgr_txt = nullptr;
+  s_font_mgr* p_mgr_font = nullptr;
+  i_text_storage* p_mgr_txt = nullptr;
   s_sound_mgr* p_mgr_sound = nullptr;
-  s_cursor_stand_in* p_mgr_cursor = nullptr;
+  e_cursor::s_cursor_mgr* p_mgr_cursor = nullptr;
   // Written on the main thread; the cursor poll thread calls invalidate, so
   // clearing the listener waits for an invalidate in progress.
   std::atomic<e_gui::i_gui_mgr*> p_listener{nullptr};

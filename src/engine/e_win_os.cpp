@@ -80,14 +80,7 @@ void s_window_os::handle_event(const platform::event& e) {
   bool mouse = e.kind == event_kind::mouse_move || e.kind == event_kind::left_down || e.kind == event_kind::left_up ||
                e.kind == event_kind::right_down || e.kind == event_kind::right_up || e.kind == event_kind::wheel;
   if (mouse) {
-    if (e.kind != event_kind::wheel) {
-      float gx = e.x, gy = e.y;
-      if (window.is_fullscreen())
-        platform::output_to_game(window.game_placement(p_app->get_width(), p_app->get_height()), e.x, e.y, &gx, &gy);
-      f_mouse_x = gx;
-      f_mouse_y = gy;
-      b_mouse_seen = true;
-    }
+    if (e.kind != event_kind::wheel) window.note_mouse(e.x, e.y);
     // The input calls carry the polled cursor position, never the event's.
     p_app->poll_cursor();
     p_app->get_cursor_pos(&pos);
@@ -148,13 +141,6 @@ void s_window_os::handle_event(const platform::event& e) {
     default:
       break;
   }
-}
-
-bool s_window_os::get_mouse_game_pos(s_point* pos) const {
-  if (!b_mouse_seen.load()) return false;
-  pos->x = f_mouse_x.load();
-  pos->y = f_mouse_y.load();
-  return true;
 }
 
 void s_window_os::update_position() {

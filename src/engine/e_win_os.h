@@ -86,8 +86,9 @@ class s_window_os : public i_window {
   void set_event_source(platform::event_source* source) { p_source = source; }
   // The window procedure: one event to the application.
   void handle_event(const platform::event& e);
-  // The last mouse position seen, in game pixels; false when none was seen.
-  bool get_mouse_game_pos(s_point* pos) const;
+  // The system cursor for the cursor poll, from any thread: false when its
+  // position is not known.
+  bool get_cursor_snapshot(platform::cursor_snapshot* snapshot) const { return window.cursor_state(snapshot); }
   // Whether the window holds the mouse capture.
   bool has_capture() const { return b_captured; }
   bool is_fullscreen() const { return window.is_fullscreen(); }
@@ -116,9 +117,6 @@ class s_window_os : public i_window {
   std::atomic<bool> b_minimized{false};
   int i_desktop_width = 0;
   int i_desktop_height = 0;
-  std::atomic<float> f_mouse_x{0.0f};
-  std::atomic<float> f_mouse_y{0.0f};
-  std::atomic<bool> b_mouse_seen{false};
 };
 
 }  // namespace e_engine

@@ -625,20 +625,17 @@ void s_gui_manager::set_object_creator(object_creator creator) { p_resource->set
 
 void s_gui_manager::clear_object_creator() { p_resource->set_object_creator(nullptr); }
 
-int32_t s_gui_manager::get_width() { return p_resource->i_width; }
+int32_t s_gui_manager::get_width() { return p_resource->get_width(); }
 
-int32_t s_gui_manager::get_height() { return p_resource->i_height; }
+int32_t s_gui_manager::get_height() { return p_resource->get_height(); }
 
-const char* s_gui_manager::get_game_name() { return p_resource->m_game_name.c_str(); }
+const char* s_gui_manager::get_game_name() { return p_resource->get_game_name(); }
 
-const char* s_gui_manager::get_language() { return get_text_file(p_resource->i_language); }
+const char* s_gui_manager::get_language() { return p_resource->get_language(); }
 
-uint8_t s_gui_manager::get_language_index() { return p_resource->i_language; }
+uint8_t s_gui_manager::get_language_index() { return p_resource->get_language_index(); }
 
-const char* s_gui_manager::get_text_file(uint32_t n) {
-  const auto& files = p_resource->m_text_files;
-  return n < files.size() ? files[n].c_str() : "";
-}
+const char* s_gui_manager::get_text_file(uint32_t n) { return p_resource->get_text_file(n); }
 
 uint8_t s_gui_manager::preload_section(const char* section_name, s_listener_preload* listener, bool wait) {
   return section_name ? p_resource->preload_section(section_name, listener, wait) : 0;

@@ -156,6 +156,7 @@ bool window::create(const char* title_cp1251, int width, int height, bool opengl
   }
   if (wake_event == 0) wake_event = SDL_RegisterEvents(1);
   SDL_StartTextInput();
+  update_picture(width, height);
   return true;
 }
 
@@ -175,6 +176,8 @@ void window::destroy() {
   }
   b_fullscreen = false;
   queue_count = 0;
+  std::lock_guard<std::mutex> lock(snapshot_mutex);
+  b_mouse_known = b_mouse_over = false;
 }
 
 bool window::set_fullscreen(bool on, int width, int height) {
@@ -182,6 +185,7 @@ bool window::set_fullscreen(bool on, int width, int height) {
   if (SDL_SetWindowFullscreen(p_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
   b_fullscreen = on;
   if (!on) place_windowed(width, height);
+  update_picture(width, height);
   return true;
 }
 
@@ -189,6 +193,29 @@ void window::place_windowed(int width, int height) {
   if (!p_window || b_fullscreen) return;
   SDL_SetWindowSize(p_window, width, height);
   SDL_SetWindowPosition(p_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  update_picture(width, height);
+}
+
+void window::update_picture(int game_w, int game_h) {
+  i_game_w = game_w;
+  i_game_h = game_h;
+  placement p = game_placement(game_w, game_h);
+  std::lock_guard<std::mutex> lock(snapshot_mutex);
+  snapshot.picture = p;
+}
+
+void window::note_mouse(float x, float y) {
+  std::lock_guard<std::mutex> lock(snapshot_mutex);
+  snapshot.x = x;
+  snapshot.y = y;
+  b_mouse_known = b_mouse_over = true;
+}
+
+bool window::cursor_state(cursor_snapshot* out) const {
+  std::lock_guard<std::mutex> lock(snapshot_mutex);
+  if (!b_mouse_known || !b_mouse_over) return false;
+  *out = snapshot;
+  return true;
 }
 
 void window::minimize() {
@@ -374,6 +401,16 @@ bool window::translate(const void* raw) {
         case SDL_WINDOWEVENT_RESTORED: e.kind = event_kind::restored; break;
         case SDL_WINDOWEVENT_EXPOSED: e.kind = event_kind::expose; break;
         case SDL_WINDOWEVENT_CLOSE: e.kind = event_kind::close_request; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // A full-screen switch resizes the output: the picture moves.
+          update_picture(i_game_w, i_game_h);
+          return false;
+        case SDL_WINDOWEVENT_LEAVE: {
+          // Outside the window the position is no longer known.
+          std::lock_guard<std::mutex> lock(snapshot_mutex);
+          b_mouse_over = false;
+          return false;
+        }
         default: return false;
       }
       push(e);

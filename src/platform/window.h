@@ -65,6 +65,14 @@ uint8_t cp1251_from_unicode(uint32_t code_point);
 // Text in windows-1251 as UTF-8.
 std::string utf8_from_cp1251(const char* text);
 
+// The system cursor as the main thread last saw it: its position in window
+// pixels and where the game picture lies in the window.
+struct cursor_snapshot {
+  float x = 0.0f;
+  float y = 0.0f;
+  placement picture;
+};
+
 // One cursor for the window: the system arrow or a picture from a file.
 struct system_cursor {
   cursor_image image;
@@ -101,6 +109,12 @@ class window : public event_source {
   // The display's refresh rate; 60 when it reports none.
   int refresh_rate() const;
 
+  // The cursor is at (x, y) in window pixels (main thread, from events).
+  void note_mouse(float x, float y);
+  // The last cursor position and the current picture placement; false when
+  // no position is known or the cursor has left the window. Any thread.
+  bool cursor_state(cursor_snapshot* out) const;
+
   // Keeps the mouse while a button is held; best effort.
   void capture_mouse(bool on);
 
@@ -115,6 +129,8 @@ class window : public event_source {
 
  private:
   void apply_cursor_request();
+  // Places the game picture of the last known game size in the current output.
+  void update_picture(int game_w, int game_h);
   bool translate(const void* sdl_event);
   void push(const event& e);
 
@@ -124,6 +140,14 @@ class window : public event_source {
   event queue[64];
   int queue_head = 0;
   int queue_count = 0;
+
+  mutable std::mutex snapshot_mutex;
+  cursor_snapshot snapshot;
+  bool b_mouse_known = false;
+  bool b_mouse_over = false;
+  // The game size the picture was last placed for (main thread).
+  int i_game_w = 0;
+  int i_game_h = 0;
 
   std::mutex cursor_mutex;
   bool cursor_pending = false;

@@ -76,16 +76,23 @@ class recording_listener : public e_gui::i_gui_mgr {
   bool is_dirty() override { return dirty; }
   void set_dirty() override { dirty = true; }
   uint32_t* get_root_color() override { return nullptr; }
-  void on_left_down(float x, float y) override { calls.push_back("left_down"); }
-  void on_left_up(float x, float y) override { calls.push_back("left_up"); }
-  void on_right_down(float x, float y) override { calls.push_back("right_down"); }
-  void on_right_up(float x, float y) override { calls.push_back("right_up"); }
-  void on_mouse_move(float x, float y) override { calls.push_back("mouse_move"); }
+  void on_left_down(float x, float y) override { mouse("left_down", x, y); }
+  void on_left_up(float x, float y) override { mouse("left_up", x, y); }
+  void on_right_down(float x, float y) override { mouse("right_down", x, y); }
+  void on_right_up(float x, float y) override { mouse("right_up", x, y); }
+  void on_mouse_move(float x, float y) override { mouse("mouse_move", x, y); }
   void on_char(int c) override { calls.push_back("char " + std::to_string(c)); }
   void on_key_down(int key) override { calls.push_back("key " + std::to_string(key)); }
   void notify_focused() override {
     calls.push_back("close");
     if (on_close) on_close();
+  }
+
+  // Where the last mouse entry said the cursor was.
+  e_engine::s_point last_pos{-1.0f, -1.0f};
+  void mouse(const char* call, float x, float y) {
+    calls.push_back(call);
+    last_pos = e_engine::s_point{x, y};
   }
 
   int count(const std::string& call) const {
@@ -166,6 +173,7 @@ class test_app : public e_engine::s_app {
   using s_app::i_last_time;
   using s_app::i_update_accumulator;
   using s_app::p_graph;
+  using s_app::p_mgr_cursor;
   using s_app::p_window;
   ~test_app() override {
     // Tests hand the renderer over; shutdown may already have freed it.

@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include "app_test_fakes.h"
+#include "engine/e_text.h"
+#include "engine/e_text_manager.h"
 #include "engine/e_win_os.h"
 
 using namespace app_test;
@@ -162,4 +164,27 @@ TEST(AppOpenGl, RendererOneStartsOnTheApplicationsWindow) {
   }
   unsetenv("SDL_AUDIODRIVER");
   EXPECT_NE(test_support::read_file(log_path).find("> initialing s_app ok\n"), std::string::npos);
+}
+
+TEST_F(StartUp, LanguageTextsAndTextModulesComeFromTheApplication) {
+  test_app app;
+  ASSERT_TRUE(app.init(320, 240, 32, 0, "Ambervale"));
+  // UTF-16LE with its byte-order mark: "hello<TAB>Hi\r\n".
+  std::string bytes = "\xFF\xFE";
+  for (char c : std::string("hello\tHi\r\n")) bytes += std::string(1, c) + '\0';
+  std::string file = test_support::temp_dir() + "lang.txt";
+  test_support::write_file(file, bytes);
+  EXPECT_EQ(app.get_text("hello"), nullptr);
+  ASSERT_TRUE(app.set_language(file.c_str()));
+  ASSERT_NE(app.get_text("hello"), nullptr);
+  EXPECT_EQ(std::u16string(app.get_text("hello")), u"Hi");
+  EXPECT_EQ(app.get_text_manager()->find_text("hello"), app.get_text("hello"));
+
+  e_engine::i_text* text = app.create_text_module();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->get_font(), nullptr);
+  app.release_text_module(text);
+  app.release_text_module(nullptr);
+  delete app.create_text_storage();
+  app.shutdown();
 }

@@ -137,3 +137,29 @@ TEST_F(WindowLoop, SystemQuitEndsTheLoopWithABox) {
   ASSERT_EQ(msgs.size(), 1u);
   EXPECT_EQ(msgs[0].text, "End Game");
 }
+
+// The input calls carry the position the cursor manager polled from the
+// window's snapshot, which the event updated just before.
+TEST_F(WindowLoop, MouseInputCarriesThePolledPosition) {
+  app.p_mgr_cursor = new e_cursor::s_cursor_mgr(&app);
+  app.p_mgr_cursor->set_cursor_query([this](platform::cursor_snapshot* s) { return window.get_cursor_snapshot(s); });
+  struct {
+    event_kind kind;
+    float x, y;
+    bool inside;
+  } cases[] = {{event_kind::mouse_move, 10, 20, true},
+               {event_kind::left_down, 799, 599, true},
+               {event_kind::left_up, 900, 20, false}};  // released outside, captured
+  for (const auto& c : cases) {
+    platform::event e;
+    e.kind = c.kind;
+    e.x = c.x;
+    e.y = c.y;
+    window.handle_event(e);
+    EXPECT_EQ(listener.last_pos.x, c.x);
+    EXPECT_EQ(listener.last_pos.y, c.y);
+    EXPECT_EQ(app.is_cursor_inside(), c.inside);
+  }
+  delete app.p_mgr_cursor;
+  app.p_mgr_cursor = nullptr;
+}

@@ -192,3 +192,38 @@ TEST_F(SdlEvents, KeysCharactersButtonsAndWindowEvents) {
 }
 
 TEST_F(SdlEvents, RefreshRateIsNeverZero) { EXPECT_GT(window.refresh_rate(), 0); }
+
+TEST_F(SdlEvents, CursorSnapshotFollowsTheMouseAndThePicture) {
+  platform::cursor_snapshot s;
+  EXPECT_FALSE(window.cursor_state(&s)) << "no position yet";
+  window.note_mouse(3, 4);
+  ASSERT_TRUE(window.cursor_state(&s));
+  EXPECT_EQ(s.x, 3.0f);
+  EXPECT_EQ(s.y, 4.0f);
+  EXPECT_EQ(s.picture.scale, 1.0f);
+  EXPECT_EQ(s.picture.w, 64.0f);
+
+  // Full screen the picture is letterboxed on the desktop, as presented.
+  ASSERT_TRUE(window.set_fullscreen(true, 64, 32));
+  take();
+  int w = 0, h = 0;
+  window.output_size(&w, &h);
+  ASSERT_GT(w, 64);
+  platform::placement expected = platform::compute_placement(64, 32, w, h);
+  ASSERT_TRUE(window.cursor_state(&s));
+  EXPECT_EQ(s.picture.scale, expected.scale);
+  EXPECT_EQ(s.picture.x, expected.x);
+  EXPECT_EQ(s.picture.y, expected.y);
+  EXPECT_EQ(s.picture.h, expected.h);
+
+  // Outside the window the position is not known until the mouse comes back.
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_LEAVE;
+  e.window.windowID = SDL_GetWindowID(window.handle());
+  SDL_PushEvent(&e);
+  take();
+  EXPECT_FALSE(window.cursor_state(&s));
+  window.note_mouse(5, 6);
+  EXPECT_TRUE(window.cursor_state(&s));
+}
