@@ -1,7 +1,6 @@
 // A small stand-in for the GUI manager, enough to drive objects in tests: it
 // keeps a real animation controller, attaches children, finds them by name,
-// counts redraw requests and records the calls objects make. Playing and
-// stopping animations bind, report and stop as the manager does; the particle
+// counts redraw requests and records the calls objects make. The particle
 // manager, renderer, application and object creator are the test's to set.
 #pragma once
 
@@ -60,14 +59,13 @@ class fake_gui_env : public e_gui::i_gui_env {
   e_engine::e_particles::s_particle_manager* get_particle_manager() override { return p_particles; }
   void start_emmiter(const e_engine::s_point*, const char*) override {}
   void set_modal_object(e_gui::s_obj*) override {}
-  // Records the key, or "(null)" for 0.
-  void send_modal_message(intptr_t param) override;
-  void stop_anim(e_gui::s_obj* obj, float position) override;
+  void send_modal_message(intptr_t) override {}
+  void stop_anim(e_gui::s_obj*, float) override {}
   void update_anim(e_gui::s_obj* obj, uint32_t step_ms) override;
   bool apply_anim_frame(e_gui::s_obj* obj) override;
   void set_anim(e_gui::s_obj* obj, const char* name) override;
-  void play_anim(e_gui::s_obj* obj, float duration_s, const char* name, int32_t mode, float rate) override;
-  void set_anim_pos(e_gui::s_obj* obj, float fraction) override;
+  void play_anim(e_gui::s_obj*, float, const char*, int32_t, float) override {}
+  void set_anim_pos(e_gui::s_obj*, float) override {}
   float get_anim_pos(e_gui::s_obj*) override { return 0.0f; }
   bool load_ani_set(const char* path) override { return m_anim.load(path); }
   void unload_ani_set(const char* name) override { m_anim.unload_ani_set(name); }
@@ -104,23 +102,6 @@ class fake_gui_env : public e_gui::i_gui_env {
   e_engine::i_graph* p_graph = nullptr;
   e_engine::i_app* p_app = nullptr;
   e_gui::object_creator p_creator = nullptr;
-
-  struct play_call {
-    e_gui::s_obj* obj;
-    float duration;
-    std::string name;
-    int32_t mode;
-    float rate;
-    int32_t track;  // the object's track at the call
-  };
-  struct pos_call {
-    e_gui::s_obj* obj;
-    float position;
-  };
-  std::vector<play_call> m_play_calls;
-  std::vector<pos_call> m_anim_pos_calls;
-  std::vector<pos_call> m_stop_calls;
-  std::vector<std::string> m_modal_messages;
 };
 
 }  // namespace test_support
