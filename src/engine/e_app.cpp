@@ -67,7 +67,8 @@ bool s_app::init(int width, int height, uint8_t depth, int renderer, const char*
 
   set_update_step(i_app_update_step);
 
-  p_mgr_image = new s_image_stand_in();
+  p_mgr_image = new s_image_mgr();
+  if (!p_mgr_image->init(p_graph)) return false;
   write_log(">    p_mgr_image ok\n");
   // Glyph images come straight from the image manager: going through
   // load_image would wait on the font load that asks for them.
@@ -113,7 +114,7 @@ void s_app::shutdown() {
   release_manager("> p_mgr_font done...", p_mgr_font, [](s_font_mgr& m) {
     while (const char* name = m.first_name()) m.release_by_name(name);
   });
-  release_manager("> p_mgr_image done...", p_mgr_image, [](s_image_stand_in& m) { m.release_all(); });
+  release_manager("> p_mgr_image done...", p_mgr_image, [](s_image_mgr& m) { m.release_all(); });
   release_manager("> p_graph done...", p_graph, [](i_graph& g) { g.done(); });
   write_log("> end done\n");
 }
@@ -266,7 +267,7 @@ i_image* s_app::load_image(const char* name, bool flag) {
 i_image* s_app::get_image(const char* name) { return p_mgr_image ? p_mgr_image->get(name) : nullptr; }
 
 void s_app::release_image(i_image* image) {
-  if (image && p_mgr_image) p_mgr_image->release_image(image);
+  if (p_mgr_image) p_mgr_image->release_image(image);
 }
 
 void s_app::release_image_by_name(const char* name) {

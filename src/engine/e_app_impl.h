@@ -7,9 +7,9 @@
 #include <mutex>
 
 #include "engine/e_app.h"
-#include "engine/e_app_stand_ins.h"
 #include "engine/e_cursor.h"
 #include "engine/e_font.h"
+#include "engine/e_image_mgr.h"
 #include "engine/e_sound.h"
 #include "engine/e_text_manager.h"
 #include "engine/e_timer.h"
@@ -136,7 +136,7 @@ class s_app : public i_app, public s_timer_manager {
   s_window_os* p_window = nullptr;
   i_os_common* p_os = nullptr;
   i_file_system* p_file_system = nullptr;
-  s_image_stand_in* p_mgr_image = nullptr;
+  s_image_mgr* p_mgr_image = nullptr;
   s_font_mgr* p_mgr_font = nullptr;
   i_text_storage* p_mgr_txt = nullptr;
   s_sound_mgr* p_mgr_sound = nullptr;

@@ -144,9 +144,6 @@ const error_name error_names[] = {
 };
 static_assert(sizeof(error_names) / sizeof(error_names[0]) == 119, "every device error has its name");
 
-// The device's largest texture; it has no aspect-ratio limit of its own.
-constexpr uint32_t max_texture = uint32_t(platform::soft_device::max_texture_size);
-
 enum vertex_kind { kind_xyz_c_uv, kind_xyzw_c_s_uv, kind_xyz_c_s_uv2 };
 
 platform::soft_vertex_layout layout_of(int kind) {
@@ -223,6 +220,8 @@ bool s_graph_dx7::set_drawing_mode() {
     log("  ---- 'CreateSurface' error %s, %d\n", __FILE__, __LINE__);
     return false;
   }
+  // The device's largest texture; it has no aspect-ratio limit of its own.
+  const uint32_t max_texture = uint32_t(device_.max_texture());
   power_of_two = false;
   tex_min_width = 1;
   tex_min_height = 1;

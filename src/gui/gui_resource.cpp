@@ -25,7 +25,7 @@ const kind_tag kind_tags[] = {
 
 }  // namespace
 
-s_gui_resource::s_gui_resource(i_gui_env* env) : p_env(env) { init_game_record(); }
+s_gui_resource::s_gui_resource(i_gui_env* env) : p_env(env), m_factory(env) { init_game_record(); }
 
 s_gui_resource::~s_gui_resource() { unload_all_sections(); }
 
@@ -328,24 +328,6 @@ void s_gui_resource::unload_all_sections() {
     slot.p_section = nullptr;
     slot.s_section_name.clear();
   }
-}
-
-s_obj* s_gui_resource::create_object_by_type(const char* type_name) {
-  if (!type_name) return nullptr;
-  if (p_creator) return p_creator(type_name, p_env);
-  s_obj* obj = new s_obj(p_env);
-  obj->m_type_name = type_name;
-  return obj;
-}
-
-s_obj* s_gui_resource::load_object_file(const char* path, s_obj*) {
-  write_log("> object file '%s' not loaded: no object file reader\n", path ? path : "");
-  return nullptr;
-}
-
-bool s_gui_resource::load_object_file_into(const char* path, s_obj*, s_obj*) {
-  write_log("> object file '%s' not loaded: no object file reader\n", path ? path : "");
-  return false;
 }
 
 }  // namespace e_gui

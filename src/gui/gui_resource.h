@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gui/gui_xml.h"
 #include "gui/i_gui_env.h"
 
 struct s_xml_node;
@@ -131,15 +132,14 @@ class s_gui_resource {
   const s_res_load& get_slot(int i) const { return m_slots[i]; }
   bool is_abort_requested() const { return b_abort.load(); }
 
-  // A new object for the type name: the game's creator when one is set (its
-  // answer, null included, is final), else a plain object of that type name.
-  s_obj* create_object_by_type(const char* type_name);
-  // XML object files: a minimal body until their reader comes; reads fail
-  // cleanly with a log line.
-  s_obj* load_object_file(const char* path, s_obj* parent);
-  bool load_object_file_into(const char* path, s_obj* obj, s_obj* parent);
-  void set_object_creator(object_creator creator) { p_creator = creator; }
-  object_creator get_object_creator() const { return p_creator; }
+  // Object creation and XML object files (the factory of gui_xml.h).
+  s_obj* create_object_by_type(const char* type_name) { return m_factory.create_object_by_type(type_name); }
+  s_obj* load_object_file(const char* path, s_obj* parent) { return m_factory.load_object_file(path, parent); }
+  bool load_object_file_into(const char* path, s_obj* obj, s_obj* parent) {
+    return m_factory.load_object_file_into(path, obj, parent);
+  }
+  void set_object_creator(object_creator creator) { m_factory.set_object_creator(creator); }
+  object_creator get_object_creator() const { return m_factory.get_object_creator(); }
 
  private:
   bool parse_resource_section(const s_xml_node* section, resource_map& resources);
@@ -163,7 +163,7 @@ class s_gui_resource {
   s_game_record m_game;
   i_gui_env* p_env;
   s_res_load m_slots[slot_count];
-  object_creator p_creator = nullptr;
+  s_object_factory m_factory;
   // Tells every loader of this catalogue to stop.
   std::atomic<bool> b_abort{false};
   // Guards the slots' listeners, names and thread handles; the loaders signal

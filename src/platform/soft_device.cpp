@@ -429,7 +429,7 @@ soft_device::texture* soft_device::find(uint32_t t) const {
 }
 
 uint32_t soft_device::create_texture(int w, int h) {
-  if (w < 1 || h < 1 || w > max_texture_size || h > max_texture_size) return 0;
+  if (w < 1 || h < 1 || w > max_texture_ || h > max_texture_) return 0;
   auto tex = std::make_unique<texture>();
   tex->w = w;
   tex->h = h;

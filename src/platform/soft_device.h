@@ -56,7 +56,12 @@ class soft_device {
   uint32_t pixel(int x, int y) const { return frame_[size_t(y) * size_t(width_) + size_t(x)]; }
   void clear(uint32_t argb);
 
-  // Textures: ARGB8888, 1 to max_texture_size on each side, zero-filled.
+  // The largest texture side the device takes: max_texture_size unless set
+  // lower (tests stand in for devices with smaller textures); 1 at least.
+  void set_max_texture(int n) { max_texture_ = n < 1 ? 1 : n > max_texture_size ? max_texture_size : n; }
+  int max_texture() const { return max_texture_; }
+
+  // Textures: ARGB8888, 1 to max_texture() on each side, zero-filled.
   // Handles are never 0; 0 means failure or none.
   uint32_t create_texture(int w, int h);
   void delete_texture(uint32_t t);
@@ -102,6 +107,7 @@ class soft_device {
   soft_stage_op stage1_op_ = soft_stage_op::disable;
   double transform_[16];
   int vp_x_ = 0, vp_y_ = 0, vp_w_ = 0, vp_h_ = 0;
+  int max_texture_ = max_texture_size;
 };
 
 }  // namespace platform

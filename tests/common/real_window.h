@@ -29,4 +29,8 @@ void run_with_watchdog(e_engine::i_app& app, int timeout_ms = 10000, SDL_Window*
 // be asked (X11), else from the window surface; empty when neither works.
 std::vector<uint32_t> read_window_pixels(SDL_Window* window, int w, int h);
 
+// Queues a mouse event for the window: SDL_MOUSEMOTION, or a left-button
+// SDL_MOUSEBUTTONDOWN or SDL_MOUSEBUTTONUP, at (x, y).
+void push_mouse(SDL_Window* window, uint32_t type, int x, int y);
+
 }  // namespace test_support

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "engine/e_log.h"
 #include "platform/message_box.h"
 
 namespace test_support {
@@ -56,6 +57,20 @@ std::string read_file(const std::string& path) {
 void write_file(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+size_t occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+std::string logged(const std::function<void()>& body) {
+  std::string path = temp_dir() + "log.txt";
+  create_log(path.c_str(), true);
+  body();
+  close_log();
+  return read_file(path);
 }
 
 }  // namespace test_support

@@ -1,6 +1,7 @@
 // Shared helpers for every test executable.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,5 +22,11 @@ std::string temp_dir();
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
+
+// How often `what` occurs in `text` (overlapping occurrences count).
+size_t occurrences(const std::string& text, const std::string& what);
+
+// Runs the body with a fresh log file and returns what it wrote.
+std::string logged(const std::function<void()>& body);
 
 }  // namespace test_support

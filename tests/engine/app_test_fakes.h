@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <SDL.h>
+
 #include <deque>
 #include <functional>
 #include <string>
@@ -188,5 +190,24 @@ inline std::string use_temp_user_folder() {
   setenv("XDG_DATA_HOME", dir.c_str(), 1);
   return dir + "Quillmoor/Tarnwick/Ambervale/logs/log.txt";
 }
+
+// The application on SDL's dummy video driver: a window without a display.
+// The log goes to a fresh per-user folder.
+struct dummy_video_test : ::testing::Test {
+  std::string log_path;
+  void SetUp() override {
+    log_path = use_temp_user_folder();
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no dummy video driver";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    test_support::clear_messages();
+  }
+  void TearDown() override {
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("SDL_AUDIODRIVER");
+  }
+  std::string log() { return test_support::read_file(log_path); }
+};
 
 }  // namespace app_test

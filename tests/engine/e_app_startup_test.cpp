@@ -12,23 +12,8 @@ using namespace app_test;
 
 namespace {
 
-// Start-up and shutdown on SDL's dummy video driver: a window without a display.
-struct StartUp : ::testing::Test {
-  std::string log_path;
-  void SetUp() override {
-    log_path = use_temp_user_folder();
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no dummy video driver";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    test_support::clear_messages();
-  }
-  void TearDown() override {
-    unsetenv("SDL_VIDEODRIVER");
-    unsetenv("SDL_AUDIODRIVER");
-  }
-  std::string log() { return test_support::read_file(log_path); }
-};
+// Start-up and shutdown on SDL's dummy video driver.
+using StartUp = dummy_video_test;
 
 const char* const startup_lines =
     "> begin initialing s_app\n"

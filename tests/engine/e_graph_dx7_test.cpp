@@ -9,27 +9,10 @@
 #include "engine/e_log.h"
 
 using namespace e_engine;
+using test_support::occurrences;
 using test_support::fake_app;
+using test_support::logged;
 
-namespace {
-
-size_t occurrences(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
-// Runs the body with a fresh log and returns what it wrote.
-template <class F>
-std::string logged(F body) {
-  std::string path = test_support::temp_dir() + "log.txt";
-  create_log(path.c_str(), true);
-  body();
-  close_log();
-  return test_support::read_file(path);
-}
-
-}  // namespace
 
 TEST(GraphDx7, ErrorNames) {
   struct name_case {

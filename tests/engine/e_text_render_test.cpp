@@ -10,8 +10,8 @@
 
 #include "common/fake_app.h"
 #include "common/fake_image.h"
+#include "common/golden_image.h"
 #include "common/test_support.h"
-#include "engine/e_bitmap.h"
 #include "engine/e_font.h"
 #include "engine/e_graph_dx7.h"
 #include "engine/e_text.h"
@@ -21,35 +21,6 @@ using namespace e_engine;
 namespace {
 
 const std::string fixtures = std::string(AMB_SOURCE_DIR) + "/tests/fixtures/";
-
-// Reads a 32-bit picture into ARGB pixels; empty when it cannot be read.
-std::vector<uint32_t> read_argb(const std::string& path, int& w, int& h) {
-  s_bitmap_loader loader;
-  s_bitmap_info info;
-  info.name = path;
-  s_bitmap* bitmap = load_image_file(loader, info);
-  std::vector<uint32_t> out;
-  if (!bitmap) return out;
-  w = info.width;
-  h = info.height;
-  const uint8_t* p = bitmap->data->pixels;
-  for (int i = 0; i < w * h; ++i, p += 4) out.push_back(uint32_t(p[3]) << 24 | p[0] << 16 | p[1] << 8 | p[2]);
-  destroy_bitmap(loader, bitmap);
-  return out;
-}
-
-// An uncompressed 32-bit TGA, rows top-down.
-void write_argb(const std::string& path, const uint32_t* pixels, int w, int h) {
-  std::string out(18, '\0');
-  out[2] = 2;
-  out[12] = char(w & 0xFF), out[13] = char(w >> 8), out[14] = char(h & 0xFF), out[15] = char(h >> 8);
-  out[16] = 32, out[17] = 0x28;
-  for (int i = 0; i < w * h; ++i) {
-    const uint32_t c = pixels[i];
-    out += {char(c & 0xFF), char((c >> 8) & 0xFF), char((c >> 16) & 0xFF), char(c >> 24)};
-  }
-  test_support::write_file(path, out);
-}
 
 }  // namespace
 
@@ -64,7 +35,7 @@ TEST(TextRender, CentredTwoLinesOnTheSoftwareDevice) {
 
   // The glyph image as a texture of the fake image the font draws with.
   int tw = 0, th = 0;
-  const std::vector<uint32_t> texels = read_argb(fixtures + "fonts/sans12.tga", tw, th);
+  const std::vector<uint32_t> texels = test_support::read_argb(fixtures + "fonts/sans12.tga", tw, th);
   ASSERT_EQ(texels.size(), size_t(tw) * size_t(th));
   test_support::fake_image image{uint32_t(tw), uint32_t(th)};
   image.set.texture = graph.create_texture(int16_t(tw), int16_t(th), format_a8r8g8b8);
@@ -107,12 +78,5 @@ TEST(TextRender, CentredTwoLinesOnTheSoftwareDevice) {
   EXPECT_GT(rows_with_ink, 16);
   EXPECT_NEAR((left + right) / 2.0, W / 2.0, 2.0);
 
-  const std::string golden = fixtures + "text_centred.tga";
-  if (std::getenv("AMB_WRITE_GOLDEN")) write_argb(golden, frame, W, H);
-  int gw = 0, gh = 0;
-  const std::vector<uint32_t> want = read_argb(golden, gw, gh);
-  ASSERT_EQ(gw, W);
-  ASSERT_EQ(gh, H);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) ASSERT_EQ(frame[y * W + x], want[size_t(y) * W + x]) << x << "," << y;
+  EXPECT_TRUE(test_support::matches_golden(fixtures + "text_centred.tga", frame, W, H));
 }

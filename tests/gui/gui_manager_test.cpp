@@ -551,7 +551,7 @@ TEST_F(GuiManager, CatalogueForwardersAnswerCleanlyBeforeAnyRead) {
 
   std::unique_ptr<s_obj> plain(mgr->create_object("sprite_thing"));
   ASSERT_TRUE(plain);
-  EXPECT_EQ(plain->m_type_name, "sprite_thing");
+  EXPECT_EQ(plain->m_type_name, "object") << "an unknown name without a creator makes a plain object";
   mgr->set_object_creator(game_creator);
   std::unique_ptr<s_obj> hero(mgr->create_object("hero"));
   EXPECT_EQ(hero->m_object_name, "made by the game");

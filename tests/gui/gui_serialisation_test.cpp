@@ -310,6 +310,12 @@ TEST(ObjectFileManager, SavesAndLoadsThroughTheManagersForwarders) {
   test_support::fake_app app;
   std::unique_ptr<e_gui::s_gui_manager> mgr(e_gui::create_gui_manager(&app));
   ASSERT_TRUE(mgr);
+  // The game's creator knows the screen's type.
+  mgr->set_object_creator([](const char* type_name, e_gui::i_gui_env* env) {
+    s_obj* obj = new s_obj(env);
+    obj->m_type_name = type_name;
+    return obj;
+  });
   s_obj* top = mgr->create_object("screen");
   top->m_object_name = "game_menu";
   for (const char* name : {"scene", "panel"}) {

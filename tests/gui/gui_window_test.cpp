@@ -15,9 +15,9 @@
 #include "engine/e_app_impl.h"
 #include "engine/e_graph.h"
 #include "engine/e_graph_dx7.h"
-#include "engine/e_math.h"
 #include "gui/gui_manager.h"
 #include "gui/gui_probe.h"
+#include "gui/gui_window_start.h"
 
 namespace {
 
@@ -78,23 +78,6 @@ const char* const blue_dot =
     "<grafik name=\"color\" enabled=\"1\">0:(0,0,255);</grafik>"
     "</particle></emmiter>";
 
-void push_mouse(SDL_Window* window, Uint32 type, int x, int y) {
-  SDL_Event e{};
-  e.type = type;
-  if (type == SDL_MOUSEMOTION) {
-    e.motion.windowID = SDL_GetWindowID(window);
-    e.motion.x = x;
-    e.motion.y = y;
-  } else {
-    e.button.windowID = SDL_GetWindowID(window);
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = x;
-    e.button.y = y;
-  }
-  SDL_PushEvent(&e);
-}
-
 }  // namespace
 
 TEST(GuiWindow, TreeAndParticlesAreDrawnAndInputReachesTheFocusedChild) {
@@ -105,16 +88,9 @@ TEST(GuiWindow, TreeAndParticlesAreDrawnAndInputReachesTheFocusedChild) {
   test_support::write_file(dir + "dot.xml", blue_dot);
 
   window_app app;
-  std::unique_ptr<e_gui::s_gui_manager> mgr(e_gui::create_gui_manager(&app));
-  ASSERT_TRUE(app.init(200, 150, 32, 0, "gui window"));
-  ASSERT_TRUE(mgr->init());
-  SDL_Window* window = static_cast<SDL_Window*>(app.get_hwnd());
-  ASSERT_NE(window, nullptr);
-  // The game's projection: renderer space one to one onto the 200 x 150 frame.
-  mat16 projection;
-  mat16_set(projection, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
-  mat16_ortho(projection, 200.0f, 150.0f, 0.0f, 1.0f);
-  app.get_graph()->set_matrix_2(projection.m);
+  SDL_Window* window = nullptr;
+  std::unique_ptr<e_gui::s_gui_manager> mgr = gui_test::start_gui_window(app, 200, 150, "gui window", &window);
+  ASSERT_TRUE(mgr);
 
   std::vector<std::string> log;
   e_gui::s_obj* root = mgr->get_root();
@@ -133,9 +109,9 @@ TEST(GuiWindow, TreeAndParticlesAreDrawnAndInputReachesTheFocusedChild) {
   // A move, a press and a release over the left rectangle, and a key; the
   // display's own pointer goes there too, so its events agree.
   SDL_WarpMouseInWindow(window, 50, 75);
-  push_mouse(window, SDL_MOUSEMOTION, 50, 75);
-  push_mouse(window, SDL_MOUSEBUTTONDOWN, 50, 75);
-  push_mouse(window, SDL_MOUSEBUTTONUP, 50, 75);
+  test_support::push_mouse(window, SDL_MOUSEMOTION, 50, 75);
+  test_support::push_mouse(window, SDL_MOUSEBUTTONDOWN, 50, 75);
+  test_support::push_mouse(window, SDL_MOUSEBUTTONUP, 50, 75);
   SDL_Event key{};
   key.type = SDL_KEYDOWN;
   key.key.windowID = SDL_GetWindowID(window);

@@ -1,0 +1,165 @@
+// The environment the widget tests run objects in: an application that hands
+// out counted fake images by name and records loads and releases, and a GUI
+// environment with that application, a recording renderer, an optional root
+// and recorded modal messages and focus clears.
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/fake_app.h"
+#include "common/fake_font.h"
+#include "common/fake_gui_env.h"
+#include "common/fake_image.h"
+#include "common/recording_graph.h"
+#include "engine/e_text.h"
+#include "gui/gui_stream.h"
+#include "gui/o_obj.h"
+
+namespace widget_test {
+
+// An image whose opaque pixels are listed.
+struct pixel_image : test_support::fake_image {
+  using fake_image::fake_image;
+  std::set<std::pair<int32_t, int32_t> > opaque;
+  int refs = 0;
+  bool is_pixel_set(int32_t x, int32_t y) override {
+    if (x < 0 || y < 0 || uint32_t(x) >= width || uint32_t(y) >= height) return false;
+    return opaque.count({x, y}) != 0;
+  }
+};
+
+struct image_app : test_support::fake_app {
+  std::map<std::string, std::unique_ptr<pixel_image> > images;
+  // "load:<name>" and "release:<name>" in call order.
+  std::vector<std::string> log;
+
+  pixel_image* add_image(const std::string& name, uint32_t w, uint32_t h) {
+    auto& img = images[name];
+    img.reset(new pixel_image(w, h));
+    img->name = name;
+    return img.get();
+  }
+  e_engine::i_image* load_image(const char* name, bool) override {
+    log.push_back(std::string("load:") + name);
+    auto it = images.find(name);
+    if (it == images.end()) return nullptr;
+    ++it->second->refs;
+    return it->second.get();
+  }
+  void release_image(e_engine::i_image* img) override {
+    if (!img) return;
+    log.push_back(std::string("release:") + img->get_name());
+    --static_cast<pixel_image*>(img)->refs;
+  }
+
+  // Fonts counted by name; real text modules; texts by key (null when missing).
+  std::map<std::string, std::unique_ptr<test_support::fake_font> > fonts;
+  std::map<std::string, std::u16string> keys;
+  int live_modules = 0;
+
+  // A font whose glyphs "a" to "z" and the space are 10 x 10 with advance 10,
+  // ascent 8, descent 2.
+  test_support::fake_font* add_font(const std::string& name) {
+    auto& font = fonts[name];
+    font.reset(new test_support::fake_font(8, 2, 0));
+    font->set_name(name.c_str());
+    for (char16_t c = u'a'; c <= u'z'; ++c) font->add(c, 10, 10, 10);
+    font->add(u' ', 10, 10, 10);
+    return font.get();
+  }
+  int font_refs() const {
+    int n = 0;
+    for (const auto& f : fonts) n += f.second->i_refs;
+    return n;
+  }
+  e_engine::i_font* get_font(const char* name) override {
+    auto it = fonts.find(name);
+    if (it == fonts.end()) return nullptr;
+    it->second->add_ref();
+    return it->second.get();
+  }
+  void release_font(e_engine::i_font* font) override {
+    if (font) font->release();
+  }
+  e_engine::i_text* create_text_module() override {
+    ++live_modules;
+    return new e_engine::s_text_module(this);
+  }
+  void release_text_module(e_engine::i_text* text) override {
+    if (!text) return;
+    --live_modules;
+    release_font(text->get_font());
+    delete text;
+  }
+  const char16_t* get_text(const char* key) override {
+    auto it = keys.find(key);
+    return it == keys.end() ? nullptr : it->second.c_str();
+  }
+};
+
+struct widget_env : test_support::fake_gui_env {
+  e_engine::i_app* app = nullptr;
+  test_support::recording_graph graph;
+  e_gui::s_obj* root = nullptr;
+  std::vector<intptr_t> modal;
+  std::vector<e_gui::s_obj*> cleared;
+
+  e_engine::i_app* get_app() override { return app; }
+  // The application draws texts through its renderer: this one.
+  void use(test_support::fake_app* a) {
+    app = a;
+    a->graph = &graph;
+  }
+  e_engine::i_graph* get_graph() override { return &graph; }
+  e_gui::s_obj* get_root() override { return root; }
+  void send_modal_message(intptr_t p) override { modal.push_back(p); }
+  void clear_focus(e_gui::s_obj* obj) override { cleared.push_back(obj); }
+};
+
+// The recorded colour, blend and frame calls, one short line each:
+// "color 63ffffff", "blend_add", "frame 2,1" (snapped), "unsnapped 2,3".
+inline std::vector<std::string> draw_summary(const test_support::recording_graph& g) {
+  std::vector<std::string> out;
+  char buf[64];
+  for (const auto& c : g.calls) {
+    if (c.name == "set_color_argb") {
+      std::snprintf(buf, sizeof buf, "color %08x", unsigned(c.args[0]));
+    } else if (c.name == "draw_image_frame" || c.name == "draw_image_frame_unsnapped") {
+      std::snprintf(buf, sizeof buf, "%s %g,%g", c.name == "draw_image_frame" ? "frame" : "unsnapped", c.args[8],
+                    c.args[9]);
+    } else if (c.name.compare(0, 10, "set_blend_") == 0) {
+      std::snprintf(buf, sizeof buf, "blend_%s", c.name.c_str() + 10);
+    } else {
+      std::snprintf(buf, sizeof buf, "%s", c.name.c_str());
+    }
+    out.push_back(buf);
+  }
+  return out;
+}
+
+// Bytes an object writes: counted, then written into a buffer of that size.
+template <class T>
+std::vector<uint8_t> write_bytes(T& obj) {
+  gui_stream counter = gui_stream::counter();
+  obj.serialise(counter);
+  std::vector<uint8_t> bytes(counter.get_size());
+  gui_stream writer = gui_stream::writer(bytes.data(), uint32_t(bytes.size()));
+  obj.serialise(writer);
+  return writer.is_complete() ? bytes : std::vector<uint8_t>();
+}
+
+// Reads the bytes into the object; true when every byte was used.
+template <class T>
+bool read_bytes(T& obj, const std::vector<uint8_t>& bytes) {
+  gui_stream reader = gui_stream::reader(bytes.data(), uint32_t(bytes.size()));
+  obj.serialise(reader);
+  return reader.is_complete();
+}
+
+}  // namespace widget_test
