@@ -6,7 +6,11 @@
 #include "engine/e_log.h"
 #include "engine/e_xml.h"
 #include "gui/o_button.h"
+#include "gui/o_effect.h"
+#include "gui/o_list.h"
 #include "gui/o_obj.h"
+#include "gui/o_player_animation.h"
+#include "gui/o_scroll_button.h"
 #include "gui/o_sprite.h"
 #include "gui/o_text.h"
 
@@ -39,20 +43,20 @@ const s_builtin_type builtin_types[21] = {
     {"text", create_text},
     {"chkbox", create_plain},
     {"progress", create_plain},
-    {"list", create_plain},
+    {"list", create_list},
     {"edit", create_plain},
     {"quad", create_plain},
     {"water", create_plain},
     {"cloud", create_plain},
     {"leaf", create_plain},
     {"baloon", create_plain},
-    {"effect", create_plain},
+    {"effect", create_effect},
     {"tooltip", create_plain},
-    {"scroll_button", create_plain},
+    {"scroll_button", create_scroll_button},
     {"sprite_deform", create_plain},
     {"sprite_poly", create_plain},
     {"sprite_poly_wave", create_plain},
-    {"player_animation", create_plain},
+    {"player_animation", create_player_animation},
     {"clip_rect", create_plain},
     {"clear_clip_rect", create_plain},
 };

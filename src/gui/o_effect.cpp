@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "engine/e_graph.h"
 #include "gui/gui_stream.h"
 #include "gui/i_gui_env.h"
+#include "gui/o_common.h"
 #include "particles/e_particle.h"
 
 namespace e_gui {
@@ -162,8 +162,6 @@ bool s_effect::set_param(const std::string& key, const std::string& value) {
   return true;
 }
 
-s_obj* create_effect(const char* type_name, i_gui_env* env) {
-  return type_name && std::strcmp(type_name, "effect") == 0 ? new s_effect(env) : nullptr;
-}
+s_obj* create_effect(const char* type_name, i_gui_env* env) { return create_named<s_effect>("effect", type_name, env); }
 
 }  // namespace e_gui

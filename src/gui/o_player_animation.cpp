@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "engine/e_random.h"
 #include "gui/gui_stream.h"
 #include "gui/i_gui_env.h"
+#include "gui/o_common.h"
 
 namespace e_gui {
 
@@ -159,7 +159,7 @@ bool s_player_animation::set_param(const std::string& key, const std::string& va
 }
 
 s_obj* create_player_animation(const char* type_name, i_gui_env* env) {
-  return type_name && std::strcmp(type_name, "player_animation") == 0 ? new s_player_animation(env) : nullptr;
+  return create_named<s_player_animation>("player_animation", type_name, env);
 }
 
 }  // namespace e_gui

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/test_support.h"
 #include "gui/gui_xml.h"
+#include "gui/o_effect.h"
+#include "gui/o_list.h"
+#include "gui/o_player_animation.h"
+#include "gui/o_scroll_button.h"
 #include "gui/o_sprite.h"
 #include "widget_env.h"
 
@@ -82,9 +87,22 @@ TEST_F(XmlObjectFile, BuiltInTypesAnswerTheirExactNamesInOrder) {
     delete obj;
   }
   EXPECT_TRUE(g_asked.empty());
-  s_obj* sprite = factory.create_object_by_type("sprite");
-  EXPECT_NE(dynamic_cast<e_gui::s_sprite*>(sprite), nullptr);
-  delete sprite;
+  // Rows whose classes exist make objects of them.
+  struct made {
+    const char* name;
+    bool (*is)(s_obj*);
+  };
+  const made classes[] = {
+      {"sprite", [](s_obj* o) { return dynamic_cast<e_gui::s_sprite*>(o) != nullptr; }},
+      {"effect", [](s_obj* o) { return dynamic_cast<e_gui::s_effect*>(o) != nullptr; }},
+      {"list", [](s_obj* o) { return dynamic_cast<e_gui::s_list*>(o) != nullptr; }},
+      {"scroll_button", [](s_obj* o) { return dynamic_cast<e_gui::s_scroll_button*>(o) != nullptr; }},
+      {"player_animation", [](s_obj* o) { return dynamic_cast<e_gui::s_player_animation*>(o) != nullptr; }},
+  };
+  for (const made& m : classes) {
+    std::unique_ptr<s_obj> obj(factory.create_object_by_type(m.name));
+    EXPECT_TRUE(m.is(obj.get())) << m.name;
+  }
   // Names are exact: anything else goes to the creator.
   EXPECT_EQ(factory.create_object_by_type("Sprite"), nullptr);
   EXPECT_EQ(factory.create_object_by_type("sprite "), nullptr);
