@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "common/fake_font.h"
 #include "engine/e_text.h"
 #include "gui/o_list.h"
 #include "gui/o_sprite.h"
@@ -18,54 +15,11 @@ using widget_test::draw_summary;
 
 namespace {
 
-// Images by name (from the widget tests), fonts by name with counted
-// references, and real text modules.
-struct list_app : widget_test::image_app {
-  std::map<std::string, std::unique_ptr<test_support::fake_font> > fonts;
-  std::set<e_engine::i_text*> modules;
-
-  test_support::fake_font* add_font(const std::string& name) {
-    auto& f = fonts[name];
-    // Line height 30; every glyph 10 wide and 20 high.
-    f.reset(new test_support::fake_font(20, 6, 4));
-    f->set_name(name.c_str());
-    for (char16_t c : std::u16string(u"ABCDEFGH")) f->add(c, 10, 20, 10);
-    return f.get();
-  }
-  e_engine::i_font* get_font(const char* name) override {
-    auto it = fonts.find(name);
-    if (it == fonts.end()) return nullptr;
-    it->second->add_ref();
-    return it->second.get();
-  }
-  void release_font(e_engine::i_font* font) override {
-    if (font) font->release();
-  }
-  e_engine::i_text* create_text_module() override {
-    e_engine::i_text* t = new e_engine::s_text_module(this);
-    modules.insert(t);
-    return t;
-  }
-  void release_text_module(e_engine::i_text* t) override {
-    modules.erase(t);
-    t->set_font(nullptr);
-    delete t;
-  }
-};
-
-struct parent_obj : s_obj {
-  using s_obj::s_obj;
-  bool on_child_event(s_obj*, int code, intptr_t) override {
-    codes.push_back(code);
-    return true;
-  }
-  std::vector<int> codes;
-};
 
 struct ListObject : ::testing::Test {
-  list_app app;
+  widget_test::image_app app;
   widget_test::widget_env env;
-  parent_obj parent{&env};
+  widget_test::report_parent parent{&env};
   s_list list{&env};
   test_support::fake_font* font = nullptr;
 
@@ -109,14 +63,14 @@ struct ListObject : ::testing::Test {
 }  // namespace
 
 TEST_F(ListObject, LinesStackAndSelectionScrollsIntoView) {
-  add(u"AB");
-  add(u"C");
+  add(u"ab");
+  add(u"c");
   EXPECT_EQ(tops(), (std::vector<float>{0, 30}));
-  add(u"D");
+  add(u"d");
   // The third line ends below the list: everything moves up by 30.
   EXPECT_EQ(tops(), (std::vector<float>{-30, 0, 30}));
   EXPECT_EQ(list.i_selected, 2);
-  // Lines are centred in the width: "C" (10 wide) spans 45..55.
+  // Lines are centred in the width: "c" (10 wide) spans 45..55.
   float corners[8];
   ASSERT_TRUE(list.m_lines[1]->get_symbol(corners, 0));
   EXPECT_FLOAT_EQ(corners[2], 45.0f);
@@ -131,15 +85,15 @@ TEST_F(ListObject, LinesStackAndSelectionScrollsIntoView) {
 }
 
 TEST_F(ListObject, DeletingMiddleLineLeavesGapAndIgnoresIndicesOutside) {
-  add(u"A");
-  add(u"B");
-  add(u"C");
+  add(u"a");
+  add(u"b");
+  add(u"c");
   list.delete_item(1);
   EXPECT_EQ(tops(), (std::vector<float>{-30, 30}));
   EXPECT_EQ(list.i_selected, 1);
   for (int32_t bad : {-1, 2, 1000}) list.delete_item(bad);
   EXPECT_EQ(list.m_lines.size(), 2u);
-  add(u"D");
+  add(u"d");
   EXPECT_EQ(tops(), (std::vector<float>{-60, 0, 30}));
 
   list.i_hover = 2;
@@ -147,17 +101,17 @@ TEST_F(ListObject, DeletingMiddleLineLeavesGapAndIgnoresIndicesOutside) {
   list.delete_item(1);
   EXPECT_EQ(list.get_hover(), -1);  // left past the end: none
   EXPECT_FALSE(press(-1));
-  EXPECT_TRUE(parent.codes.empty());
+  EXPECT_TRUE(parent.reports.empty());
   list.delete_item(0);
   EXPECT_EQ(list.i_selected, -1);
   EXPECT_EQ(list.i_hover, -1);
-  EXPECT_TRUE(app.modules.empty());
+  EXPECT_EQ(app.live_modules, 0);
 }
 
 TEST_F(ListObject, HoverRowTruncatesTowardZero) {
-  add(u"A");
-  add(u"B");
-  add(u"C");  // tops -30, 0, 30
+  add(u"a");
+  add(u"b");
+  add(u"c");  // tops -30, 0, 30
   // Stretch the list upward so the first line's top lies inside it.
   list.set_param("rect", "0,60,0,-60,100,60,100,-60");
   list.rebuild_transform();
@@ -182,14 +136,15 @@ TEST_F(ListObject, HoverRowTruncatesTowardZero) {
 }
 
 TEST_F(ListObject, ClickSelectsHoveredLineAndReportsEveryTime) {
-  add(u"A");
-  add(u"B");
+  add(u"a");
+  add(u"b");
   ASSERT_TRUE(move_to(50, 5));
   EXPECT_FALSE(press(1));  // right button
   EXPECT_TRUE(press(-1));
   EXPECT_EQ(list.i_selected, 0);
   EXPECT_TRUE(press(-1));  // the same line again
-  EXPECT_EQ(parent.codes, (std::vector<int>{gui_msg_list_click, gui_msg_list_click}));
+  EXPECT_EQ(parent.count(gui_msg_list_click, &list), 2u);
+  EXPECT_EQ(parent.reports.size(), 2u);
   list.on_focus_lost();
   EXPECT_EQ(list.i_hover, -1);
   EXPECT_FALSE(press(-1));
@@ -200,8 +155,8 @@ TEST_F(ListObject, DrawsMarkedLinesOverSelectorFrames) {
   list.set_param("color_selected", "255,1,2,3");
   list.set_param("color_hover", "255,4,5,6");
   list.i_color = 0x80FFFFFFu;
-  add(u"A");
-  add(u"B");
+  add(u"a");
+  add(u"b");
   list.i_selected = 0;
   list.i_hover = 0;
 
@@ -215,7 +170,7 @@ TEST_F(ListObject, DrawsMarkedLinesOverSelectorFrames) {
   EXPECT_EQ(env.graph.calls[0].args, (std::vector<double>{0, 0, 100, 60}));
   // The selector is centred on the selected line's top + ascent.
   const float* c = list.p_selector->m_frame.corners;
-  EXPECT_FLOAT_EQ((c[1] + c[3]) / 2, 20.0f);
+  EXPECT_FLOAT_EQ((c[1] + c[3]) / 2, 8.0f);
   EXPECT_FLOAT_EQ((c[0] + c[4]) / 2, 50.0f);
 
   list.i_hover = 1;
@@ -240,7 +195,7 @@ TEST_F(ListObject, DrawsMarkedLinesOverSelectorFrames) {
   env.graph.clear();
   list.draw();
   EXPECT_TRUE(env.graph.calls.empty());
-  add(u"C");
+  add(u"c");
   EXPECT_EQ(list.m_lines.size(), 2u);
 }
 
@@ -287,9 +242,9 @@ TEST_F(ListObject, SelectorImageLoadsBeforeTheOldOneGoesBack) {
 
 TEST_F(ListObject, SavesAndRestoresLinesFontAndIndices) {
   list.set_param("color_selected", "1,2,3,4");
-  add(u"AB");
-  add(u"C");
-  add(u"D");
+  add(u"ab");
+  add(u"c");
+  add(u"d");
   list.i_hover = 1;
   const std::vector<uint8_t> bytes = widget_test::write_bytes(list);
   ASSERT_FALSE(bytes.empty());
@@ -305,16 +260,16 @@ TEST_F(ListObject, SavesAndRestoresLinesFontAndIndices) {
       1, 0,                 // hover
       1, 4, 0, 0, 0, 's', 'a', 'n', 's', 0,  // the font
       3, 0, 0, 0,                            // lines
-      4, 0, 0, 0, 'A', 0, 'B', 0, 0, 0,
-      2, 0, 0, 0, 'C', 0, 0, 0,
-      2, 0, 0, 0, 'D', 0, 0, 0,
+      4, 0, 0, 0, 'a', 0, 'b', 0, 0, 0,
+      2, 0, 0, 0, 'c', 0, 0, 0,
+      2, 0, 0, 0, 'd', 0, 0, 0,
   };
   EXPECT_EQ(block, expected);
 
   s_list back(&env);
   ASSERT_TRUE(widget_test::read_bytes(back, bytes));
   ASSERT_EQ(back.m_lines.size(), 3u);
-  EXPECT_EQ(std::u16string(back.m_lines[0]->get_text()), u"AB");
+  EXPECT_EQ(std::u16string(back.m_lines[0]->get_text()), u"ab");
   EXPECT_EQ(back.p_font, font);
   EXPECT_EQ(back.i_selected, 2);
   EXPECT_EQ(back.i_hover, 1);
@@ -332,7 +287,7 @@ TEST_F(ListObject, SavesAndRestoresLinesFontAndIndices) {
 
   // Releasing gives back every line module and the font.
   list.release();
-  EXPECT_TRUE(app.modules.empty());
+  EXPECT_EQ(app.live_modules, 0);
   EXPECT_EQ(font->i_refs, 0);
 }
 

@@ -11,37 +11,12 @@
 #include "gui/gui_manager.h"
 #include "gui/gui_stream.h"
 #include "gui/o_player_animation.h"
+#include "widget_env.h"
 
 using e_gui::s_obj;
 using e_gui::s_player_animation;
 
 namespace {
-
-// Records the codes that reach it from below.
-struct parent_obj : s_obj {
-  using s_obj::s_obj;
-  bool on_child_event(s_obj* sender, int code, intptr_t param) override {
-    codes.push_back(code);
-    senders.push_back(sender);
-    return true;
-  }
-  size_t count(int code) const { return size_t(std::count(codes.begin(), codes.end(), code)); }
-  size_t count(int code, const s_obj* sender) const {
-    size_t n = 0;
-    for (size_t i = 0; i < codes.size(); ++i) n += codes[i] == code && senders[i] == sender ? 1 : 0;
-    return n;
-  }
-  std::vector<int> codes;
-  std::vector<s_obj*> senders;
-};
-
-// Steps as the float countdown gives them for a delay: delay - 0.01 each
-// step until it is no longer above 0.
-int steps_for(float delay) {
-  int n = 0;
-  for (float r = delay; r != 0.0f; ++n) r = r - 0.01f > 0.0f ? r - 0.01f : 0.0f;
-  return n;
-}
 
 // A player under a recording parent in the tree of a real GUI manager, which
 // plays, steps and stops the children's animations.
@@ -49,7 +24,7 @@ struct PlayerAnimation : ::testing::Test {
   test_support::fake_app app;
   test_support::recording_graph graph;
   std::unique_ptr<e_gui::s_gui_manager> mgr;
-  parent_obj* parent = nullptr;
+  widget_test::report_parent* parent = nullptr;
   s_player_animation* player = nullptr;
   std::vector<s_obj*> children;
 
@@ -63,7 +38,7 @@ struct PlayerAnimation : ::testing::Test {
       seq->m_name = name;
       mgr->get_anim_controller()->add(std::move(seq));
     }
-    parent = new parent_obj(mgr.get());
+    parent = new widget_test::report_parent(mgr.get());
     player = new s_player_animation(mgr.get());
     mgr->attach_object(mgr->get_root(), parent);
     mgr->attach_object(parent, player);
@@ -140,7 +115,7 @@ TEST_F(PlayerAnimation, RunEndByType) {
     step();
     ASSERT_TRUE(playing(child));
     ASSERT_EQ(child->i_mode, r.mode);
-    parent->codes.clear();
+    parent->reports.clear();
 
     mgr->stop_anim(child, -1.0f);  // the run ends
     EXPECT_EQ(parent->count(gui_msg_anim_stopped), r.passed_up ? 1u : 0u);
@@ -149,12 +124,12 @@ TEST_F(PlayerAnimation, RunEndByType) {
       step();
       if (playing(child)) played_at = i;
     }
-    EXPECT_EQ(played_at, r.rerun ? steps_for(1.0f) : 0);
+    EXPECT_EQ(played_at, r.rerun ? widget_test::countdown_steps(1.0f) : 0);
     if (r.rerun) {
       EXPECT_LT(mgr->get_anim_pos(child), 0.02f);  // from the start
     }
   }
-  EXPECT_NEAR(steps_for(1.0f), 100, 1);
+  EXPECT_NEAR(widget_test::countdown_steps(1.0f), 100, 1);
 }
 
 TEST_F(PlayerAnimation, RepeatingChildRunsAgainAfterEveryPause) {
@@ -181,7 +156,7 @@ TEST_F(PlayerAnimation, ReportsEveryStopUpwardsAndRestartsAfterLayoutUpdate) {
   setup({{"name_animation", "wave"}, {"type_animation", "0"}}, 3);
   step(5);
   for (s_obj* c : children) ASSERT_TRUE(playing(c));
-  parent->codes.clear();
+  parent->reports.clear();
 
   player->update_layout();
   EXPECT_EQ(parent->count(gui_msg_anim_stopped), 3u);  // type 0 too, while stopping
@@ -200,7 +175,7 @@ TEST_F(PlayerAnimation, ReportsEveryStopUpwardsAndRestartsAfterLayoutUpdate) {
   for (s_obj* c : children) EXPECT_FALSE(playing(c));
 
   // Another sequence ending on a child is passed up whatever the type.
-  parent->codes.clear();
+  parent->reports.clear();
   mgr->play_anim(children[0], 1.0f, "blink", e_engine::anim_once, 100.0f);
   mgr->stop_anim(children[0], -1.0f);
   EXPECT_EQ(parent->count(gui_msg_anim_stopped), 1u);
@@ -217,7 +192,7 @@ TEST_F(PlayerAnimation, TwentyFirstWaitingChildIsNotScheduled) {
   s_obj* gone = children[5];
   mgr->detach_object(gone);
   ASSERT_EQ(gone->get_parent(), nullptr);
-  step(steps_for(2.0f) + 1);
+  step(widget_test::countdown_steps(2.0f) + 1);
   for (int i = 0; i < 21; ++i) EXPECT_EQ(playing(children[i]), i != 5 && i != 20) << i;
   for (const auto& w : player->m_waits) EXPECT_EQ(w.p_child, nullptr);
   delete gone;
@@ -230,7 +205,7 @@ TEST_F(PlayerAnimation, ZeroDelayPlaysAtOnceWithoutWait) {
   for (const auto& w : player->m_waits) EXPECT_EQ(w.p_child, nullptr);
   // A run of no length ends at its first step and, with no pause, plays
   // again at once.
-  parent->codes.clear();
+  parent->reports.clear();
   step();
   EXPECT_EQ(parent->count(gui_msg_anim_started, children[1]), 1u);
   EXPECT_TRUE(playing(children[1]));

@@ -13,31 +13,16 @@ using widget_test::draw_summary;
 
 namespace {
 
-struct parent_obj : s_obj {
-  using s_obj::s_obj;
-  bool on_child_event(s_obj*, int code, intptr_t param) override {
-    if (code == gui_msg_scroll_step) targets.push_back(param);
-    return true;
-  }
-  std::vector<intptr_t> targets;
-};
 
 struct progress_listener : e_gui::s_listener_scroll_button {
   void on_scroll(float e) override { progress.push_back(e); }
   std::vector<float> progress;
 };
 
-// Update steps of a scroll step as the float countdown gives them.
-int step_count(float time) {
-  int n = 0;
-  for (float r = time; r != 0.0f; ++n) r = r - 0.01f > 0.0f ? r - 0.01f : 0.0f;
-  return n;
-}
-
 struct ScrollButton : ::testing::Test {
   widget_test::image_app app;
   widget_test::widget_env env;
-  parent_obj parent{&env};
+  widget_test::report_parent parent{&env};
   s_scroll_button button{&env};
   const e_engine::s_point inside{16, 16};
 
@@ -69,11 +54,11 @@ TEST_F(ScrollButton, DefaultStepEndsOnTheFloatStepWithQuadraticEase) {
   progress_listener listener;
   button.set_listener(&listener);
   ASSERT_TRUE(click());
-  EXPECT_EQ(parent.targets, (std::vector<intptr_t>{2}));
+  EXPECT_EQ(parent.params(gui_msg_scroll_step), (std::vector<intptr_t>{2}));
   EXPECT_EQ(button.get_frame(), 2);
   // A click during the step is ignored, but taken.
   EXPECT_TRUE(click());
-  EXPECT_EQ(parent.targets.size(), 1u);
+  EXPECT_EQ(parent.params(gui_msg_scroll_step).size(), 1u);
 
   env.graph.clear();
   button.draw();
@@ -86,7 +71,7 @@ TEST_F(ScrollButton, DefaultStepEndsOnTheFloatStepWithQuadraticEase) {
   EXPECT_NEAR(button.m_frame.col, 1.25f, 1e-4f);  // a quarter of the way
 
   const int steps = 25 + run_step();
-  EXPECT_EQ(steps, step_count(0.5f));
+  EXPECT_EQ(steps, widget_test::countdown_steps(0.5f));
   EXPECT_EQ(steps, 51);
   EXPECT_EQ(button.m_frame.col, 2.0f);
   EXPECT_EQ(listener.progress.size(), size_t(steps));
@@ -102,9 +87,9 @@ TEST_F(ScrollButton, StepsRunBackAndForthThroughTheStrip) {
   for (int i = 0; i < 6; ++i) {
     ASSERT_TRUE(click());
     run_step();
-    EXPECT_EQ(button.get_frame(), parent.targets.back());
+    EXPECT_EQ(button.get_frame(), parent.params(gui_msg_scroll_step).back());
   }
-  EXPECT_EQ(parent.targets, (std::vector<intptr_t>{2, 3, 2, 1, 2, 3}));
+  EXPECT_EQ(parent.params(gui_msg_scroll_step), (std::vector<intptr_t>{2, 3, 2, 1, 2, 3}));
 
   // One column or no image: no step.
   s_scroll_button single(&env);
@@ -124,7 +109,7 @@ TEST_F(ScrollButton, StepsRunBackAndForthThroughTheStrip) {
   env.graph.clear();
   bare.draw();
   EXPECT_TRUE(env.graph.calls.empty());
-  EXPECT_EQ(parent.targets.size(), 6u);
+  EXPECT_EQ(parent.params(gui_msg_scroll_step).size(), 6u);
 }
 
 TEST_F(ScrollButton, HoverGlowFadesBy15) {
@@ -192,7 +177,7 @@ TEST_F(ScrollButton, ScrollTimeZeroKeepsThePreviousOne) {
   button.set_param("time_scrolling", "0");
   EXPECT_EQ(button.f_scroll_time, 0.2f);
   click();
-  EXPECT_EQ(run_step(), step_count(0.2f));
+  EXPECT_EQ(run_step(), widget_test::countdown_steps(0.2f));
 }
 
 TEST_F(ScrollButton, ListenerThatGoesAwayIsForgotten) {
