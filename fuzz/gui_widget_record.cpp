@@ -12,9 +12,13 @@
 #include "gui/o_button.h"
 #include "gui/o_clip_rect.h"
 #include "gui/o_edit.h"
+#include "gui/o_effect.h"
+#include "gui/o_list.h"
+#include "gui/o_player_animation.h"
 #include "gui/o_progress.h"
 #include "gui/o_quad.h"
 #include "gui/o_scenery.h"
+#include "gui/o_scroll_button.h"
 #include "gui/o_sprite.h"
 #include "gui/o_sprite_deform.h"
 #include "gui/o_sprite_poly.h"
@@ -32,6 +36,10 @@ const widget widgets[] = {
     {"sprite", e_gui::create_sprite},
     {"text", e_gui::create_text},
     {"button", e_gui::create_button},
+    {"effect", e_gui::create_effect},
+    {"player_animation", e_gui::create_player_animation},
+    {"list", e_gui::create_list},
+    {"scroll_button", e_gui::create_scroll_button},
     {"chkbox", e_gui::create_checkbox_object},
     {"progress", e_gui::create_progress_object},
     {"edit", e_gui::create_edit_object},

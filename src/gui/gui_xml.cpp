@@ -9,10 +9,14 @@
 #include "gui/o_button.h"
 #include "gui/o_clip_rect.h"
 #include "gui/o_edit.h"
+#include "gui/o_effect.h"
+#include "gui/o_list.h"
 #include "gui/o_obj.h"
+#include "gui/o_player_animation.h"
 #include "gui/o_progress.h"
 #include "gui/o_quad.h"
 #include "gui/o_scenery.h"
+#include "gui/o_scroll_button.h"
 #include "gui/o_sprite.h"
 #include "gui/o_sprite_deform.h"
 #include "gui/o_sprite_poly.h"
@@ -21,13 +25,6 @@
 namespace e_gui {
 
 namespace {
-
-// Types whose classes are not built yet: a plain object under the type's name.
-s_obj* create_plain(const char* type_name, i_gui_env* env) {
-  s_obj* obj = new s_obj(env);
-  obj->m_type_name = type_name;
-  return obj;
-}
 
 param_list element_params(const s_xml_node& element) {
   param_list params;
@@ -47,20 +44,20 @@ const s_builtin_type builtin_types[21] = {
     {"text", create_text},
     {"chkbox", create_checkbox_object},
     {"progress", create_progress_object},
-    {"list", create_plain},
+    {"list", create_list},
     {"edit", create_edit_object},
     {"quad", create_quad_object},
     {"water", create_water_object},
     {"cloud", create_cloud_object},
     {"leaf", create_leaf_object},
     {"baloon", create_baloon_object},
-    {"effect", create_plain},
+    {"effect", create_effect},
     {"tooltip", create_tooltip_object},
-    {"scroll_button", create_plain},
+    {"scroll_button", create_scroll_button},
     {"sprite_deform", create_sprite_deform_object},
     {"sprite_poly", create_sprite_poly_object},
     {"sprite_poly_wave", create_sprite_poly_wave_object},
-    {"player_animation", create_plain},
+    {"player_animation", create_player_animation},
     {"clip_rect", create_clip_rect_object},
     {"clear_clip_rect", create_clear_clip_rect_object},
 };

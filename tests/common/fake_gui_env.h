@@ -1,6 +1,7 @@
 // A small stand-in for the GUI manager, enough to drive objects in tests: it
 // keeps a real animation controller, attaches children, finds them by name,
-// counts redraw requests and records the calls objects make.
+// counts redraw requests and records the calls objects make. The particle
+// manager, renderer, application and object creator are the test's to set.
 #pragma once
 
 #include <memory>
@@ -55,7 +56,7 @@ class fake_gui_env : public e_gui::i_gui_env {
   e_gui::s_obj* get_focus_object() override { return nullptr; }
   bool load_emmiter(const char*) override { return false; }
   e_engine::e_particles::s_particle_storage* get_particle_storage() override { return nullptr; }
-  e_engine::e_particles::s_particle_manager* get_particle_manager() override { return nullptr; }
+  e_engine::e_particles::s_particle_manager* get_particle_manager() override { return p_particles; }
   void start_emmiter(const e_engine::s_point*, const char*) override {}
   void set_modal_object(e_gui::s_obj*) override {}
   void send_modal_message(intptr_t) override {}
@@ -81,11 +82,13 @@ class fake_gui_env : public e_gui::i_gui_env {
   const char* get_text_file(uint32_t) override { return ""; }
   uint8_t preload_section(const char*, e_gui::s_listener_preload*, bool) override { return 0; }
   bool unload_section(const char*) override { return false; }
-  e_gui::s_obj* create_object(const char*) override { return nullptr; }
+  e_gui::s_obj* create_object(const char* type_name) override {
+    return p_creator ? p_creator(type_name, this) : nullptr;
+  }
   void save_object_tree(const char*, e_gui::s_obj*) override {}
   e_gui::s_obj* load_object_tree(const char*) override { return nullptr; }
-  e_engine::i_app* get_app() override { return nullptr; }
-  e_engine::i_graph* get_graph() override { return nullptr; }
+  e_engine::i_app* get_app() override { return p_app; }
+  e_engine::i_graph* get_graph() override { return p_graph; }
 
   controller m_anim;
   int i_dirty_calls = 0;
@@ -93,6 +96,12 @@ class fake_gui_env : public e_gui::i_gui_env {
   // Objects handed to update_anim and set_anim, in call order.
   std::vector<e_gui::s_obj*> m_update_anim_calls;
   std::vector<std::string> m_set_anim_calls;
+
+  // Set by the test; null by default.
+  e_engine::e_particles::s_particle_manager* p_particles = nullptr;
+  e_engine::i_graph* p_graph = nullptr;
+  e_engine::i_app* p_app = nullptr;
+  e_gui::object_creator p_creator = nullptr;
 };
 
 }  // namespace test_support

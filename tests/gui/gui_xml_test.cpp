@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,13 @@
 #include "gui/o_baloon.h"
 #include "gui/o_clip_rect.h"
 #include "gui/o_edit.h"
+#include "gui/o_effect.h"
+#include "gui/o_list.h"
+#include "gui/o_player_animation.h"
 #include "gui/o_progress.h"
 #include "gui/o_quad.h"
 #include "gui/o_scenery.h"
+#include "gui/o_scroll_button.h"
 #include "gui/o_sprite.h"
 #include "gui/o_sprite_deform.h"
 #include "gui/o_sprite_poly.h"
@@ -90,12 +95,17 @@ TEST_F(XmlObjectFile, BuiltInTypesAnswerTheirExactNamesInOrder) {
     delete obj;
   }
   EXPECT_TRUE(g_asked.empty());
-  // Each name makes its own class.
-  struct {
+  // Rows whose classes exist make objects of them.
+  struct made {
     const char* name;
     bool (*is)(s_obj*);
-  } classes[] = {
+  };
+  const made classes[] = {
       {"sprite", [](s_obj* o) { return dynamic_cast<e_gui::s_sprite*>(o) != nullptr; }},
+      {"effect", [](s_obj* o) { return dynamic_cast<e_gui::s_effect*>(o) != nullptr; }},
+      {"list", [](s_obj* o) { return dynamic_cast<e_gui::s_list*>(o) != nullptr; }},
+      {"scroll_button", [](s_obj* o) { return dynamic_cast<e_gui::s_scroll_button*>(o) != nullptr; }},
+      {"player_animation", [](s_obj* o) { return dynamic_cast<e_gui::s_player_animation*>(o) != nullptr; }},
       {"chkbox", [](s_obj* o) { return dynamic_cast<e_gui::s_checkbox*>(o) != nullptr; }},
       {"progress", [](s_obj* o) { return dynamic_cast<e_gui::s_progress*>(o) != nullptr; }},
       {"edit", [](s_obj* o) { return dynamic_cast<e_gui::s_edit*>(o) != nullptr; }},
@@ -111,11 +121,9 @@ TEST_F(XmlObjectFile, BuiltInTypesAnswerTheirExactNamesInOrder) {
       {"clip_rect", [](s_obj* o) { return dynamic_cast<e_gui::s_clip_rect*>(o) != nullptr; }},
       {"clear_clip_rect", [](s_obj* o) { return dynamic_cast<e_gui::s_clear_clip_rect*>(o) != nullptr; }},
   };
-  for (const auto& c : classes) {
-    s_obj* obj = factory.create_object_by_type(c.name);
-    EXPECT_TRUE(c.is(obj)) << c.name;
-    obj->release();
-    delete obj;
+  for (const made& m : classes) {
+    std::unique_ptr<s_obj> obj(factory.create_object_by_type(m.name));
+    EXPECT_TRUE(m.is(obj.get())) << m.name;
   }
   // Names are exact: anything else goes to the creator.
   EXPECT_EQ(factory.create_object_by_type("Sprite"), nullptr);

@@ -105,6 +105,41 @@ struct image_app : test_support::fake_app {
   }
 };
 
+// Update steps a per-object timer of t takes to run out, with the float
+// arithmetic the objects use: t - 0.01 each step until it is not above 0.
+inline int countdown_steps(float t) {
+  int n = 0;
+  for (float r = t; r != 0.0f; ++n) r = r - 0.01f > 0.0f ? r - 0.01f : 0.0f;
+  return n;
+}
+
+// A parent that takes every report from below and records it.
+struct report_parent : e_gui::s_obj {
+  using s_obj::s_obj;
+  struct report {
+    e_gui::s_obj* sender;
+    int code;
+    intptr_t param;
+  };
+  bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override {
+    reports.push_back({sender, code, param});
+    return true;
+  }
+  // Reports of the code, from the sender when one is given.
+  size_t count(int code, const e_gui::s_obj* sender = nullptr) const {
+    size_t n = 0;
+    for (const report& r : reports) n += r.code == code && (!sender || r.sender == sender) ? 1 : 0;
+    return n;
+  }
+  std::vector<intptr_t> params(int code) const {
+    std::vector<intptr_t> out;
+    for (const report& r : reports)
+      if (r.code == code) out.push_back(r.param);
+    return out;
+  }
+  std::vector<report> reports;
+};
+
 struct widget_env : test_support::fake_gui_env {
   e_engine::i_app* app = nullptr;
   test_support::recording_graph graph;

@@ -1,0 +1,167 @@
+#include "gui/o_effect.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/e_graph.h"
+#include "gui/gui_stream.h"
+#include "gui/i_gui_env.h"
+#include "gui/o_common.h"
+#include "particles/e_particle.h"
+
+namespace e_gui {
+
+namespace {
+
+// The midpoint of the midpoints of points 0 and 2 and of points 1 and 3.
+e_engine::s_point quad_centre(const float* q) {
+  e_engine::s_point p;
+  p.x = ((q[0] + q[4]) * 0.5f + (q[2] + q[6]) * 0.5f) * 0.5f;
+  p.y = ((q[1] + q[5]) * 0.5f + (q[3] + q[7]) * 0.5f) * 0.5f;
+  return p;
+}
+
+// The point that the affine matrix takes to p; p itself when the matrix has
+// no inverse (everything drawn with it collapses anyway).
+e_engine::s_point untransform(const mat3& m, e_engine::s_point p) {
+  const float det = m[0] * m[4] - m[1] * m[3];
+  if (det == 0.0f || !std::isfinite(det)) return p;
+  const float x = p.x - m[2], y = p.y - m[5];
+  e_engine::s_point out;
+  out.x = (m[4] * x - m[1] * y) / det;
+  out.y = (m[0] * y - m[3] * x) / det;
+  return out;
+}
+
+uint32_t channel(uint32_t color, int shift) { return (color >> shift) & 0xFFu; }
+
+// The object's channel scaled by the particle's (0 to 255, rounded).
+int modulate(uint32_t object_channel, float particle_channel) {
+  const float c = particle_channel > 0.0f ? (particle_channel < 255.0f ? particle_channel : 255.0f) : 0.0f;
+  return static_cast<int>(object_channel * static_cast<uint32_t>(std::lround(c)) / 255u);
+}
+
+}  // namespace
+
+s_effect::s_effect(i_gui_env* env) : s_obj(env) { m_type_name = "effect"; }
+
+e_engine::s_point s_effect::get_start_point() const {
+  const e_engine::s_point screen = quad_centre(m_frame.corners);
+  switch (b_placement) {
+    case place_screen:
+      return screen;
+    case place_parent:
+      // Drawn with the parent's matrix: start where that matrix puts the
+      // object's centre, so the particles are not moved by it twice.
+      if (p_parent) return untransform(p_parent->m_matrix, screen);
+      return quad_centre(m_rect);
+    default:
+      return quad_centre(m_rect);
+  }
+}
+
+mat3 s_effect::get_draw_matrix() const {
+  mat3 m;
+  if (b_placement == place_screen) return mat3_identity(m);
+  if (b_placement == place_parent && p_parent) return p_parent->m_matrix;
+  return m_matrix;
+}
+
+void s_effect::start(const char* name) {
+  const e_engine::s_point at = get_start_point();
+  if (name && *name) m_effect_name = name;
+  if (e_engine::e_particles::s_particle_manager* mgr = p_env->get_particle_manager())
+    mgr->start_emmiter(at.x, at.y, m_effect_name, get_owner_tag(), "");
+  if (b_has_period) f_countdown = f_period;
+}
+
+bool s_effect::init_object(bool resolve) {
+  s_obj::init_object(resolve);
+  // Only an object read from XML starts by itself; a restored one waits.
+  if (!resolve && b_start_at_load) start(nullptr);
+  return true;
+}
+
+bool s_effect::update(uint32_t step_ms) {
+  p_env->set_dirty();
+  if (f_countdown != 0.0f && f_period != 0.0f) {
+    const float left = f_countdown - 0.01f;
+    f_countdown = left > 0.0f ? left : 0.0f;
+    if (f_countdown == 0.0f) {
+      start(nullptr);
+      f_countdown = f_period;
+    }
+  }
+  return s_obj::update(step_ms);
+}
+
+bool s_effect::draw() {
+  if (b_global) return false;
+  e_engine::e_particles::s_particle_manager* mgr = p_env->get_particle_manager();
+  e_engine::i_graph* graph = p_env->get_graph();
+  if (!mgr || !graph) return false;
+  const mat3 m = get_draw_matrix();
+  const uintptr_t tag = get_owner_tag();
+  for (const e_engine::e_particles::s_particle* p = mgr->get_first_particle(); p; p = p->p_next) {
+    if (p->i_owner != tag || !p->p_settings || !p->p_settings->p_image) continue;
+    float quad[8];
+    for (int i = 0; i < 4; ++i) {
+      const float x = p->f_x + p->corners[2 * i], y = p->f_y + p->corners[2 * i + 1];
+      quad[2 * i] = m[0] * x + m[1] * y + m[2];
+      quad[2 * i + 1] = m[3] * x + m[4] * y + m[5];
+    }
+    if (p->p_settings->add_enabled)
+      graph->set_blend_add();
+    else
+      graph->set_blend_alpha();
+    graph->set_color(modulate(channel(i_color, 24), p->f_alpha), modulate(channel(i_color, 16), p->f_red),
+                     modulate(channel(i_color, 8), p->f_green), modulate(channel(i_color, 0), p->f_blue));
+    graph->draw_image_frame_unsnapped(p->p_settings->p_image, quad, 1.0f, 1.0f);
+  }
+  graph->set_blend_alpha();
+  return false;
+}
+
+void s_effect::release() {
+  s_obj::release();
+  if (m_effect_name.empty()) return;
+  f_countdown = 0.0f;
+  if (e_engine::e_particles::s_particle_manager* mgr = p_env->get_particle_manager())
+    mgr->stop_emmiter(m_effect_name);
+}
+
+void s_effect::serialise(gui_stream& stream) {
+  s_obj::serialise(stream);
+  stream.io_text(m_effect_name);
+  stream.io_f32(f_period);
+  stream.io_f32(f_countdown);
+  stream.io_u8(b_has_period);
+  stream.io_u8(b_start_at_load);
+  stream.io_u8(b_placement);
+  stream.io_u8(b_global);
+}
+
+bool s_effect::set_param(const std::string& key, const std::string& value) {
+  s_obj::set_param(key, value);
+  if (key == "name") {
+    m_effect_name = value;
+    return true;
+  }
+  if (key == "time_circle") {
+    f_period = static_cast<float>(std::atof(value.c_str()));
+    b_has_period = 1;
+    f_countdown = b_start_at_load ? f_period : 0.0f;
+    return true;
+  }
+  uint8_t* byte = key == "i_started" ? &b_start_at_load
+                  : key == "i_inher_by_eff" ? &b_placement
+                  : key == "is_global_mgr" ? &b_global
+                                            : nullptr;
+  if (!byte) return false;
+  *byte = static_cast<uint8_t>(std::atoi(value.c_str()));
+  return true;
+}
+
+s_obj* create_effect(const char* type_name, i_gui_env* env) { return create_named<s_effect>("effect", type_name, env); }
+
+}  // namespace e_gui
