@@ -183,18 +183,12 @@ void s_list::set_selector_image(const std::string& name) {
   img->set_columns(2);
   img->set_rows(1);
   if (!p_selector) {
-    s_obj* made = p_env->create_object("sprite");
-    p_selector = dynamic_cast<s_sprite*>(made);
+    p_selector = make_child_sprite(p_env, selector_name);
     if (!p_selector) {
       // Not a sprite: nothing can show the image.
-      if (made) {
-        made->release();
-        delete made;
-      }
       app->release_image(img);
       return;
     }
-    p_selector->m_object_name = selector_name;
     e_engine::s_point origin;
     p_selector->set_center(&origin);
     p_selector->i_color = i_color;

@@ -57,18 +57,12 @@ void s_progress::set_knob_image(const std::string& name) {
   img->set_columns(1);
   img->set_rows(1);
   if (!p_knob) {
-    s_obj* made = p_env->create_object("sprite");
-    p_knob = dynamic_cast<s_sprite*>(made);
+    p_knob = make_child_sprite(p_env, knob_name);
     if (!p_knob) {
       // The factory knows no image object: no knob.
-      if (made) {
-        made->release();
-        delete made;
-      }
       app->release_image(img);
       return;
     }
-    p_knob->m_object_name = knob_name;
     p_env->attach_object(this, p_knob);
   }
   p_knob->p_img = img;

@@ -181,6 +181,20 @@ bool s_sprite::get_random_opaque_point(float* x, float* y) {
   return true;
 }
 
+s_sprite* make_child_sprite(i_gui_env* env, const char* name) {
+  s_obj* made = env->create_object("sprite");
+  s_sprite* sprite = dynamic_cast<s_sprite*>(made);
+  if (!sprite) {
+    if (made) {
+      made->release();
+      delete made;
+    }
+    return nullptr;
+  }
+  sprite->m_object_name = name;
+  return sprite;
+}
+
 s_obj* create_sprite(const char* type_name, i_gui_env* env) { return create_named<s_sprite>("sprite", type_name, env); }
 
 }  // namespace e_gui

@@ -58,6 +58,10 @@ class s_sprite : public s_obj {
   void set_image(const std::string& name);
 };
 
+// A child image object of that name made through the environment's factory,
+// not yet attached; null when the factory makes no image object.
+s_sprite* make_child_sprite(i_gui_env* env, const char* name);
+
 // A new sprite for the type name "sprite", null for any other name.
 s_obj* create_sprite(const char* type_name, i_gui_env* env);
 
