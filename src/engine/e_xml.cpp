@@ -1,17 +1,15 @@
 #include "engine/e_xml.h"
 
-#include <iconv.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <vector>
 
 #include "engine/e_file.h"
+#include "platform/code_page.h"
 
 const s_xml_encoding xml_encodings[10] = {
     {"utf-8", 65001},        {"utf-7", 65000},        {"windows-1250", 1250}, {"windows-1251", 1251},
@@ -21,17 +19,13 @@ const s_xml_encoding xml_encodings[10] = {
 
 namespace {
 
-// The system's 8-bit code page: every text the reader hands out is in it.
-constexpr uint32_t system_code_page = 1251;
-constexpr const char* system_iconv_name = "WINDOWS-1251";
-
 // The glibc converter of each known code page.
 const char* iconv_name(uint32_t code_page) {
   switch (code_page) {
     case 65001: return "UTF-8";
     case 65000: return "UTF-7";
     case 1250: return "WINDOWS-1250";
-    case 1251: return "WINDOWS-1251";
+    case platform::system_code_page: return platform::system_code_page_name;
     case 1252: return "WINDOWS-1252";
     case 1253: return "WINDOWS-1253";
     case 1254: return "WINDOWS-1254";
@@ -80,81 +74,11 @@ uint32_t detect_code_page(const char* text, size_t size) {
   return 65001;
 }
 
-// glibc loads and unloads its converter modules inside iconv_open and
-// iconv_close behind locks of its own; opening and closing under one lock of
-// ours keeps loader threads that convert at the same time visibly ordered.
-std::mutex g_converter_lock;
-
-class s_converter {
- public:
-  s_converter(const char* from, const char* to) {
-    std::lock_guard<std::mutex> lock(g_converter_lock);
-    m_cd = iconv_open(to, from);
-  }
-  ~s_converter() {
-    if (!is_open()) return;
-    std::lock_guard<std::mutex> lock(g_converter_lock);
-    iconv_close(m_cd);
-  }
-  s_converter(const s_converter&) = delete;
-  s_converter& operator=(const s_converter&) = delete;
-  bool is_open() const { return m_cd != iconv_t(-1); }
-  iconv_t get() const { return m_cd; }
-
- private:
-  iconv_t m_cd;
-};
-
-// Runs the whole input through one converter. An input sequence that does not
-// convert is written as `bad` and `skip` input bytes are passed over, so the
-// conversion never fails once the converter opens.
-bool convert(const char* from, const char* to, const char* in, size_t in_size, size_t skip,
-             const char* bad, size_t bad_size, std::string& out) {
-  s_converter converter(from, to);
-  if (!converter.is_open()) return false;
-  iconv_t cd = converter.get();
-  out.assign(in_size * 4 + 16, '\0');
-  size_t used = 0;
-  char* src = const_cast<char*>(in);
-  size_t src_left = in_size;
-  bool flushing = false;
-  for (;;) {
-    char* dst = &out[used];
-    size_t dst_left = out.size() - used;
-    size_t r = flushing ? iconv(cd, nullptr, nullptr, &dst, &dst_left)
-                        : iconv(cd, &src, &src_left, &dst, &dst_left);
-    const int error = r == size_t(-1) ? errno : 0;
-    used = out.size() - dst_left;
-    if (!error) {
-      if (flushing) break;
-      flushing = true;
-      continue;
-    }
-    if (error == E2BIG) {
-      out.resize(out.size() * 2);
-      continue;
-    }
-    if (used + bad_size > out.size()) out.resize(out.size() * 2);
-    std::memcpy(&out[used], bad, bad_size);
-    used += bad_size;
-    if (flushing) break;
-    if (error == EILSEQ && src_left > skip) {
-      src += skip;
-      src_left -= skip;
-    } else {
-      // An incomplete sequence at the end (or a stray error): nothing follows.
-      src_left = 0;
-    }
-  }
-  out.resize(used);
-  return true;
-}
-
 // Converts the file's text (up to its first zero byte) from its code page into
 // the system code page; what does not convert becomes '?'.
 bool to_system_code_page(uint32_t code_page, const char* text, size_t size, std::string& out) {
   size_t length = strnlen(text, size);
-  bool plain = code_page == system_code_page;
+  bool plain = code_page == platform::system_code_page;
   if (!plain && is_ascii_based(code_page)) {
     plain = true;
     for (size_t i = 0; i < length && plain; ++i) plain = static_cast<unsigned char>(text[i]) < 0x80;
@@ -169,8 +93,9 @@ bool to_system_code_page(uint32_t code_page, const char* text, size_t size, std:
   // gives one '?' whatever the number of bytes it was written with.
   static const char bad_wide[4] = {'?', 0, 0, 0};
   std::string wide;
-  if (!convert(name, "UTF-32LE", text, length, 1, bad_wide, 4, wide)) return false;
-  return convert("UTF-32LE", system_iconv_name, wide.data(), wide.size(), 4, "?", 1, out);
+  if (!platform::convert_text(name, "UTF-32LE", text, length, 1, bad_wide, 4, wide)) return false;
+  return platform::convert_text("UTF-32LE", platform::system_code_page_name, wide.data(), wide.size(), 4, "?", 1,
+                                out);
 }
 
 inline bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }

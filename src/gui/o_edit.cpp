@@ -9,7 +9,7 @@
 #include "gui/gui_stream.h"
 #include "gui/i_gui_env.h"
 #include "gui/o_common.h"
-#include "platform/window.h"
+#include "platform/code_page.h"
 
 namespace e_gui {
 

@@ -1,44 +1,15 @@
 #include "platform/window.h"
 
+#include "platform/code_page.h"
 #include "platform/gl_context.h"
 
 #include <SDL.h>
-#include <iconv.h>
 
 #include <cstring>
 
 namespace platform {
 
 namespace {
-
-// The system's 8-bit code page.
-constexpr const char* system_code_page = "WINDOWS-1251";
-
-// Code points of the bytes 0x80..0xFF of the system code page (0: unused).
-struct code_page_table {
-  uint32_t upper[128] = {};
-  code_page_table() {
-    iconv_t cd = iconv_open("UTF-32LE", system_code_page);
-    if (cd == (iconv_t)-1) return;
-    for (int i = 0; i < 128; ++i) {
-      char in = char(0x80 + i);
-      uint8_t outb[8] = {};
-      char* pin = &in;
-      size_t nin = 1;
-      char* pout = reinterpret_cast<char*>(outb);
-      size_t nout = sizeof outb;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-      if (iconv(cd, &pin, &nin, &pout, &nout) != (size_t)-1 && nout == 4)
-        upper[i] = uint32_t(outb[0]) | uint32_t(outb[1]) << 8 | uint32_t(outb[2]) << 16 | uint32_t(outb[3]) << 24;
-    }
-    iconv_close(cd);
-  }
-};
-
-const code_page_table& table() {
-  static const code_page_table t;
-  return t;
-}
 
 struct key_pair {
   int scancode;
@@ -104,41 +75,6 @@ uint32_t virtual_key_from_scancode(int scancode) {
   for (const key_pair& k : key_table)
     if (k.scancode == scancode) return k.vk;
   return 0;
-}
-
-uint8_t cp1251_from_unicode(uint32_t code_point) {
-  if (code_point < 0x80) return uint8_t(code_point);
-  const code_page_table& t = table();
-  for (int i = 0; i < 128; ++i)
-    if (t.upper[i] == code_point) return uint8_t(0x80 + i);
-  return '?';
-}
-
-uint32_t unicode_from_cp1251(uint8_t byte) {
-  if (byte < 0x80) return byte;
-  const uint32_t cp = table().upper[byte - 0x80];
-  return cp ? cp : '?';
-}
-
-std::string utf8_from_cp1251(const char* text) {
-  std::string out;
-  if (!text) return out;
-  const code_page_table& t = table();
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-    uint32_t cp = *p < 0x80 ? *p : t.upper[*p - 0x80];
-    if (cp == 0) cp = '?';
-    if (cp < 0x80) {
-      out += char(cp);
-    } else if (cp < 0x800) {
-      out += char(0xC0 | cp >> 6);
-      out += char(0x80 | (cp & 0x3F));
-    } else {
-      out += char(0xE0 | cp >> 12);
-      out += char(0x80 | ((cp >> 6) & 0x3F));
-      out += char(0x80 | (cp & 0x3F));
-    }
-  }
-  return out;
 }
 
 window::window() {}

@@ -60,13 +60,6 @@ void quit_sdl_subsystem(uint32_t flags);
 
 // The Windows virtual-key code of an SDL scancode, 0 for keys without one.
 uint32_t virtual_key_from_scancode(int scancode);
-// The windows-1251 byte of a Unicode code point, '?' when it has none.
-uint8_t cp1251_from_unicode(uint32_t code_point);
-// The Unicode code point of a windows-1251 byte, '?' for the one byte the
-// code page leaves undefined.
-uint32_t unicode_from_cp1251(uint8_t byte);
-// Text in windows-1251 as UTF-8.
-std::string utf8_from_cp1251(const char* text);
 
 // The system cursor as the main thread last saw it: its position in window
 // pixels and where the game picture lies in the window.

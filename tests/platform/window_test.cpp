@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/code_page.h"
 #include "platform/cursor_file.h"
 #include "platform/window.h"
 
