@@ -1,6 +1,5 @@
 // Effect files: reading a parsed XML document into the catalogue and writing
 // the catalogue back as the text of an effect file.
-#include <cerrno>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -9,11 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include <iconv.h>
-
 #include "engine/e_log.h"
 #include "engine/e_xml.h"
 #include "particles/e_particle_settings.h"
+#include "platform/code_page.h"
 
 namespace e_engine {
 namespace e_particles {
@@ -164,32 +162,8 @@ void write_emmiter_settings(s_xml_writer& w, const std::string& name, s_emmiter_
 // encoding; a character the encoding lacks becomes '?'. False when the
 // encoding is unknown to the converter.
 bool convert_from_system(const std::string& text, const std::string& encoding, std::string& out) {
-  iconv_t cd = iconv_open(encoding.c_str(), "WINDOWS-1251");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  out.clear();
-  std::vector<char> in_bytes(text.begin(), text.end());
-  char* in = in_bytes.data();
-  size_t in_left = in_bytes.size();
-  char buffer[1024];
-  while (in_left > 0) {
-    char* dst = buffer;
-    size_t dst_left = sizeof buffer;
-    size_t r = iconv(cd, &in, &in_left, &dst, &dst_left);
-    out.append(buffer, sizeof buffer - dst_left);
-    if (r == static_cast<size_t>(-1) && errno != E2BIG) {
-      // Not representable (or not convertible): a '?' in its place.
-      out += '?';
-      ++in;
-      --in_left;
-    }
-  }
-  // Flush a stateful encoding back to its initial shift state.
-  char* dst = buffer;
-  size_t dst_left = sizeof buffer;
-  iconv(cd, nullptr, nullptr, &dst, &dst_left);
-  out.append(buffer, sizeof buffer - dst_left);
-  iconv_close(cd);
-  return true;
+  return platform::convert_text(platform::system_code_page_name, encoding.c_str(), text.data(), text.size(), 1, "?", 1,
+                                out);
 }
 
 // ---- reading ----
