@@ -22,7 +22,7 @@ s_log_file::s_log_file(const char* path, bool create) {
 
 void s_log_file::append(const char* text, size_t length) {
   if (!is_open()) return;  // the file could not be opened: the line is dropped
-  seek_set(size());
+  seek_end(0);
   write(text, length);
   flush();
 }
