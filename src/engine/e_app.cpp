@@ -1,8 +1,6 @@
 #include "engine/e_app.h"
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "engine/e_app_impl.h"
 #include "engine/e_graph_dx7.h"
@@ -12,6 +10,7 @@
 #include "engine/e_os_common.h"
 #include "engine/e_win_os.h"
 #include "engine/i_gui_mgr.h"
+#include "platform/platform_os.h"
 
 namespace e_engine {
 
@@ -194,7 +193,7 @@ void s_app::set_frame_limit(bool flag) {
   b_frame_limit = flag;
 }
 
-void s_app::sleep(unsigned milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void s_app::sleep(unsigned milliseconds) { platform::sleep_ms(milliseconds); }
 
 bool s_app::is_active() { return p_window && p_window->is_active(); }
 
