@@ -1,5 +1,7 @@
 #include "platform/message_box.h"
 
+#include "platform/code_page.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -18,11 +20,13 @@ bool has_display() {
   return (x && *x) || (w && *w);
 }
 
+// The system's texts are windows-1251; SDL and the terminal take UTF-8.
 void default_box(const std::string& caption, const std::string& text) {
-  if (has_display() &&
-      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), nullptr) == 0)
+  const std::string c = utf8_from_cp1251(caption.c_str());
+  const std::string t = utf8_from_cp1251(text.c_str());
+  if (has_display() && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, c.c_str(), t.c_str(), nullptr) == 0)
     return;
-  std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+  std::fprintf(stderr, "[%s] %s\n", c.c_str(), t.c_str());
 }
 }  // namespace
 
