@@ -9,6 +9,7 @@
 #include "gui/gui_stream.h"
 #include "gui/i_gui_env.h"
 #include "gui/o_common.h"
+#include "gui/o_text.h"
 #include "platform/code_page.h"
 
 namespace e_gui {
@@ -58,7 +59,7 @@ bool s_edit::set_param(const std::string& key, const std::string& value) {
     e_engine::i_app* app = p_env ? p_env->get_app() : nullptr;
     e_engine::i_font* font = app ? app->get_font(value.c_str()) : nullptr;
     if (p_text)
-      p_text->set_font(font);
+      give_font_to_module(app, p_text, font);
     else if (font)
       app->release_font(font);
     return true;

@@ -18,14 +18,18 @@ void s_font_ref::replace(e_engine::i_app* app, const std::string& name) {
   b_pending = font != nullptr;
 }
 
+void give_font_to_module(e_engine::i_app* app, e_engine::i_text* module, e_engine::i_font* font) {
+  if (!module) return;
+  if (font && module->get_font() == font) {
+    if (app) app->release_font(font);
+  } else {
+    module->set_font(font);
+  }
+}
+
 void s_font_ref::hand_to(e_engine::i_app* app, e_engine::i_text* module) {
   if (!b_pending || !module) return;
-  // A module that already holds this font keeps its own reference.
-  if (module->get_font() == p_font) {
-    if (app) app->release_font(p_font);
-  } else {
-    module->set_font(p_font);
-  }
+  give_font_to_module(app, module, p_font);
   b_pending = false;
 }
 

@@ -17,6 +17,11 @@ class i_text;
 
 namespace e_gui {
 
+// Gives a counted font reference to a text module, which then owns it; when
+// the module already holds that font, the extra reference goes back (the
+// module keeps one reference however often it is handed the same font).
+void give_font_to_module(e_engine::i_app* app, e_engine::i_text* module, e_engine::i_font* font);
+
 // A font reference an object takes by name and hands on to its text module,
 // which then owns it. Until the module takes it the object owns it, so a
 // replaced or never used font goes back to the application.

@@ -226,3 +226,8 @@ TEST_F(Edit, RoundTripKeepsSettingsAndRestartsTheCaret) {
 }
 
 }  // namespace
+
+TEST_F(Edit, TheSameFontTwiceKeepsOneReference) {
+  edit->set_param("font", "f10");
+  EXPECT_EQ(app.font_refs(), 1);  // TearDown checks the release gives it back
+}
