@@ -5,15 +5,16 @@
 #include <cstring>
 
 #include "engine/e_log.h"
+#include "engine/e_util.h"
 #include "engine/e_xml.h"
 
 namespace e_engine {
 
 namespace {
 
-// atof of the gathered text, truncated toward zero into 32 bits.
-int32_t to_coordinate(const std::string& text) {
-  double v = std::trunc(std::atof(text.c_str()));
+// A number truncated toward zero into 32 bits, saturating.
+int32_t to_coordinate(double number) {
+  double v = std::trunc(number);
   if (!(v >= double(INT32_MIN))) return INT32_MIN;
   if (v > double(INT32_MAX)) return INT32_MAX;
   return int32_t(v);
@@ -83,18 +84,7 @@ bool read_atlas(s_atlas& atlas, const s_xml_document& doc) {
 
 void parse_atlas_rect(const std::string& text, int32_t out[4]) {
   out[0] = out[1] = out[2] = out[3] = 0;
-  std::string gathered;
-  int commas = 0;
-  for (char c : text) {
-    if (c == ',') {
-      if (commas < 3) out[commas] = to_coordinate(gathered);
-      gathered.clear();
-      ++commas;
-    } else if ((c >= '0' && c <= '9') || c == '.' || c == '-') {
-      gathered += c;
-    }
-  }
-  if (commas == 3) out[3] = to_coordinate(gathered);
+  read_number_list(text, out, 4, to_coordinate);
 }
 
 bool load_atlas_set(s_atlas& atlas, const char* file_name) {

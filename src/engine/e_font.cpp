@@ -1,6 +1,5 @@
 #include "engine/e_font.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "engine/e_image.h"
@@ -11,24 +10,9 @@ namespace e_engine {
 
 namespace {
 
-// "left,top,right,bottom": a comma ends a number, digits, '.' and '-' make it
-// up and every other character is skipped. Complete only with exactly three
-// commas; an incomplete rectangle leaves out zero.
+// "left,top,right,bottom", complete only with exactly three commas.
 bool read_rect(const std::string& text, float out[4]) {
-  std::string gathered;
-  int commas = 0;
-  for (char c : text) {
-    if (c == ',') {
-      if (commas < 3) out[commas] = float(std::atof(gathered.c_str()));
-      gathered.clear();
-      ++commas;
-    } else if ((c >= '0' && c <= '9') || c == '.' || c == '-') {
-      gathered.push_back(c);
-    }
-  }
-  if (commas != 3) return false;
-  out[3] = float(std::atof(gathered.c_str()));
-  return true;
+  return read_number_list(text, out, 4, [](double v) { return float(v); });
 }
 
 float per_pixel(float v, uint32_t size) { return size ? v / float(int32_t(size)) : 0.0f; }

@@ -8,6 +8,7 @@
 
 #include "engine/e_app.h"
 #include "engine/e_log.h"
+#include "platform/gl_context.h"
 
 namespace e_engine {
 
@@ -291,10 +292,8 @@ int s_graph_dx7::get_scan_line(int* unsupported) {
 
 bool s_graph_dx7::is_device_usable() {
   SDL_Window* window = static_cast<SDL_Window*>(p_app->get_hwnd());
-  if (window) {
-    uint32_t flags = SDL_GetWindowFlags(window);
-    if (!(flags & SDL_WINDOW_SHOWN) || (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))) return false;
-  }
+  // Without a window the device draws to memory, which is always usable.
+  if (window && !platform::window_visible(window)) return false;
   if (ready) return true;
   // A run of failing restores logs its first attempt; the later ones hold
   // their lines back and write them only when they succeed.

@@ -16,7 +16,11 @@ namespace {
 struct e_jpeg_io {
   const uint8_t* input;
   size_t input_size;
-  uint8_t* pixels;  // width * height * 4 bytes, red, green, blue, alpha
+  // Called once the header is read (width, height and components set): the
+  // destination of width * height * 4 bytes, red, green, blue, alpha, or null
+  // to decode nothing. Without it the run stops after the header.
+  uint8_t* (*destination)(e_jpeg_io* io);
+  void* user;
   uint32_t width;
   uint32_t height;
   int components;
@@ -60,7 +64,7 @@ void e_jpeg_convert_row(const uint8_t* in, uint8_t* out, uint32_t width, int com
 }
 
 // Reads the header into width, height and components; with a destination
-// (pixels) it also decodes every row into it. ok is 1 when it finished.
+// it also decodes every row into it, in the same pass. ok is 1 when it finished.
 void e_jpeg_run(e_jpeg_io* io) {
   jpeg_decompress_struct cinfo;
   e_jpeg_error err;
@@ -76,23 +80,21 @@ void e_jpeg_run(e_jpeg_io* io) {
   jpeg_read_header(&cinfo, TRUE);
   jpeg_start_decompress(&cinfo);
   io->components = cinfo.num_components;
-  if (!io->pixels) {
-    io->width = cinfo.output_width;
-    io->height = cinfo.output_height;
+  io->width = cinfo.output_width;
+  io->height = cinfo.output_height;
+  if (!io->destination) {
     jpeg_destroy_decompress(&cinfo);
     io->ok = 1;
     return;
   }
-  // The destination was sized from an earlier header read of the same bytes.
   int out_components = cinfo.output_components;
-  if (cinfo.output_width != io->width || cinfo.output_height != io->height ||
-      (out_components != 1 && out_components != 3 && out_components != 4)) {
+  uint8_t* out = io->destination(io);
+  if (!out || (out_components != 1 && out_components != 3 && out_components != 4)) {
     jpeg_destroy_decompress(&cinfo);
     return;
   }
   JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                               cinfo.output_width * JDIMENSION(out_components), 1);
-  uint8_t* out = io->pixels;
   while (cinfo.output_scanline < cinfo.output_height) {
     if (jpeg_read_scanlines(&cinfo, row, 1) != 1) {
       jpeg_destroy_decompress(&cinfo);
@@ -110,14 +112,10 @@ void e_jpeg_run(e_jpeg_io* io) {
 
 namespace e_engine {
 
-bool s_jpeg_codec::read_info(const uint8_t* bytes, size_t size, s_bitmap_info& info) {
-  if (!bytes || size == 0) return false;
-  e_jpeg_io io;
-  std::memset(&io, 0, sizeof io);
-  io.input = bytes;
-  io.input_size = size;
-  e_jpeg_run(&io);
-  if (!io.ok) return false;
+namespace {
+
+// The description of a read header; false when the picture is refused.
+bool describe(const e_jpeg_io& io, s_bitmap_info& info) {
   // The bitmap's size is 16-bit signed.
   if (io.width == 0 || io.height == 0 || io.width > 32767 || io.height > 32767) return false;
   switch (io.components) {
@@ -134,24 +132,48 @@ bool s_jpeg_codec::read_info(const uint8_t* bytes, size_t size, s_bitmap_info& i
   return true;
 }
 
-s_bitmap_data* s_jpeg_codec::decode(const uint8_t* bytes, size_t size, s_bitmap_info& info) {
-  if (!read_info(bytes, size, info)) return nullptr;
-  s_bitmap_data* data = new_bitmap_data(info.format);
-  data->info = info;
-  if (!alloc_bitmap_pixels(*data)) {
-    free_bitmap_data(data);
+struct decode_target {
+  s_bitmap_info* info;
+  s_bitmap_data* data;
+};
+
+// Describes the picture and gives it its pixels, once the header is read.
+uint8_t* decode_destination(e_jpeg_io* io) {
+  decode_target* target = static_cast<decode_target*>(io->user);
+  if (!describe(*io, *target->info)) return nullptr;
+  target->data = new_bitmap_data(target->info->format);
+  target->data->info = *target->info;
+  if (!alloc_bitmap_pixels(*target->data)) {
+    free_bitmap_data(target->data);
     return nullptr;
   }
+  return target->data->pixels;
+}
+
+}  // namespace
+
+bool s_jpeg_codec::read_info(const uint8_t* bytes, size_t size, s_bitmap_info& info) {
+  if (!bytes || size == 0) return false;
   e_jpeg_io io;
   std::memset(&io, 0, sizeof io);
   io.input = bytes;
   io.input_size = size;
-  io.pixels = data->pixels;
-  io.width = uint32_t(info.width);
-  io.height = uint32_t(info.height);
   e_jpeg_run(&io);
-  if (!io.ok) free_bitmap_data(data);
-  return data;
+  return io.ok && describe(io, info);
+}
+
+s_bitmap_data* s_jpeg_codec::decode(const uint8_t* bytes, size_t size, s_bitmap_info& info) {
+  if (!bytes || size == 0) return nullptr;
+  decode_target target{&info, nullptr};
+  e_jpeg_io io;
+  std::memset(&io, 0, sizeof io);
+  io.input = bytes;
+  io.input_size = size;
+  io.destination = decode_destination;
+  io.user = &target;
+  e_jpeg_run(&io);
+  if (!io.ok) free_bitmap_data(target.data);
+  return target.data;
 }
 
 }  // namespace e_engine

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/e_log.h"
+#include "engine/e_util.h"
 
 namespace {
 
@@ -94,20 +95,9 @@ namespace {
 // Splits "x,y" as the pair parsers read it; false unless exactly one ','.
 template <class T, class Convert>
 bool parse_pair(T* out, const char* text, size_t length, Convert convert) {
-  std::string number;
-  int commas = 0;
-  for (size_t i = 0; i < length && text[i] != '\0'; ++i) {
-    char c = text[i];
-    if (c == ',') {
-      if (commas++ == 0) out[0] = convert(std::atof(number.c_str()));
-      number.clear();
-    } else if ((c >= '0' && c <= '9') || c == '.' || c == '-') {
-      number += c;
-    }
-  }
-  if (commas != 1) return false;
-  out[1] = convert(std::atof(number.c_str()));
-  return true;
+  size_t n = 0;
+  while (n < length && text[n] != '\0') ++n;
+  return e_engine::read_number_list(text, text + n, out, 2, convert);
 }
 
 // Truncation toward zero that saturates instead of overflowing.

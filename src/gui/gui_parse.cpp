@@ -4,22 +4,12 @@
 #include <string>
 
 #include "engine/e_log.h"
+#include "engine/e_util.h"
 
 namespace e_gui {
 
 void parse_corners(const std::string& value, float out[8]) {
-  int commas = 0;
-  std::string token;
-  for (char c : value) {
-    if (c == ',') {
-      if (commas <= 6) out[commas] = static_cast<float>(std::atof(token.c_str()));
-      ++commas;
-      token.clear();
-    } else if ((c >= '0' && c <= '9') || c == '.' || c == '-') {
-      token += c;
-    }
-  }
-  if (commas == 7) out[7] = static_cast<float>(std::atof(token.c_str()));
+  e_engine::read_number_list(value, out, 8, [](double v) { return static_cast<float>(v); });
 }
 
 uint8_t channel_byte(float v) {
