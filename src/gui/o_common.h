@@ -28,6 +28,12 @@ inline void select_blend(e_engine::i_graph* graph, int32_t mode) {
   if (mode >= 0 && mode < 4) (graph->*select[mode])();
 }
 
+// Lowers a per-object timer by one update step (0.01), stopping at 0.
+inline void count_down(float& timer) {
+  const float left = timer - 0.01f;
+  timer = left > 0.0f ? left : 0.0f;
+}
+
 // Replaces the image in the slot by the named one (null when it does not
 // load). The new image is got before the old goes back, so the same name is
 // not freed and read from disk again. Nothing without an application.
