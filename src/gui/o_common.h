@@ -13,6 +13,7 @@
 
 namespace e_engine {
 class i_app;
+class i_font;
 }  // namespace e_engine
 
 namespace e_gui {
@@ -54,6 +55,10 @@ void io_image_name(gui_stream& stream, e_engine::i_image* img, const s_obj& owne
   if (stream.is_reading() && stream.is_ok() && saved_image_name_loads(owner.m_type_name, owner.m_object_name, name))
     load(name);
 }
+
+// An optional font through the stream: a presence flag, then the font's name.
+// Reading hands the name to the owner's "font" key.
+void io_font_name(gui_stream& stream, e_engine::i_font* font, s_obj& owner);
 
 // The creator of one widget class: a new T with the type name set when the
 // name is exactly `wanted`, else null.
