@@ -1,6 +1,5 @@
 #include "gui/o_button.h"
 
-#include "engine/e_font.h"
 #include "engine/e_image.h"
 #include "engine/e_log.h"
 #include "engine/e_text.h"
@@ -71,11 +70,7 @@ void s_button::serialise(gui_stream& stream) {
   stream.io_u8(b_reserved);
   stream.io_text(m_tooltip_key);
   stream.io_text(m_text_key);
-  e_engine::i_font* font = p_caption ? p_caption->get_font() : nullptr;
-  std::string font_name = font && font->get_name() ? font->get_name() : "";
-  uint8_t has_font = font_name.empty() ? 0 : 1;
-  stream.io_flag(has_font);
-  if (has_font) stream.io_text(font_name);
+  io_font_name(stream, p_caption ? p_caption->get_font() : nullptr, *this);
   if (!stream.is_reading() || !stream.is_ok()) return;
   if (state > state_pressed) {
     // The state picks a frame; an unknown one would read past the table.
@@ -83,7 +78,6 @@ void s_button::serialise(gui_stream& stream) {
     state = state_normal;
   }
   i_button_state = state;
-  if (has_font) set_param("font", font_name);
 }
 
 bool s_button::draw() {

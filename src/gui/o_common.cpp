@@ -1,6 +1,7 @@
 #include "gui/o_common.h"
 
 #include "engine/e_app.h"
+#include "engine/e_font.h"
 
 namespace e_gui {
 
@@ -14,6 +15,15 @@ void replace_image(e_engine::i_app* app, e_engine::i_image*& slot, const std::st
 void give_back_image(e_engine::i_app* app, e_engine::i_image*& slot) {
   if (slot && app) app->release_image(slot);
   slot = nullptr;
+}
+
+void io_font_name(gui_stream& stream, e_engine::i_font* font, s_obj& owner) {
+  std::string name = font && font->get_name() ? font->get_name() : "";
+  uint8_t present = name.empty() ? 0 : 1;
+  stream.io_flag(present);
+  if (!present) return;
+  stream.io_text(name);
+  if (stream.is_reading() && stream.is_ok()) owner.set_param("font", name);
 }
 
 }  // namespace e_gui

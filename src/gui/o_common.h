@@ -13,6 +13,7 @@
 
 namespace e_engine {
 class i_app;
+class i_font;
 }  // namespace e_engine
 
 namespace e_gui {
@@ -26,6 +27,12 @@ inline void select_blend(e_engine::i_graph* graph, int32_t mode) {
   static void (i_graph::*const select[4])() = {&i_graph::set_blend_alpha, &i_graph::set_blend_add,
                                                &i_graph::set_blend_multiply, &i_graph::set_blend_modulate2x};
   if (mode >= 0 && mode < 4) (graph->*select[mode])();
+}
+
+// Lowers a per-object timer by one update step (0.01), stopping at 0.
+inline void count_down(float& timer) {
+  const float left = timer - 0.01f;
+  timer = left > 0.0f ? left : 0.0f;
 }
 
 // Replaces the image in the slot by the named one (null when it does not
@@ -48,6 +55,10 @@ void io_image_name(gui_stream& stream, e_engine::i_image* img, const s_obj& owne
   if (stream.is_reading() && stream.is_ok() && saved_image_name_loads(owner.m_type_name, owner.m_object_name, name))
     load(name);
 }
+
+// An optional font through the stream: a presence flag, then the font's name.
+// Reading hands the name to the owner's "font" key.
+void io_font_name(gui_stream& stream, e_engine::i_font* font, s_obj& owner);
 
 // The creator of one widget class: a new T with the type name set when the
 // name is exactly `wanted`, else null.

@@ -76,14 +76,8 @@ void s_edit::serialise(gui_stream& stream) {
   stream.io_i32(i_cnt_chars);
   stream.io_i32(i_cursor);
   stream.io_f32s(m_caret, 4);
-  std::string font_name;
-  e_engine::i_font* font = p_text ? p_text->get_font() : nullptr;
-  if (font && font->get_name()) font_name = font->get_name();
-  uint8_t has_font = font_name.empty() ? 0 : 1;
-  stream.io_flag(has_font);
-  if (has_font) stream.io_text(font_name);
+  io_font_name(stream, p_text ? p_text->get_font() : nullptr, *this);
   if (!stream.is_reading() || !stream.is_ok()) return;
-  if (has_font) set_param("font", font_name);
   // The text is not stored: the caret goes back before the first character.
   i_cursor = -1;
   caret_to(left());

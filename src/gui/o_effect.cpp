@@ -85,8 +85,7 @@ bool s_effect::init_object(bool resolve) {
 bool s_effect::update(uint32_t step_ms) {
   p_env->set_dirty();
   if (f_countdown != 0.0f && f_period != 0.0f) {
-    const float left = f_countdown - 0.01f;
-    f_countdown = left > 0.0f ? left : 0.0f;
+    count_down(f_countdown);
     if (f_countdown == 0.0f) {
       start(nullptr);
       f_countdown = f_period;

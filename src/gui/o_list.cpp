@@ -234,13 +234,7 @@ void s_list::serialise(gui_stream& stream) {
   io_i16(stream, i_hover);
   if (stream.is_reading()) i_line_height = std::max(1, i_line_height);
 
-  uint8_t has_font = p_font && p_font->get_name() && *p_font->get_name() ? 1 : 0;
-  stream.io_flag(has_font);
-  if (has_font) {
-    std::string name = p_font && !stream.is_reading() ? p_font->get_name() : "";
-    stream.io_text(name);
-    if (stream.is_reading() && stream.is_ok()) set_param("font", name);
-  }
+  io_font_name(stream, p_font, *this);
 
   uint32_t count = static_cast<uint32_t>(m_lines.size());
   stream.io_u32(count);

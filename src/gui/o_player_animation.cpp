@@ -65,8 +65,7 @@ bool s_player_animation::update(uint32_t step_ms) {
   } else {
     for (s_wait& w : m_waits) {
       if (!w.p_child || w.f_remaining == 0.0f || w.f_delay == 0.0f) continue;
-      const float left = w.f_remaining - 0.01f;
-      w.f_remaining = left > 0.0f ? left : 0.0f;
+      count_down(w.f_remaining);
       if (w.f_remaining != 0.0f) continue;
       s_obj* child = w.p_child;
       w.p_child = nullptr;

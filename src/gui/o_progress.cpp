@@ -51,8 +51,10 @@ void s_progress::set_fill_image(const std::string& name) {
 void s_progress::set_knob_image(const std::string& name) {
   e_engine::i_app* app = p_env->get_app();
   if (!app) return;
-  if (p_knob) give_back_image(app, p_knob->p_img);
+  // Load before giving the old image back, so the same name is not freed and
+  // read from disk again.
   e_engine::i_image* img = app->load_image(name.c_str(), false);
+  if (p_knob) give_back_image(app, p_knob->p_img);
   if (!img) return;
   img->set_columns(1);
   img->set_rows(1);

@@ -157,8 +157,7 @@ void s_leaf::update_layout() {
 }
 
 bool s_leaf::update(uint32_t step_ms) {
-  f_time_left -= 0.01f;
-  if (!(f_time_left > 0.0f)) f_time_left = 0.0f;
+  count_down(f_time_left);
   if (f_time_left == 0.0f || f_swing_time == 0.0f) {
     // A new swing of random strength; stronger swings oscillate faster. A
     // largest amplitude of 0 gives a swing without motion.

@@ -70,8 +70,7 @@ void s_scroll_button::start_step() {
 
 bool s_scroll_button::update(uint32_t step_ms) {
   if (is_scrolling()) {
-    const float left = f_remaining - 0.01f;
-    f_remaining = left > 0.0f ? left : 0.0f;
+    count_down(f_remaining);
     const float e = 1.0f - f_remaining / f_scroll_time;
     const float u = 1.0f - e;
     m_frame.col = f_start * u * u + 2.0f * f_start * e * u + f_target * e * e;

@@ -88,8 +88,7 @@ bool s_sprite_deform::update(uint32_t step_ms) {
     p_env->set_dirty();
     return false;
   }
-  f_time_left -= 0.01f;
-  if (!(f_time_left > 0.0f)) f_time_left = 0.0f;
+  count_down(f_time_left);
   const float x = (1.0f - f_time_left / f_duration) * pi;
   const float k = f_start + (f_target - f_start) * (1.0f - std::cos(x)) * 0.5f;
   f_current = k;
