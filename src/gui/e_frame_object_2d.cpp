@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/e_byte_reader.h"
 #include "engine/e_random.h"
 #include "gui/gui_parse.h"
 #include "gui/gui_stream.h"
@@ -18,7 +19,7 @@ void put_f32(uint8_t*& at, float f) {
 }
 
 float get_f32(const uint8_t*& at) {
-  uint32_t u = uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+  const uint32_t u = e_engine::get_le32(at);
   at += 4;
   float f;
   std::memcpy(&f, &u, 4);

@@ -13,7 +13,6 @@
 namespace e_gui {
 
 using e_engine::e_particles::s_emmiter_settings;
-using e_engine::e_particles::s_particle;
 using e_engine::e_particles::s_particle_settings;
 using e_engine::e_particles::s_particle_storage;
 
@@ -154,35 +153,9 @@ void s_gui_manager::draw() {
 // coloured by the root's colour and placed through the root's matrix.
 void s_gui_manager::draw_particles() {
   if (!p_renderer) return;
-  const uint32_t c = p_root->i_color;
-  const int root[4] = {static_cast<int>(c >> 24), static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                       static_cast<int>(c & 0xFF)};
-  const mat3& m = p_root->m_matrix;
   // Loader threads give kinds their images under the catalogue's lock.
   auto lock = m_part_storage.lock();
-  for (const s_particle* p = m_global_part_manager.get_first_particle(); p; p = p->p_next) {
-    if (p->i_owner != 0 || !p->p_settings) continue;
-    const s_particle_settings* kind = p->p_settings;
-    if (!kind->p_image) continue;
-    float quad[8];
-    for (int i = 0; i < 4; ++i) {
-      const s_point2 in = {p->f_x + p->corners[2 * i], p->f_y + p->corners[2 * i + 1]};
-      s_point2 out;
-      mat3_transform_point(in, m, out);
-      quad[2 * i] = out.x;
-      quad[2 * i + 1] = out.y;
-    }
-    if (kind->add_enabled)
-      p_renderer->set_blend_add();
-    else
-      p_renderer->set_blend_alpha();
-    const float value[4] = {p->f_alpha, p->f_red, p->f_green, p->f_blue};
-    int ch[4];
-    for (int i = 0; i < 4; ++i) ch[i] = root[i] * static_cast<int>(std::lround(value[i])) / 255;
-    p_renderer->set_color(ch[0], ch[1], ch[2], ch[3]);
-    p_renderer->draw_image_frame_unsnapped(kind->p_image, quad, 1.0f, 1.0f);
-  }
-  p_renderer->set_blend_alpha();
+  e_engine::e_particles::draw_particles(*p_renderer, m_global_part_manager, 0, p_root->m_matrix, p_root->i_color);
 }
 
 uint32_t* s_gui_manager::get_root_color() { return p_root ? &p_root->i_color : nullptr; }

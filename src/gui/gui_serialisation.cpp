@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/e_byte_reader.h"
 #include "engine/e_file.h"
 #include "engine/e_log.h"
 #include "gui/gui_stream.h"
@@ -16,10 +17,6 @@ namespace {
 
 void put_u32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
-}
-
-uint32_t get_u32(const uint8_t* at) {
-  return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
 }
 
 // The text up to its first zero byte, as a C string would read it.
@@ -83,10 +80,10 @@ size_t s_io_serialisation::read_node_tree(s_serialisation_node& node, const uint
     write_log("> object file: node header cut short\n");
     return 0;
   }
-  const uint32_t type_len = get_u32(bytes);
-  const uint32_t name_len = get_u32(bytes + 4);
-  const uint32_t children = get_u32(bytes + 8);
-  const uint32_t data_len = get_u32(bytes + 12);
+  const uint32_t type_len = e_engine::get_le32(bytes);
+  const uint32_t name_len = e_engine::get_le32(bytes + 4);
+  const uint32_t children = e_engine::get_le32(bytes + 8);
+  const uint32_t data_len = e_engine::get_le32(bytes + 12);
   if (type_len >= max_serial_name || name_len >= max_serial_name) {
     write_log("> object file: name of %u characters\n", type_len >= max_serial_name ? type_len : name_len);
     return 0;
@@ -103,7 +100,7 @@ size_t s_io_serialisation::read_node_tree(s_serialisation_node& node, const uint
     write_log("> object file: %u children cannot fit in the bytes left\n", children);
     return 0;
   }
-  node.i_reserved = get_u32(bytes + 16);
+  node.i_reserved = e_engine::get_le32(bytes + 16);
   node.s_type = take_name(bytes + pos, type_len);
   pos += type_len;
   node.s_name = take_name(bytes + pos, name_len);

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/e_byte_reader.h"
+
 gui_stream gui_stream::reader(const uint8_t* data, uint32_t size) {
   // The read mode never writes through the pointer.
   return gui_stream(const_cast<uint8_t*>(data), data ? size : 0, mode_read);
@@ -46,7 +48,7 @@ void gui_stream::io_u32(uint32_t& v) {
   uint8_t* at = take(4);
   if (!at) return;
   if (mode == mode_read) {
-    v = uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+    v = e_engine::get_le32(at);
   } else {
     for (int i = 0; i < 4; ++i) at[i] = uint8_t(v >> (8 * i));
   }
@@ -122,7 +124,7 @@ void gui_stream::io_wtext(std::u16string& text) {
     }
     const uint8_t* at = take(size_t(bytes) + 2);
     std::u16string s(bytes / 2, u'\0');
-    for (size_t i = 0; i < s.size(); ++i) s[i] = char16_t(at[2 * i] | at[2 * i + 1] << 8);
+    for (size_t i = 0; i < s.size(); ++i) s[i] = char16_t(e_engine::get_le16(at + 2 * i));
     text.swap(s);
     return;
   }

@@ -33,14 +33,6 @@ e_engine::s_point untransform(const mat3& m, e_engine::s_point p) {
   return out;
 }
 
-uint32_t channel(uint32_t color, int shift) { return (color >> shift) & 0xFFu; }
-
-// The object's channel scaled by the particle's (0 to 255, rounded).
-int modulate(uint32_t object_channel, float particle_channel) {
-  const float c = particle_channel > 0.0f ? (particle_channel < 255.0f ? particle_channel : 255.0f) : 0.0f;
-  return static_cast<int>(object_channel * static_cast<uint32_t>(std::lround(c)) / 255u);
-}
-
 }  // namespace
 
 s_effect::s_effect(i_gui_env* env) : s_obj(env) { m_type_name = "effect"; }
@@ -99,25 +91,7 @@ bool s_effect::draw() {
   e_engine::e_particles::s_particle_manager* mgr = p_env->get_particle_manager();
   e_engine::i_graph* graph = p_env->get_graph();
   if (!mgr || !graph) return false;
-  const mat3 m = get_draw_matrix();
-  const uintptr_t tag = get_owner_tag();
-  for (const e_engine::e_particles::s_particle* p = mgr->get_first_particle(); p; p = p->p_next) {
-    if (p->i_owner != tag || !p->p_settings || !p->p_settings->p_image) continue;
-    float quad[8];
-    for (int i = 0; i < 4; ++i) {
-      const float x = p->f_x + p->corners[2 * i], y = p->f_y + p->corners[2 * i + 1];
-      quad[2 * i] = m[0] * x + m[1] * y + m[2];
-      quad[2 * i + 1] = m[3] * x + m[4] * y + m[5];
-    }
-    if (p->p_settings->add_enabled)
-      graph->set_blend_add();
-    else
-      graph->set_blend_alpha();
-    graph->set_color(modulate(channel(i_color, 24), p->f_alpha), modulate(channel(i_color, 16), p->f_red),
-                     modulate(channel(i_color, 8), p->f_green), modulate(channel(i_color, 0), p->f_blue));
-    graph->draw_image_frame_unsnapped(p->p_settings->p_image, quad, 1.0f, 1.0f);
-  }
-  graph->set_blend_alpha();
+  e_engine::e_particles::draw_particles(*graph, *mgr, get_owner_tag(), get_draw_matrix(), i_color);
   return false;
 }
 

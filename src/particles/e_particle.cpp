@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "engine/e_graph.h"
 #include "engine/e_log.h"
 #include "engine/e_math.h"
 #include "engine/e_random.h"
@@ -502,6 +503,41 @@ void s_particle_manager::unlink_emmiter(s_emmiter* e) {
   list_remove(p_first_emmiter, p_last_emmiter, e);
   e->f_life = 1.0f;
   e->i_owner = 0;
+}
+
+// ---- drawing ----
+
+namespace {
+
+// A channel of the colour scaled by the particle's channel.
+int modulate(uint32_t color, int shift, float particle_channel) {
+  const uint32_t c = (color >> shift) & 0xFFu;
+  const float f = particle_channel > 0.0f ? (particle_channel < 255.0f ? particle_channel : 255.0f) : 0.0f;
+  return static_cast<int>(c * static_cast<uint32_t>(std::lround(f)) / 255u);
+}
+
+}  // namespace
+
+void draw_particles(i_graph& graph, const s_particle_manager& mgr, uintptr_t owner, const mat3& m, uint32_t color) {
+  for (const s_particle* p = mgr.get_first_particle(); p; p = p->p_next) {
+    if (p->i_owner != owner || !p->p_settings || !p->p_settings->p_image) continue;
+    float quad[8];
+    for (int i = 0; i < 4; ++i) {
+      const s_point2 in = {p->f_x + p->corners[2 * i], p->f_y + p->corners[2 * i + 1]};
+      s_point2 out;
+      mat3_transform_point(in, m, out);
+      quad[2 * i] = out.x;
+      quad[2 * i + 1] = out.y;
+    }
+    if (p->p_settings->add_enabled)
+      graph.set_blend_add();
+    else
+      graph.set_blend_alpha();
+    graph.set_color(modulate(color, 24, p->f_alpha), modulate(color, 16, p->f_red), modulate(color, 8, p->f_green),
+                    modulate(color, 0, p->f_blue));
+    graph.draw_image_frame_unsnapped(p->p_settings->p_image, quad, 1.0f, 1.0f);
+  }
+  graph.set_blend_alpha();
 }
 
 }  // namespace e_particles

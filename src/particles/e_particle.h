@@ -8,9 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/e_math.h"
 #include "particles/e_particle_settings.h"
 
 namespace e_engine {
+
+class i_graph;
+
 namespace e_particles {
 
 struct s_particle;
@@ -153,6 +157,13 @@ class s_particle_manager {
   std::vector<s_particle*> m_free_particles;
   s_particle_storage* p_storage = nullptr;
 };
+
+// Draws the manager's live particles tagged `owner` whose kind has an image:
+// corners placed through `m`, each blended as its kind says and tinted by
+// `color` (a << 24 | r << 16 | g << 8 | b) scaled by the particle's channels
+// (held to 0 to 255, rounded). Blending is left at alpha. A caller whose
+// catalogue loader threads may still hand out images holds its lock.
+void draw_particles(i_graph& graph, const s_particle_manager& mgr, uintptr_t owner, const mat3& m, uint32_t color);
 
 }  // namespace e_particles
 }  // namespace e_engine

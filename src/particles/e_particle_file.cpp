@@ -2,7 +2,6 @@
 // the catalogue back as the text of an effect file.
 #include <cstdlib>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -114,11 +113,9 @@ void write_particle_settings(s_xml_writer& w, const std::string& name, s_particl
                       {"add_enabled", flag_text(kind.add_enabled)},
                       {"file_tex", kind.file_tex},
                       {"path_tex", kind.path_tex}});
+  kind.delta_cnt.set_format(three_decimals, sizeof three_decimals - 1);
+  kind.delta_spin.set_format(three_decimals, sizeof three_decimals - 1);
   for (const s_curve_row& row : curve_rows) {
-    if (std::strcmp(row.name, "delta_cnt_min") == 0)
-      kind.delta_cnt.set_format(three_decimals, sizeof three_decimals - 1);
-    if (std::strcmp(row.name, "delta_spin_min") == 0)
-      kind.delta_spin.set_format(three_decimals, sizeof three_decimals - 1);
     t_attributes attributes = {{"name", row.name}};
     std::string text;
     switch (row.part) {
