@@ -153,8 +153,6 @@ void s_gui_manager::draw() {
 // coloured by the root's colour and placed through the root's matrix.
 void s_gui_manager::draw_particles() {
   if (!p_renderer) return;
-  // Loader threads give kinds their images under the catalogue's lock.
-  auto lock = m_part_storage.lock();
   e_engine::e_particles::draw_particles(*p_renderer, m_global_part_manager, 0, p_root->m_matrix, p_root->i_color);
 }
 

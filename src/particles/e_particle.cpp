@@ -519,6 +519,8 @@ int modulate(uint32_t color, int shift, float particle_channel) {
 }  // namespace
 
 void draw_particles(i_graph& graph, const s_particle_manager& mgr, uintptr_t owner, const mat3& m, uint32_t color) {
+  std::unique_lock<std::mutex> lock;
+  if (const s_particle_storage* storage = mgr.get_storage()) lock = storage->lock();
   for (const s_particle* p = mgr.get_first_particle(); p; p = p->p_next) {
     if (p->i_owner != owner || !p->p_settings || !p->p_settings->p_image) continue;
     float quad[8];

@@ -115,6 +115,7 @@ class s_particle_manager {
   bool create_pools(int particle_count, int emmiter_count);
   void free_pools();
   void attach_storage(s_particle_storage* storage) { p_storage = storage; }
+  s_particle_storage* get_storage() const { return p_storage; }
 
   // Starts the named effect at the point; kind "" or an unknown kind spawns
   // every kind. Unknown effects and a full emitter pool start nothing.
@@ -161,8 +162,9 @@ class s_particle_manager {
 // Draws the manager's live particles tagged `owner` whose kind has an image:
 // corners placed through `m`, each blended as its kind says and tinted by
 // `color` (a << 24 | r << 16 | g << 8 | b) scaled by the particle's channels
-// (held to 0 to 255, rounded). Blending is left at alpha. A caller whose
-// catalogue loader threads may still hand out images holds its lock.
+// (held to 0 to 255, rounded). Blending is left at alpha. The attached
+// catalogue's lock is held while drawing, since loader threads hand its kinds
+// their images under it.
 void draw_particles(i_graph& graph, const s_particle_manager& mgr, uintptr_t owner, const mat3& m, uint32_t color);
 
 }  // namespace e_particles
