@@ -135,6 +135,10 @@ bool s_progress::on_mouse_up(const e_engine::s_point*, int button) {
   return true;
 }
 
+void s_progress::on_child_removed(s_obj* child) {
+  if (child == p_knob) p_knob = nullptr;
+}
+
 bool s_progress::hit_test(float x, float y) {
   return s_obj::hit_test(x, y) || (p_knob && p_knob->hit_test(x, y));
 }
