@@ -30,8 +30,7 @@ std::string corners(float x0, float y0, float x1, float y1) {
 recording_parent::recording_parent(e_gui::i_gui_env* env, const std::string& name) : s_obj(env) {
   m_object_name = name;
   m_type_name = "recording_parent";
-  b_modal = 0;
-  b_use_focus = 0;
+  b_use_focus = 1;
 }
 
 bool recording_parent::on_child_event(e_gui::s_obj* sender, int code, intptr_t param) {
@@ -195,6 +194,7 @@ recording_parent* game_harness::add_parent(const std::string& name, e_gui::s_obj
   mgr->attach_object(under, p);
   p->init_object(false);
   p->dispatch_event(gui_event_rebuild, 0);
+  mgr->set_focus_object(p);
   return p;
 }
 

@@ -48,8 +48,10 @@
 namespace game_test {
 
 // Stands in for the screen above the one under test: records every report
-// that climbs to it through on_child_event. It covers the root, takes no
-// focus of its own and is not modal.
+// that climbs to it through on_child_event. Made by add_parent, it covers
+// its parent and holds its focus as an active screen does (it is modal, so
+// the focus stays when the cursor leaves it), so input, the focus that
+// follows the cursor and the close event go down into it.
 class recording_parent : public e_gui::s_obj {
  public:
   struct report {
@@ -123,7 +125,8 @@ class game_harness {
   // the parent (the root when null); null when it does not load.
   e_gui::s_obj* load_xml(const std::string& xml, e_gui::s_obj* parent = nullptr);
   e_gui::s_obj* load_data(const std::string& path, e_gui::s_obj* parent = nullptr);
-  // A recording parent under the root (or the given parent), covering it.
+  // A recording parent under the root (or the given parent), covering it
+  // and holding its focus.
   recording_parent* add_parent(const std::string& name = "parent", e_gui::s_obj* parent = nullptr);
   // An object by its path of names from the root: "game_menu/loc_1/btn".
   e_gui::s_obj* find(const std::string& path) const;
