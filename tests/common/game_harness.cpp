@@ -143,21 +143,17 @@ void game_harness::move(float x, float y) {
   mgr->on_mouse_move(x, y);
 }
 
-void game_harness::mouse_down(float x, float y, int button) {
+void game_harness::button(float x, float y, int which, bool down) {
   move(x, y);
-  if (button == 1)
-    mgr->on_right_down(x, y);
+  if (which == 1)
+    down ? mgr->on_right_down(x, y) : mgr->on_right_up(x, y);
   else
-    mgr->on_left_down(x, y);
+    down ? mgr->on_left_down(x, y) : mgr->on_left_up(x, y);
 }
 
-void game_harness::mouse_up(float x, float y, int button) {
-  move(x, y);
-  if (button == 1)
-    mgr->on_right_up(x, y);
-  else
-    mgr->on_left_up(x, y);
-}
+void game_harness::mouse_down(float x, float y, int which) { button(x, y, which, true); }
+
+void game_harness::mouse_up(float x, float y, int which) { button(x, y, which, false); }
 
 void game_harness::press(float x, float y, int button) {
   mouse_down(x, y, button);

@@ -164,6 +164,7 @@ class game_harness {
 
  private:
   static e_gui::s_obj* create(const char* type_name, e_gui::i_gui_env* env);
+  void button(float x, float y, int which, bool down);
 
   std::map<std::string, maker> m_types;
   e_gui::object_creator p_fallback = nullptr;

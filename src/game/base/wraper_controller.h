@@ -42,9 +42,10 @@ struct s_fade {
   static uint32_t scale(uint32_t color, uint32_t c, uint32_t mask);
 };
 
-// What both show wrappers share: the fields, the update, the save record
-// and the two hooks.
-template <class T>
+// What both show wrappers share: the fields, the update, the save record,
+// the two hooks, and the colour: the channels of T's packed colour that
+// `Channels` selects times the fade value / 255.
+template <class T, uint32_t Channels>
 class t_s_wraper_controller_fade : public T {
  public:
   t_s_wraper_controller_fade(e_gui::i_gui_env* env, float step) : T(env), f_step(step) {
@@ -75,6 +76,11 @@ class t_s_wraper_controller_fade : public T {
     return T::update(step_ms);
   }
 
+  void update_vertices() override {
+    T::update_vertices();
+    this->i_color = s_fade::scale(this->i_color, s_fade::factor(f_current), Channels);
+  }
+
   void serialise(gui_stream& stream) override {
     T::serialise(stream);
     s_fade::io(stream, f_target, f_current, f_step, i_show_state);
@@ -91,28 +97,20 @@ class t_s_wraper_controller_fade : public T {
   int32_t i_show_state = show_state_hidden;
 };
 
+// Fades the alpha; red, green and blue stay.
 template <class T>
-class t_s_wraper_controller_show_alpha : public t_s_wraper_controller_fade<T> {
+class t_s_wraper_controller_show_alpha : public t_s_wraper_controller_fade<T, 0xFF000000u> {
  public:
-  t_s_wraper_controller_show_alpha(e_gui::i_gui_env* env, float step) : t_s_wraper_controller_fade<T>(env, step) {}
-
-  // T's colour, its alpha times the fade value / 255.
-  void update_vertices() override {
-    T::update_vertices();
-    this->i_color = s_fade::scale(this->i_color, s_fade::factor(this->f_current), 0xFF000000u);
-  }
+  t_s_wraper_controller_show_alpha(e_gui::i_gui_env* env, float step)
+      : t_s_wraper_controller_fade<T, 0xFF000000u>(env, step) {}
 };
 
+// Fades red, green and blue from black; the alpha stays.
 template <class T>
-class t_s_wraper_controller_show_dark : public t_s_wraper_controller_fade<T> {
+class t_s_wraper_controller_show_dark : public t_s_wraper_controller_fade<T, 0x00FFFFFFu> {
  public:
-  t_s_wraper_controller_show_dark(e_gui::i_gui_env* env, float step) : t_s_wraper_controller_fade<T>(env, step) {}
-
-  // T's colour, red, green and blue times the fade value / 255.
-  void update_vertices() override {
-    T::update_vertices();
-    this->i_color = s_fade::scale(this->i_color, s_fade::factor(this->f_current), 0x00FFFFFFu);
-  }
+  t_s_wraper_controller_show_dark(e_gui::i_gui_env* env, float step)
+      : t_s_wraper_controller_fade<T, 0x00FFFFFFu>(env, step) {}
 };
 
 // The flight of the fly wrapper: the point on the curve at t and the checks
