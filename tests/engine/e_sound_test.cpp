@@ -53,9 +53,11 @@ struct SoundFixture : ::testing::Test {
   // What the application's fade_in_music and fade_out_music pass.
   void fade_in(const std::string& name, float seconds) { mgr.fade_music(name.c_str(), true, seconds, false, true); }
   void fade_out(const std::string& name, float seconds) { mgr.fade_music(name.c_str(), false, seconds, true, false); }
+  // Read under the audio lock, taken after the table's as the manager does.
   int fade(const std::string& name) {
+    s_sound* sound = mgr.find(name.c_str());
     auto audio = mgr.mixer().lock();
-    return mgr.find(name.c_str())->fade;
+    return sound->fade;
   }
 };
 using Sound = SoundFixture;
