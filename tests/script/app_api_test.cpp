@@ -44,7 +44,9 @@ struct probe : s_obj, i_activatable {
 // An image whose every pixel is opaque.
 struct opaque_image : test_support::fake_image {
   using fake_image::fake_image;
-  bool is_pixel_set(int32_t x, int32_t y) override { return x >= 0 && y >= 0 && x < int32_t(width) && y < int32_t(height); }
+  bool is_pixel_set(int32_t x, int32_t y) override {
+    return x >= 0 && y >= 0 && x < int32_t(width) && y < int32_t(height);
+  }
 };
 
 std::string catching(const std::string& call, const std::string& error) {
@@ -174,17 +176,28 @@ TEST_F(ScriptApi, StaleForgedAndWrongKindHandlesRaiseValueErrorAndTouchNothing) 
   a->i_color = 0x12345678u;
 
   const strings any_object = {
-      "api.get_child(h, 'x')",       "api.get_parent(h)",          "api.attach_object(h, 0)",
-      "api.attach_object(a, h)",     "api.attach_object_file('x.xml', h)",
-      "api.delete_object(h)",        "api.set_focus_object(h)",    "api.enable_draw(h, 0)",
-      "api.enable_update(h, 0)",     "api.send_message(h, 10101, 0)",
-      "api.send_message_up(h, 10101, 0)", "api.get_center(h)",     "api.bring_to_top(h)",
-      "api.set_pos_bar(h, 1.0)",     "api.play_anim(h, 'wave', 0, 1.0)",
-      "api.play_anim_circle(h, 'wave', 0, 1.0)", "api.play_anim_ping(h, 'wave', 0, 1.0)",
-      "api.stop_anim(h, 0.5)",       "api.start_emmiter_spr(h, 'fire', 2)",
+      "api.get_child(h, 'x')",
+      "api.get_parent(h)",
+      "api.attach_object(h, 0)",
+      "api.attach_object(a, h)",
+      "api.attach_object_file('x.xml', h)",
+      "api.delete_object(h)",
+      "api.set_focus_object(h)",
+      "api.enable_draw(h, 0)",
+      "api.enable_update(h, 0)",
+      "api.send_message(h, 10101, 0)",
+      "api.send_message_up(h, 10101, 0)",
+      "api.get_center(h)",
+      "api.bring_to_top(h)",
+      "api.set_pos_bar(h, 1.0)",
+      "api.play_anim(h, 'wave', 0, 1.0)",
+      "api.play_anim_circle(h, 'wave', 0, 1.0)",
+      "api.play_anim_ping(h, 'wave', 0, 1.0)",
+      "api.stop_anim(h, 0.5)",
+      "api.start_emmiter_spr(h, 'fire', 2)",
   };
   const strings one_kind = {
-      "api.enable_btn(h, 1)", "api.start_player(h)",     "api.stop_player(h)",
+      "api.enable_btn(h, 1)",     "api.start_player(h)",     "api.stop_player(h)",
       "api.start_emmiter_obj(h)", "api.stop_emmiter_obj(h)", "api.activate_action_gobj(h, 1)",
   };
   const std::string wrong_kind = std::to_string(script_handles::handle_of(a));
@@ -418,8 +431,8 @@ TEST_F(ScriptApi, ModulesHoldTheirFunctionsWithTheirDocumentation) {
     EXPECT_STREQ(PyUnicode_AsUTF8(doc.get()), f.doc) << f.name;
   }
   for (const auto& m : counted) {
-    const std::string code = "import " + m.first + "\nresult = len([v for k, v in vars(" + m.first +
-                             ").items() if not k.startswith('__')])";
+    const std::string code =
+        "import " + m.first + "\nresult = len([v for k, v in vars(" + m.first + ").items() if not k.startswith('__')])";
     EXPECT_EQ(result_of(code), std::to_string(m.second)) << m.first;
   }
 }

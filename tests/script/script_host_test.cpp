@@ -3,11 +3,12 @@
 // printing of their errors, texts at the edge, and the shutdown order. Start-up
 // and shutdown each need a process of their own: they run in death-test
 // children.
+#include "game/base/script_host.h"
+
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,7 +18,6 @@
 #include "common/fake_app.h"
 #include "common/recording_graph.h"
 #include "common/test_support.h"
-#include "game/base/script_host.h"
 #include "gui/gui_manager.h"
 #include "script/script_fixture.h"
 
@@ -43,7 +43,8 @@ PyMethodDef one_methods[] = {{"answer", answer_one, METH_VARARGS, "1"}, {nullptr
 PyMethodDef two_methods[] = {{"answer", answer_two, METH_VARARGS, "2"}, {nullptr, nullptr, 0, nullptr}};
 PyModuleDef one_def = {PyModuleDef_HEAD_INIT, "__late__", nullptr, -1, one_methods, nullptr, nullptr, nullptr, nullptr};
 PyModuleDef two_def = {PyModuleDef_HEAD_INIT, "__late__", nullptr, -1, two_methods, nullptr, nullptr, nullptr, nullptr};
-PyModuleDef early_def = {PyModuleDef_HEAD_INIT, "__early__", nullptr, -1, one_methods, nullptr, nullptr, nullptr, nullptr};
+PyModuleDef early_def = {
+    PyModuleDef_HEAD_INIT, "__early__", nullptr, -1, one_methods, nullptr, nullptr, nullptr, nullptr};
 PyObject* init_one() { return PyModule_Create(&one_def); }
 PyObject* init_two() { return PyModule_Create(&two_def); }
 PyObject* init_early() { return PyModule_Create(&early_def); }
@@ -112,7 +113,7 @@ TEST_F(ScriptHost, TextsCrossInTheEightBitCodePage) {
     PyObject* error;
   } cases[] = {
       {"'\xD0\x94\xD0\xBE\xD0\xBC\xE2\x82\xAC'", "\xC4\xEE\xEC\x88", nullptr},  // the euro sign is 0x88
-      {"'a\xE4\xB8\xAD'", "a?", nullptr},                                        // no such character
+      {"'a\xE4\xB8\xAD'", "a?", nullptr},                                       // no such character
       {"'a\\0b'", nullptr, PyExc_ValueError},
       {"7", nullptr, PyExc_TypeError},
   };

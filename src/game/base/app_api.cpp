@@ -92,9 +92,6 @@ bool object_or_root(e_gui::i_gui_env* env, int handle, s_obj** out) {
   return true;
 }
 
-// The object of a handle that must not be 0 (checked by the caller).
-bool live_object(int handle, s_obj** out) { return script_object(handle, out); }
-
 e_engine::s_point point_at(float x, float y) {
   e_engine::s_point at;
   at.x = x;
@@ -126,7 +123,7 @@ PyObject* py_get_parent(PyObject*, PyObject* args) {
   int handle = 0;
   if (!PyArg_ParseTuple(args, "i", &handle)) return argument_error();
   s_obj* obj = nullptr;
-  if (!live_object(handle, &obj)) return nullptr;
+  if (!script_object(handle, &obj)) return nullptr;
   return new_script_handle(obj ? obj->get_parent() : nullptr);
 }
 
@@ -136,7 +133,7 @@ PyObject* py_attach_object(PyObject*, PyObject* args) {
   if (handle == 0) return null_object(383);
   e_gui::i_gui_env* env = game_env();
   s_obj *obj = nullptr, *parent = nullptr;
-  if (!env || !live_object(handle, &obj) || !object_or_root(env, parent_handle, &parent)) return nullptr;
+  if (!env || !script_object(handle, &obj) || !object_or_root(env, parent_handle, &parent)) return nullptr;
   // An object under itself would make the tree a loop.
   for (s_obj* up = parent; up; up = up->get_parent()) {
     if (up == obj) return PyErr_Format(PyExc_ValueError, "handle %d cannot go under itself", handle);
@@ -168,7 +165,7 @@ PyObject* py_delete_object(PyObject*, PyObject* args) {
   if (handle == 0) return null_object(464);
   e_gui::i_gui_env* env = game_env();
   s_obj* obj = nullptr;
-  if (!env || !live_object(handle, &obj)) return nullptr;
+  if (!env || !script_object(handle, &obj)) return nullptr;
   // The manager keeps the root to the end.
   if (obj == env->get_root()) return PyErr_Format(PyExc_ValueError, "handle %d is the root", handle);
   env->delete_object(obj);
@@ -182,7 +179,7 @@ PyObject* py_set_focus_object(PyObject*, PyObject* args) {
   if (handle == 0) return null_object(481);
   e_gui::i_gui_env* env = game_env();
   s_obj* obj = nullptr;
-  if (!env || !live_object(handle, &obj)) return nullptr;
+  if (!env || !script_object(handle, &obj)) return nullptr;
   env->set_focus_object(obj);
   return none();
 }
@@ -192,7 +189,7 @@ PyObject* py_enable_draw(PyObject*, PyObject* args) {
   if (!PyArg_ParseTuple(args, "ii", &handle, &flag)) return argument_error();
   if (handle == 0) return null_object(500);
   s_obj* obj = nullptr;
-  if (!live_object(handle, &obj)) return nullptr;
+  if (!script_object(handle, &obj)) return nullptr;
   // The flag is taken as a byte.
   obj->enable_draw((flag & 0xFF) != 0);
   if (obj->get_env()) obj->get_env()->set_dirty();
@@ -204,7 +201,7 @@ PyObject* py_enable_update(PyObject*, PyObject* args) {
   if (!PyArg_ParseTuple(args, "ii", &handle, &flag)) return argument_error();
   if (handle == 0) return null_object(519);
   s_obj* obj = nullptr;
-  if (!live_object(handle, &obj)) return nullptr;
+  if (!script_object(handle, &obj)) return nullptr;
   obj->enable_update(flag != 0);
   return none();
 }
@@ -219,7 +216,7 @@ PyObject* py_send_message(PyObject*, PyObject* args) {
   if (handle == 0) return null_object(404);
   e_gui::i_gui_env* env = game_env();
   s_obj* obj = nullptr;
-  if (!env || !live_object(handle, &obj)) return nullptr;
+  if (!env || !script_object(handle, &obj)) return nullptr;
   if (is_address_code(code)) return refused_code(code);
   env->send_message(obj, code, static_cast<intptr_t>(param));
   return none();
@@ -230,7 +227,7 @@ PyObject* py_send_message_up(PyObject*, PyObject* args) {
   if (!PyArg_ParseTuple(args, "iii", &handle, &code, &param)) return argument_error();
   if (handle == 0) return null_object(424);
   s_obj* obj = nullptr;
-  if (!live_object(handle, &obj)) return nullptr;
+  if (!script_object(handle, &obj)) return nullptr;
   if (is_address_code(code)) return refused_code(code);
   obj->on_child_event(obj, code, static_cast<intptr_t>(param));
   return none();
@@ -255,7 +252,7 @@ PyObject* py_bring_to_top(PyObject*, PyObject* args) {
   if (!PyArg_ParseTuple(args, "i", &handle)) return argument_error();
   if (handle == 0) return null_object(537);
   s_obj* obj = nullptr;
-  if (!live_object(handle, &obj)) return nullptr;
+  if (!script_object(handle, &obj)) return nullptr;
   if (e_gui::i_gui_env* env = obj->get_env()) {
     env->bring_to_top(obj);
     env->set_dirty();
@@ -268,9 +265,10 @@ PyObject* py_set_pos_bar(PyObject*, PyObject* args) {
   float value = 0.0f;
   if (!PyArg_ParseTuple(args, "if", &handle, &value)) return argument_error();
   s_obj* obj = nullptr;
-  if (!live_object(handle, &obj)) return nullptr;
+  if (!script_object(handle, &obj)) return nullptr;
   // Any object but a bar is left alone.
-  if (auto* bar = dynamic_cast<e_gui::s_progress*>(obj)) bar->f_target = value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value;
+  if (auto* bar = dynamic_cast<e_gui::s_progress*>(obj))
+    bar->f_target = value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value;
   return none();
 }
 
@@ -281,8 +279,7 @@ PyObject* play_anim(PyObject* args, int32_t mode) {
   int handle = 0, track = 0;
   std::string name;
   float duration = 0.0f;
-  if (!PyArg_ParseTuple(args, "iO&if", &handle, &parse_script_text, &name, &track, &duration))
-    return argument_error();
+  if (!PyArg_ParseTuple(args, "iO&if", &handle, &parse_script_text, &name, &track, &duration)) return argument_error();
   e_gui::i_gui_env* env = game_env();
   s_obj* obj = nullptr;
   if (!env || !object_or_root(env, handle, &obj)) return nullptr;
@@ -433,7 +430,7 @@ PyObject* py_start_emmiter_spr(PyObject*, PyObject* args) {
   std::string name;
   if (!PyArg_ParseTuple(args, "iO&i", &handle, &parse_script_text, &name, &count)) return argument_error();
   s_obj* obj = nullptr;
-  if (!live_object(handle, &obj)) return nullptr;
+  if (!script_object(handle, &obj)) return nullptr;
   auto* sprite = dynamic_cast<e_gui::s_sprite*>(obj);
   if (!sprite || count <= 0) return none();
   e_gui::i_gui_env* env = game_env();
@@ -461,7 +458,7 @@ PyObject* py_start_emmiter_spr(PyObject*, PyObject* args) {
     const float x = rnd_float_range(x0, x1);
     const float y = rnd_float_range(y0, y1);
     const e_engine::s_point at = point_at(x, y);
-  env->start_emmiter(&at, name.c_str());
+    env->start_emmiter(&at, name.c_str());
   }
   return none();
 }
@@ -559,7 +556,8 @@ PyMethodDef api_methods[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-PyModuleDef api_module = {PyModuleDef_HEAD_INIT, "__api__", nullptr, -1, api_methods, nullptr, nullptr, nullptr, nullptr};
+PyModuleDef api_module = {
+    PyModuleDef_HEAD_INIT, "__api__", nullptr, -1, api_methods, nullptr, nullptr, nullptr, nullptr};
 
 // ---------------------------------------------------------------------------
 // __profile__
@@ -574,7 +572,8 @@ PyMethodDef profile_methods[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-PyModuleDef profile_module = {PyModuleDef_HEAD_INIT, "__profile__", nullptr, -1, profile_methods, nullptr, nullptr, nullptr, nullptr};
+PyModuleDef profile_module = {
+    PyModuleDef_HEAD_INIT, "__profile__", nullptr, -1, profile_methods, nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace
 

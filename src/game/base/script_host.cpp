@@ -54,8 +54,7 @@ void flush_script_stream(const char* name) {
 bool register_script_modules() {
   bool ok = PyImport_AppendInittab("__api__", &init_api_module) == 0;
   ok = PyImport_AppendInittab("__profile__", &init_profile_module) == 0 && ok;
-  for (const pending_module& m : pending_modules())
-    ok = PyImport_AppendInittab(m.name.c_str(), m.init) == 0 && ok;
+  for (const pending_module& m : pending_modules()) ok = PyImport_AppendInittab(m.name.c_str(), m.init) == 0 && ok;
   if (!ok) write_log("> python: cannot register the script modules\n");
   return ok;
 }
