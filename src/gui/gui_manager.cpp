@@ -632,8 +632,8 @@ bool s_gui_manager::unload_section(const char* section_name) {
 
 s_obj* s_gui_manager::create_object(const char* type_name) { return p_resource->create_object_by_type(type_name); }
 
-void s_gui_manager::save_object_tree(const char* path, s_obj* obj) {
-  if (path && obj) p_serialisation->save(path, obj);
+bool s_gui_manager::save_object_tree(const char* path, s_obj* obj) {
+  return path && obj && p_serialisation->save(path, obj);
 }
 
 s_obj* s_gui_manager::load_object_tree(const char* path) { return path ? p_serialisation->load(path) : nullptr; }
