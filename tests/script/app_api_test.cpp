@@ -3,6 +3,7 @@
 // handles that must find nothing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "common/fake_image.h"
 #include "common/test_support.h"
 #include "game/base/activatable.h"
+#include "game/base/user_mgr.h"
 #include "gui/o_button.h"
 #include "gui/o_effect.h"
 #include "gui/o_player_animation.h"
@@ -374,6 +376,31 @@ TEST_F(ScriptApi, PopupShowsTheTextAsItIs) {
   EXPECT_EQ(shown[0].caption, "MSG");
   EXPECT_EQ(shown[0].text, "100% sure: %s %d %n");
   EXPECT_EQ(shown[1].text, "\xC4\xEE\xEC");
+}
+
+TEST_F(ScriptApi, TheNextLocationAndTheProfileFollowTheActiveUser) {
+  s_user_mgr users(&app);
+  g_user_mgr = &users;
+  const std::string query =
+      "import __profile__\nresult = (api.is_next_level(), __profile__.is_game_profile_initialed())";
+  EXPECT_EQ(result_of(query), "(0, 0)");  // no active user
+
+  ASSERT_TRUE(users.add_user(u"Ann"));
+  s_user_struct* ann = users.get_active_user();
+  ann->profile_initialised = 1;
+  ann->location = 1;
+  const std::string folder = script_test::ensure_python() + "data/menu/levels/loc_2/script/";
+  std::filesystem::create_directories(folder);
+  test_support::write_file(folder + "loc_2.py", "");
+  EXPECT_EQ(result_of(query), "(1, 1)");
+  EXPECT_EQ(ann->location, 1);
+
+  // Past the last location with a script: back to the first, and the log says so.
+  ann->location = 3;
+  const std::string log = test_support::logged([&] { EXPECT_EQ(result_of(query), "(0, 1)"); });
+  EXPECT_EQ(ann->location, 0);
+  EXPECT_NE(log.find("data/menu/levels/loc_4/script/loc_4.py"), std::string::npos) << log;
+  g_user_mgr = nullptr;
 }
 
 TEST_F(ScriptApi, ModulesHoldTheirFunctionsWithTheirDocumentation) {

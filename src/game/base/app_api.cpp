@@ -6,6 +6,7 @@
 // or of an object of the wrong kind, raises ValueError and touches nothing.
 // Texts cross in the system's 8-bit code page.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -14,7 +15,10 @@
 #include "engine/e_log.h"
 #include "engine/e_random.h"
 #include "game/base/activatable.h"
+#include "game/base/game_codes.h"
 #include "game/base/script_host.h"
+#include "game/base/user_mgr.h"
+#include "gui/gui_codes.h"
 #include "gui/i_gui_env.h"
 #include "gui/o_button.h"
 #include "gui/o_effect.h"
@@ -30,17 +34,16 @@ using e_gui::s_obj;
 // The source named in the null-object box, with the line of each check.
 const char* const api_source = "app.cpp";
 
-// Codes whose parameter is an address: a text key (100 to the tooltip, 11006
-// and 11009 to the in-game interface), a wide title (11000) or the hint
-// request record (20007). A script integer never becomes an address, so
-// these are refused.
+// Codes whose parameter is an address: a text key (to the tooltip, to the
+// in-game interface), a wide title or the hint request record. A script
+// integer never becomes an address, so these are refused.
 bool is_address_code(int code) {
   switch (code) {
-    case 100:
-    case 11000:
-    case 11006:
-    case 11009:
-    case 20007:
+    case gui_event_modal:
+    case msg_level_title:
+    case msg_show_help_text:
+    case msg_level_hint:
+    case msg_find_hint:
       return true;
     default:
       return false;
@@ -498,8 +501,20 @@ PyObject* py_get_mouse_coord(PyObject*, PyObject*) {
   return new_point(at.x, at.y);
 }
 
+s_user_struct* active_user() { return g_user_mgr ? g_user_mgr->get_active_user() : nullptr; }
+
 PyObject* py_is_next_level(PyObject*, PyObject*) {
-  // TODO(i23): the active user's location.
+  s_user_struct* user = active_user();
+  if (!user) return PyLong_FromLong(0);
+  const int32_t n = user->location + 1;
+  char path[96];
+  std::snprintf(path, sizeof path, "data/menu/levels/loc_%d/script/loc_%d.py", n, n);
+  if (e_engine::file_exists(path)) return PyLong_FromLong(1);
+  // The question answers "no" by sending the user back to the first
+  // location, which loses the progress: say so in the log.
+  write_log("> is_next_level: no script '%s', the active user's location index %d becomes 0\n", path,
+            static_cast<int>(user->location));
+  user->location = 0;
   return PyLong_FromLong(0);
 }
 
@@ -563,8 +578,8 @@ PyModuleDef api_module = {
 // __profile__
 
 PyObject* py_is_game_profile_initialed(PyObject*, PyObject*) {
-  // TODO(i23): the active user's record.
-  return PyLong_FromLong(0);
+  const s_user_struct* user = active_user();
+  return PyLong_FromLong(user ? user->profile_initialised : 0);
 }
 
 PyMethodDef profile_methods[] = {
