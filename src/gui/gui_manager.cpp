@@ -502,8 +502,9 @@ void s_gui_manager::stop_anim(s_obj* obj, float position) {
   obj->i_state = e_engine::anim_stopped;
   obj->on_message(gui_anim_stopped);
   // The stopped object gives its sequence back once; the stop report above
-  // may still read the sequence's name.
-  obj->bind_sequence(nullptr);
+  // may still read the sequence's name, and may start a new animation on
+  // the object, which keeps its sequence.
+  if (obj->i_state == e_engine::anim_stopped) obj->bind_sequence(nullptr);
 }
 
 void s_gui_manager::update_anim(s_obj* obj, uint32_t step_ms) {
@@ -539,7 +540,8 @@ void s_gui_manager::update_anim(s_obj* obj, uint32_t step_ms) {
         obj->on_message(gui_anim_frame);
         obj->i_state = e_engine::anim_stopped;
         obj->on_message(gui_anim_stopped);
-        obj->bind_sequence(nullptr);
+        // Unless the stop report started the object again.
+        if (obj->i_state == e_engine::anim_stopped) obj->bind_sequence(nullptr);
       }
       break;
     }

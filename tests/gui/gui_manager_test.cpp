@@ -731,6 +731,50 @@ TEST_F(GuiManager, StopAnimMovesTheKeyFrameOnlyForPositionsInsideTheAnimation) {
   }
 }
 
+// An owner that answers the end of one animation by starting the next on the
+// same object, as the scene's navigation does when a sub-level leaves and
+// enters again: the new animation keeps its sequence and ends in its turn,
+// whether the first ended by itself or was stopped.
+TEST_F(GuiManager, AnAnimationStartedFromTheStopReportPlaysToItsEnd) {
+  sequence* out = add_sequence("out");
+  sequence* in = add_sequence("in");
+  for (bool by_stop : {false, true}) {
+    log.clear();
+    probe* obj = still("O");
+    struct owner : probe {
+      using probe::probe;
+      bool on_child_event(s_obj* sender, int code, intptr_t param) override {
+        if (code == gui_msg_anim_stopped && param == 1) {
+          sender->i_track = 2;
+          p_env->play_anim(sender, 0.2f, "in", e_engine::anim_once, 100.0f);
+        }
+        return probe::on_child_event(sender, code, param);
+      }
+    };
+    auto* parent = new owner(mgr.get(), "P", &log);
+    parent->b_use_focus = 0;
+    mgr->detach_object(obj);
+    mgr->attach_object(root, parent);
+    mgr->attach_object(parent, obj);
+    obj->i_track = 1;
+    mgr->play_anim(obj, 0.2f, "out", e_engine::anim_once, 100.0f);
+    if (by_stop)
+      mgr->stop_anim(obj, 1.0f);
+    else
+      for (int i = 0; i < 1000 && count("P", "child51(1)") == 0; ++i) mgr->update(10);
+    EXPECT_EQ(count("P", "child51(1)"), 1u) << by_stop;
+    EXPECT_EQ(obj->i_state, e_engine::anim_playing) << by_stop;
+    EXPECT_EQ(obj->p_sequence, in) << by_stop;
+    EXPECT_EQ(out->i_refs, 0) << by_stop;
+    play_out(obj);
+    EXPECT_EQ(count("P", "child51(2)"), 1u) << by_stop;
+    EXPECT_EQ(obj->p_sequence, nullptr) << by_stop;
+    EXPECT_EQ(in->i_refs, 0) << by_stop;
+    mgr->delete_object(parent);
+    mgr->flush_deleted();
+  }
+}
+
 TEST_F(GuiManager, AnObjectPlayingWithoutASequenceCountsAsStopped) {
   probe* obj = still("O");
   // As restored from a save whose sequence is not loaded.
