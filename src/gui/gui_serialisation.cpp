@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <list>
 
 #include "engine/e_byte_reader.h"
 #include "engine/e_file.h"
@@ -229,9 +230,15 @@ s_obj* s_serialisation::create_objects_from_nodes(const s_serialisation_node& no
 
 void s_serialisation::destroy_subtree(s_obj* object) {
   if (!object) return;
-  for (s_obj* child : object->m_children) destroy_subtree(child);
-  object->m_children.clear();
+  // As the manager deletes: the object's own release while its children
+  // still live, then the children, each dropped by the object first.
   object->release();
+  std::list<s_obj*> children;
+  children.swap(object->m_children);
+  for (s_obj* child : children) {
+    object->on_child_removed(child);
+    destroy_subtree(child);
+  }
   delete object;
 }
 

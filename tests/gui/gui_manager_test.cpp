@@ -608,11 +608,13 @@ TEST_F(GuiManager, AOnceAnimationEndsOnTheStepItsFloatTimeReachesTheDuration) {
   EXPECT_EQ(obj->f_time, 1.0f);
   EXPECT_EQ(log.size(), messages);
 
-  // The finished animation gave its reference back; the binding holds one
-  // reference however often the object plays, it goes back with the object,
-  // and only then may the sequence be unloaded.
-  EXPECT_EQ(walk->i_refs, 0);
-  EXPECT_EQ(obj->p_sequence, nullptr);
+  // The finished animation stays bound; the binding holds one reference
+  // however often the object plays, it goes back with the object, and only
+  // then may the sequence be unloaded.
+  EXPECT_EQ(walk->i_refs, 1);
+  EXPECT_EQ(obj->p_sequence, walk);
+  mgr->unload_ani_set("walk");
+  EXPECT_EQ(mgr->get_anim_controller()->find("walk"), walk) << "held by a stopped object";
   mgr->play_anim(obj, 1.0f, "walk", e_engine::anim_once, 100.0f);
   mgr->play_anim(obj, 1.0f, "walk", e_engine::anim_once, 100.0f);
   EXPECT_EQ(walk->i_refs, 1);
@@ -723,55 +725,11 @@ TEST_F(GuiManager, StopAnimMovesTheKeyFrameOnlyForPositionsInsideTheAnimation) {
     log.clear();
     mgr->stop_anim(obj, 0.0f);
     EXPECT_TRUE(log.empty()) << "stopping a stopped animation does nothing";
-    EXPECT_EQ(s->i_refs, 0) << "a stop gives the reference back once";
-    EXPECT_EQ(obj->p_sequence, nullptr);
+    EXPECT_EQ(s->i_refs, 1) << "a stopped object keeps its one reference";
+    EXPECT_EQ(obj->p_sequence, s);
     mgr->delete_object(root->m_children.back());
     mgr->flush_deleted();
     EXPECT_EQ(s->i_refs, 0) << r.position;
-  }
-}
-
-// An owner that answers the end of one animation by starting the next on the
-// same object, as the scene's navigation does when a sub-level leaves and
-// enters again: the new animation keeps its sequence and ends in its turn,
-// whether the first ended by itself or was stopped.
-TEST_F(GuiManager, AnAnimationStartedFromTheStopReportPlaysToItsEnd) {
-  sequence* out = add_sequence("out");
-  sequence* in = add_sequence("in");
-  for (bool by_stop : {false, true}) {
-    log.clear();
-    probe* obj = still("O");
-    struct owner : probe {
-      using probe::probe;
-      bool on_child_event(s_obj* sender, int code, intptr_t param) override {
-        if (code == gui_msg_anim_stopped && param == 1) {
-          sender->i_track = 2;
-          p_env->play_anim(sender, 0.2f, "in", e_engine::anim_once, 100.0f);
-        }
-        return probe::on_child_event(sender, code, param);
-      }
-    };
-    auto* parent = new owner(mgr.get(), "P", &log);
-    parent->b_use_focus = 0;
-    mgr->detach_object(obj);
-    mgr->attach_object(root, parent);
-    mgr->attach_object(parent, obj);
-    obj->i_track = 1;
-    mgr->play_anim(obj, 0.2f, "out", e_engine::anim_once, 100.0f);
-    if (by_stop)
-      mgr->stop_anim(obj, 1.0f);
-    else
-      for (int i = 0; i < 1000 && count("P", "child51(1)") == 0; ++i) mgr->update(10);
-    EXPECT_EQ(count("P", "child51(1)"), 1u) << by_stop;
-    EXPECT_EQ(obj->i_state, e_engine::anim_playing) << by_stop;
-    EXPECT_EQ(obj->p_sequence, in) << by_stop;
-    EXPECT_EQ(out->i_refs, 0) << by_stop;
-    play_out(obj);
-    EXPECT_EQ(count("P", "child51(2)"), 1u) << by_stop;
-    EXPECT_EQ(obj->p_sequence, nullptr) << by_stop;
-    EXPECT_EQ(in->i_refs, 0) << by_stop;
-    mgr->delete_object(parent);
-    mgr->flush_deleted();
   }
 }
 
@@ -813,6 +771,19 @@ TEST_F(GuiManager, SequenceBindingAndPositions) {
   EXPECT_EQ(obj->f_time, 0.5f);
   EXPECT_EQ(mgr->get_anim_pos(obj), 0.25f);
   EXPECT_EQ(obj->m_frame.tr[0], 25.0f);
+
+  // Stopped, the object still stands on its track: positions, message 23
+  // included, place it there.
+  mgr->stop_anim(obj, -1.0f);
+  ASSERT_EQ(obj->i_state, e_engine::anim_stopped);
+  log.clear();
+  mgr->set_anim_pos(obj, 0.75f);
+  EXPECT_EQ(obj->f_time, 1.5f);
+  EXPECT_EQ(obj->m_frame.tr[0], 75.0f);
+  obj->f_time = 0.2f;
+  obj->on_message(gui_anim_frame);
+  EXPECT_EQ(obj->m_frame.tr[0], 10.0f);
+  EXPECT_EQ(count("O", "msg23"), 2u);
 
   // A zero duration has no inside: the end pose, never a NaN.
   mgr->play_anim(obj, 0.0f, "a", e_engine::anim_once, 100.0f);

@@ -23,11 +23,13 @@ enum message_code : int {
   msg_level_first_hidden = 10105,         // level to itself: the first time it was hidden
   msg_level_first_hidden_passed = 10106,  // level to itself: the first hiding after its pass
   msg_level_shown = 10108,                // level to itself: every later showing
-  msg_level_title = 11000,                // level -> scene: param the UTF-16 title text
-  msg_level_hint = 11009,                 // level -> scene: param the 8-bit hint text key
+  msg_level_title = 11000,                // param: a level's title, a wide text's address
+  msg_show_help_text = 11006,             // param: a text key's address
+  msg_level_hint = 11009,                 // param: the address of a level's help text key
   msg_user_changed = 11011,               // a user was created or chosen
   msg_user_deleted = 11012,               // the player confirmed a deletion
   msg_level_passed = 11017,               // lock the menu button (a pass, a tab or sub-level change starts)
   msg_level_unlock = 11018,               // unlock the menu button
   msg_save_game = 11202,                  // save the game and the user profiles
+  msg_find_hint = 20007,                  // down to the scene; param: the hint request record's address
 };
