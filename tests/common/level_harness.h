@@ -35,6 +35,12 @@
 //   auto* scene = h.reload();                         // save and restore mid-game
 //   auto* again = scene->level<totem_game::s_game>("totem");
 //
+// A sub-level is filed with load_level and entered with
+// scene->change_sublevel(...) (add_anim the names it plays). For a level under
+// a plain recording parent instead of the navigation, put the parent under
+// the scene (add_parent("parent", h.scene)), load the level under it and
+// force its focus (env()->force_focus_object).
+//
 // Numbers of steps are derived with the float arithmetic of the timers
 // (timer_steps), never written as literals. Random numbers start from the
 // sequence's start with every harness; reset_random() starts them again.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/level_harness.h"
+#include "common/record_bytes.h"
 #include "gui/gui_stream.h"
 #include "gui/o_button.h"
 #include "gui/o_progress.h"
@@ -436,33 +437,16 @@ TEST(BaseLevel, ASaveInTheAfterPassDelayResumesIt) {
   EXPECT_EQ(scene->protocol(), (ints{msg_level_unlock, msg_level_finished}));
 }
 
-// The level's own record, written after the object's.
-std::vector<uint8_t> record_of(s_base_level& level) {
-  gui_stream count = gui_stream::counter();
-  level.serialise(count);
-  std::vector<uint8_t> bytes(count.get_size());
-  gui_stream out = gui_stream::writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
-  level.serialise(out);
-  EXPECT_TRUE(out.is_complete());
-  return bytes;
-}
-
-bool reads(level_harness& h, const std::vector<uint8_t>& bytes, size_t size) {
-  s_base_level level(h.env());
-  gui_stream in = gui_stream::reader(bytes.data(), static_cast<uint32_t>(size));
-  level.serialise(in);
-  return in.is_ok();
-}
-
 TEST(BaseLevel, ADamagedRecordFailsToLoadAndAShortBufferFailsTheSave) {
   level_harness h;
   s_base_level level(h.env());
   level.set_param("title_txt", "title");
   level.set_param("snd_amb_1", "a.ogg");
   level.pass();
-  const std::vector<uint8_t> bytes = record_of(level);
-  ASSERT_TRUE(reads(h, bytes, bytes.size()));
-  for (size_t cut = 0; cut < bytes.size(); ++cut) EXPECT_FALSE(reads(h, bytes, cut)) << "cut at " << cut;
+  const std::vector<uint8_t> bytes = test_support::write_bytes(level);
+  s_base_level whole(h.env());
+  ASSERT_TRUE(test_support::read_bytes(whole, bytes));
+  test_support::expect_cuts_fail<s_base_level>(h.env(), bytes);
 
   // Values no level can have: the ambient count, a slot state, a timer.
   const std::function<void(s_base_level&)> damage[] = {
@@ -472,10 +456,9 @@ TEST(BaseLevel, ADamagedRecordFailsToLoadAndAShortBufferFailsTheSave) {
       [](s_base_level& l) { l.f_pass_cur = -1.0f; },
   };
   for (const auto& d : damage) {
-    s_base_level broken(h.env());
+    s_base_level broken(h.env()), into(h.env());
     d(broken);
-    const std::vector<uint8_t> b = record_of(broken);
-    EXPECT_FALSE(reads(h, b, b.size()));
+    EXPECT_FALSE(test_support::read_bytes(into, test_support::write_bytes(broken)));
   }
 
   // A field that does not fit fails the write instead of being left out.

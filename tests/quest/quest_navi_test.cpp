@@ -329,7 +329,9 @@ TEST(GameNavi, TheRecordIsReadWithinItsBytesAndItsCap) {
     gui_stream in = gui_stream::reader(bytes.data(), static_cast<uint32_t>(bytes.size() - r.cut));
     navi.serialise(in);
     EXPECT_EQ(in.is_ok(), r.ok) << r.what;
-    if (r.ok) EXPECT_EQ(navi.saved_names.size(), r.claimed) << r.what;
+    if (r.ok) {
+      EXPECT_EQ(navi.saved_names.size(), r.claimed) << r.what;
+    }
   }
 }
 
