@@ -23,10 +23,10 @@ data/fonts/button.xml. Check boxes are two looks ("cols" 2): off, on.
 import math
 
 from kit import picture
-from kit.draw import (AMBER, AMBER_LIGHT, BRASS, BRASS_DARK, INK, PARCHMENT, PARCHMENT_DARK, TEAL, WOOD, WOOD_DARK,
-                      alpha, arrow_icon, check_icon, cross_icon, darken, fill_path, frame_panel, glow, hex, icon_colour,
-                      lighten, linear, look_of, paint_surface, parchment_texture, plate, radial, round_button,
-                      rounded_rect, shaded, stroke_path)
+from kit.draw import (AMBER, AMBER_LIGHT, BRASS, BRASS_DARK, INK, PARCHMENT, TEAL, WOOD, WOOD_DARK, alpha, arrow_icon,
+                      check_icon, cross_icon, darken, fill_path, frame_panel, hex, icon_colour, lighten, linear,
+                      look_of, paint_surface, parchment_texture, plate, radial, round_button, rounded_rect, shaded,
+                      stroke_path)
 
 
 @picture("data/img/dialog/panel_large.tga", 640, 480)
@@ -181,4 +181,3 @@ def tip_centre(cr, cell):
     fill_path(cr, TIP_FILL)
 
 
-_ = (glow, PARCHMENT_DARK)

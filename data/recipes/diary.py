@@ -12,9 +12,9 @@ onward); their second look (chosen) reaches further and is brighter. Page turnin
 import math
 
 from kit import picture
-from kit.draw import (BERRY, GOLD, INK, LEAF, PARCHMENT, WOOD_DARK, alpha, darken, drop_shadow, fill_path,
-                      fill_path_rect, glow, hex, lighten, linear, paint_surface, parchment_texture, radial,
-                      rounded_rect, shaded, stroke_path, vignette, wood_texture)
+from kit.draw import (BERRY, GOLD, INK, PARCHMENT, alpha, darken, drop_shadow, fill_path, fill_path_rect, glow, hex,
+                      lighten, linear, paint_surface, parchment_texture, radial, rounded_rect, shaded, stroke_path,
+                      vignette, wood_texture)
 
 W, H = 1024, 768
 LEATHER = hex("#5a1e1a")
@@ -122,4 +122,3 @@ def leaf_symbol(cr, x, y, r, colour):
 picture("data/img/diary/tab_0.tga", 110, 64, cols=2)(tab(BERRY, quill_symbol))
 picture("data/img/diary/tab_1.tga", 110, 64, cols=2)(tab(hex("#3f7a3a"), leaf_symbol))
 
-_ = (LEAF, WOOD_DARK)

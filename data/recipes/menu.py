@@ -5,21 +5,21 @@
   data/img/menu/btn_main.tga        4 x 260 x 72  the signboard button, looks disabled, normal,
                                                 hover, pressed ("cols" 4); the caption is the
                                                 button's text ("key_text", font data/fonts/button.xml)
-  data/img/menu/shelf_play.tga      340 x 120  a shelf with a candle        ("eff_play_shlef")
-  data/img/menu/shelf_options.tga   340 x 120  a shelf with books           ("eff_options_shlef")
-  data/img/menu/shelf_credits.tga   340 x 120  a shelf with a scroll        ("eff_credits_shlef")
-  data/img/menu/shelf_quit.tga      340 x 120  a shelf with a lantern       ("eff_quit_shlef")
-A shelf's plank runs along its bottom (y 84 to 100); the button stands on
-its left part and the prop on its right end.
+  data/img/menu/shelf_play.tga      340 x 140  a shelf with a candle        ("eff_play_shlef")
+  data/img/menu/shelf_options.tga   340 x 140  a shelf with books           ("eff_options_shlef")
+  data/img/menu/shelf_credits.tga   340 x 140  a shelf with a scroll        ("eff_credits_shlef")
+  data/img/menu/shelf_quit.tga      340 x 140  a shelf with a lantern       ("eff_quit_shlef")
+A shelf's plank runs along it at y 104 to 120 with its brackets below; the
+button stands on its left part (its bottom on y 104) and the prop on its
+right end.
 """
 
 import math
 
 from kit import picture
-from kit.draw import (AMBER, AMBER_LIGHT, BERRY, BRASS, BRASS_DARK, GOLD, INK, LEAF, PARCHMENT, TEAL, WOOD,
-                      WOOD_DARK, WOOD_LIGHT, alpha, darken, drop_shadow, fill_path, fill_path_rect, glow, hex,
-                      lighten, linear, look_of, paint_surface, plate, radial, rounded_rect, shaded, stroke_path,
-                      valley, vignette, wood_texture)
+from kit.draw import (AMBER, AMBER_LIGHT, BERRY, BRASS, GOLD, INK, LEAF, PARCHMENT, TEAL, WOOD, WOOD_DARK, WOOD_LIGHT,
+                      alpha, darken, drop_shadow, fill_path, fill_path_rect, glow, hex, lighten, linear, look_of,
+                      paint_surface, plate, radial, rounded_rect, shaded, stroke_path, valley, vignette, wood_texture)
 
 W, H = 1024, 768
 WINDOW = (70, 70, 520, 620)  # x, y, w, h of the arched window
@@ -103,29 +103,44 @@ def main_button(cr, cell):
     plate(cr, 4, 4, cell.w - 8, cell.h - 8, look_of(cell), face=hex("#6a3a1e"), radius=16, seed=71)
 
 
+PLANK = 104  # the top of a shelf's plank
+
+
+def bracket(cr, x):
+    """An iron bracket under the plank: a bar down the wall and a curled brace."""
+    cr.move_to(x, PLANK + 16)
+    cr.line_to(x, PLANK + 34)
+    cr.move_to(x, PLANK + 32)
+    cr.curve_to(x + 4, PLANK + 22, x + 14, PLANK + 18, x + 22, PLANK + 16)
+    stroke_path(cr, hex("#17171b"), 6)
+    cr.move_to(x, PLANK + 16)
+    cr.line_to(x, PLANK + 34)
+    cr.move_to(x, PLANK + 32)
+    cr.curve_to(x + 4, PLANK + 22, x + 14, PLANK + 18, x + 22, PLANK + 16)
+    stroke_path(cr, hex("#4a4a52"), 3)
+    cr.arc(x, PLANK + 34, 3.5, 0, 2 * math.pi)
+    fill_path(cr, hex("#5a5a62"))
+
+
 def shelf(cr, prop):
     w = 340
     # the plank, lit on its front edge, on two iron brackets
-    for bx in (40, w - 60):
-        cr.move_to(bx, 100)
-        cr.line_to(bx + 20, 100)
-        cr.line_to(bx + 4, 118)
-        cr.close_path()
-        fill_path(cr, hex("#2a2a2e"))
-    drop_shadow(cr, lambda c: c.rectangle(4, 86, w - 8, 12), dx=0, dy=5, blur=5, strength=0.5)
-    cr.rectangle(2, 84, w - 4, 16)
+    for bx in (44, w - 70):
+        bracket(cr, bx)
+    drop_shadow(cr, lambda c: c.rectangle(4, PLANK + 2, w - 8, 12), dx=0, dy=5, blur=5, strength=0.5)
+    cr.rectangle(2, PLANK, w - 4, 16)
     cr.save()
     cr.clip_preserve()
-    paint_surface(cr, wood_texture(w, 20, seed=81, base=WOOD_LIGHT), 0, 82)
+    paint_surface(cr, wood_texture(w, 20, seed=81, base=WOOD_LIGHT), 0, PLANK - 2)
     cr.restore()
-    fill_path(cr, linear(0, 84, 0, 100, [(0, (1, 1, 1, 0.25)), (0.3, (1, 1, 1, 0)), (1, (0, 0, 0, 0.4))]),
+    fill_path(cr, linear(0, PLANK, 0, PLANK + 16, [(0, (1, 1, 1, 0.25)), (0.3, (1, 1, 1, 0)), (1, (0, 0, 0, 0.4))]),
               preserve=True)
     stroke_path(cr, INK, 2)
-    prop(cr, 300, 84)
+    prop(cr, 306, PLANK)
 
 
 def candle(cr, x, base):
-    glow(cr, x, base - 62, 46, AMBER_LIGHT, 0.6)
+    glow(cr, x, base - 62, 38, AMBER_LIGHT, 0.6)
     shaded(cr, lambda c: rounded_rect(c, x - 22, base - 8, 44, 8, 3), BRASS, width=1.5)
     shaded(cr, lambda c: rounded_rect(c, x - 9, base - 52, 18, 46, 3), hex("#f2e6cc"), width=1.5)
     cr.move_to(x, base - 52)
@@ -148,8 +163,8 @@ def books(cr, x, base):
 
 
 def scroll(cr, x, base):
-    shaded(cr, lambda c: rounded_rect(c, x - 34, base - 24, 68, 24, 11), PARCHMENT, width=1.5)
-    for ex in (x - 34, x + 34):
+    shaded(cr, lambda c: rounded_rect(c, x - 22, base - 24, 44, 24, 11), PARCHMENT, width=1.5)
+    for ex in (x - 22, x + 22):
         cr.arc(ex, base - 12, 12, 0, 2 * math.pi)
         fill_path(cr, radial(ex - 3, base - 15, 1, 12, [(0, PARCHMENT), (1, darken(PARCHMENT, 0.3))]),
                   preserve=True)
@@ -160,7 +175,7 @@ def scroll(cr, x, base):
 
 
 def lantern(cr, x, base):
-    glow(cr, x, base - 40, 50, AMBER_LIGHT, 0.5)
+    glow(cr, x, base - 40, 38, AMBER_LIGHT, 0.5)
     shaded(cr, lambda c: rounded_rect(c, x - 18, base - 66, 36, 62, 5), hex("#2e2e34"), width=1.5)
     rounded_rect(cr, x - 12, base - 58, 24, 46, 3)
     fill_path(cr, radial(x, base - 36, 2, 24, [(0, (1, 0.95, 0.75, 1)), (1, AMBER)]))
@@ -173,24 +188,23 @@ def lantern(cr, x, base):
     fill_path_rect(cr, x - 20, base - 6, 40, 6, hex("#2e2e34"))
 
 
-@picture("data/img/menu/shelf_play.tga", 340, 120)
+@picture("data/img/menu/shelf_play.tga", 340, 140)
 def shelf_play(cr, cell):
     shelf(cr, candle)
 
 
-@picture("data/img/menu/shelf_options.tga", 340, 120)
+@picture("data/img/menu/shelf_options.tga", 340, 140)
 def shelf_options(cr, cell):
     shelf(cr, books)
 
 
-@picture("data/img/menu/shelf_credits.tga", 340, 120)
+@picture("data/img/menu/shelf_credits.tga", 340, 140)
 def shelf_credits(cr, cell):
     shelf(cr, scroll)
 
 
-@picture("data/img/menu/shelf_quit.tga", 340, 120)
+@picture("data/img/menu/shelf_quit.tga", 340, 140)
 def shelf_quit(cr, cell):
     shelf(cr, lantern)
 
 
-_ = (AMBER, BRASS_DARK, GOLD)

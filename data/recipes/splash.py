@@ -14,10 +14,10 @@ import math
 import numpy as np
 
 from kit import picture
-from kit.draw import (AMBER, AMBER_LIGHT, BRASS, BRASS_DARK, GOLD, INK, LEAF, NIGHT, PARCHMENT, WOOD_DARK, alpha,
-                      darken, drop_shadow, fill_path, fill_path_rect, glow, hex, lighten, linear, radial,
-                      rounded_rect, shaded, stroke_path, text, text_path, tint, surface_from, paint_surface,
-                      valley, value_noise, vignette)
+from kit.draw import (AMBER, AMBER_LIGHT, BRASS, BRASS_DARK, GOLD, INK, NIGHT, PARCHMENT, WOOD_DARK, alpha, darken,
+                      drop_shadow, fill_path, fill_path_rect, glow, hex, lighten, linear, radial, rounded_rect,
+                      shaded, stroke_path, text, text_path, tint, surface_from, paint_surface, valley, value_noise,
+                      vignette)
 
 W, H = 1024, 768
 
@@ -66,7 +66,6 @@ def quillmoor(cr, cell):
     glow(cr, W / 2, H * 0.42, 420, hex("#3c5a9a"), 0.35)
     # an inkwell with the quill standing in it
     cx, base = W / 2 - 40, H * 0.56
-    drop_shadow(cr, lambda c: rounded_rect(c, cx - 60, base - 70, 120, 80, 22), dx=6, dy=8)
 
     def well(c):
         c.move_to(cx - 58, base)
@@ -74,6 +73,7 @@ def quillmoor(cr, cell):
         c.line_to(cx + 22, base - 72)
         c.curve_to(cx + 40, base - 70, cx + 66, base - 40, cx + 58, base)
         c.close_path()
+    drop_shadow(cr, well, dx=8, dy=6)
     shaded(cr, well, hex("#2c3e3a"), outline=hex("#0a100f"), width=3, light=0.5)
     shaded(cr, lambda c: rounded_rect(c, cx - 26, base - 88, 52, 20, 6), BRASS, outline=BRASS_DARK, width=2)
     cr.save()
@@ -194,4 +194,3 @@ def bar_spark(cr, cell):
     fill_path(cr, (1, 1, 0.95, 1))
 
 
-_ = (LEAF,)

@@ -162,6 +162,27 @@ def recipes():
     return list(_recipes)
 
 
+# Screens assembled from the generated pictures and fonts for the contact
+# sheet, in declaration order.
+_mockups = []
+
+
+def mockup(title, w=1024, h=768):
+    """A screen put together on the contact sheet: fn(screen) places
+    pictures and texts (kit.sheet.Screen), so the pieces are judged as the
+    player sees them. It makes no file of the game."""
+
+    def wrap(fn):
+        _mockups.append((title, w, h, fn))
+        return fn
+
+    return wrap
+
+
+def mockups():
+    return list(_mockups)
+
+
 def load_modules(folder):
     """Imports every recipe module of the folder (sorted by name); answers
     {module name: source path}."""

@@ -317,7 +317,7 @@ def plate(cr, x, y, w, h, look, face=WOOD, rim=BRASS, radius=12, seed=5):
     if look == "disabled":
         face, rim = mix(grey(face), face, 0.25), mix(grey(rim), rim, 0.2)
     if look == "hover":
-        face, rim = mix(face, AMBER, 0.28), mix(rim, AMBER_LIGHT, 0.35)
+        face, rim = lighten(mix(face, AMBER, 0.4), 0.08), mix(rim, AMBER_LIGHT, 0.5)
     if look == "pressed":
         face = darken(face, 0.2)
 
@@ -330,7 +330,7 @@ def plate(cr, x, y, w, h, look, face=WOOD, rim=BRASS, radius=12, seed=5):
     if look == "hover":
         for i in range(5, 0, -1):
             rounded_rect(cr, x + 1.5 - i * 0.3, y + 1.5 - i * 0.3, w - 3 + i * 0.6, h - 3 + i * 0.6, radius)
-            stroke_path(cr, alpha(AMBER_LIGHT, 0.12), i * 1.2)
+            stroke_path(cr, alpha(AMBER_LIGHT, 0.2), i * 1.4)
     # the brass rim
     outer(cr)
     fill_path(cr, linear(0, y, 0, y + h, [(0, lighten(rim, 0.45)), (0.5, rim), (1, darken(rim, 0.45))]),
