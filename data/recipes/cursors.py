@@ -103,14 +103,32 @@ def spade_tool(cr, scale=1.0):
 
 
 def hammer_tool(cr, scale=1.0):
+    """A claw hammer standing on its face at (0, 0): the head rises above the
+    face, the handle leaves its middle to the upper right."""
     cr.scale(scale, scale)
-    # the head lies across the handle; its striking face is at the tip
-    handle(cr, 14, 90, 8)
-    shaded(cr, lambda c: rounded_rect(c, 2, -13, 22, 26, 3), STEEL, width=1.6, box=(0, -13, 0, 13))
-    shaded(cr, lambda c: rounded_rect(c, -1, -9, 6, 18, 2), lighten(STEEL, 0.2), width=1.2, box=(0, -9, 0, 9))
-    cr.move_to(9, -13)
-    cr.line_to(9, 13)
-    stroke_path(cr, alpha(darken(STEEL, 0.5), 0.5), 1)
+    cr.save()
+    cr.translate(8, -17)
+    cr.rotate(math.radians(-18))
+    handle(cr, 0, 66, 8)
+    cr.restore()
+
+    def head(c):
+        c.move_to(-9, 0)
+        c.line_to(-9, -6)
+        c.line_to(-7, -8)
+        c.line_to(-7, -26)
+        c.curve_to(-7, -34, -4, -40, 2, -46)
+        c.line_to(5, -44)
+        c.curve_to(2, -38, 1, -33, 3, -30)
+        c.line_to(7, -30)
+        c.line_to(7, -8)
+        c.line_to(9, -6)
+        c.line_to(9, 0)
+        c.close_path()
+    shaded(cr, head, STEEL, width=1.6, box=(-9, -46, 9, 0))
+    cr.move_to(-9, -6)
+    cr.line_to(9, -6)
+    stroke_path(cr, alpha(darken(STEEL, 0.5), 0.6), 1)
 
 
 def dust(cr, t, seed, colour, tip=(0, 0)):
@@ -151,20 +169,28 @@ def spade(cr, cell):
 @picture("data/img/lev/cursors/molotok.jpg", 96, 96, rows=20, mask=True)
 def hammer(cr, cell):
     t = cell.t
-    # drawn back and lifted, then a quick strike on the tip, then rest
-    back = 1 - t / 0.55 if t < 0.55 else 0.0
+    # at rest on the first frame (where a one-shot cursor waits), lifted about
+    # the grip, then a quick strike on the face and the sparks of the blow
+    if t < 0.45:
+        raised = math.sin(t / 0.45 * math.pi / 2)
+    elif t < 0.6:
+        raised = 1 - (t - 0.45) / 0.15
+    else:
+        raised = 0.0
     cr.translate(18, 74)
-    if t > 0.55:
-        k = (t - 0.55) / 0.45
+    if t > 0.6:
+        k = (t - 0.6) / 0.4
         for i in range(5):
             a = math.radians(200 + i * 35)
-            r0, r1 = 5 + k * 5, 9 + k * 11
-            cr.move_to(math.cos(a) * r0 + 4, math.sin(a) * r0 * 0.7 + 4)
-            cr.line_to(math.cos(a) * r1 + 4, math.sin(a) * r1 * 0.7 + 4)
+            r0, r1 = 8 + k * 5, 12 + k * 10
+            cr.move_to(math.cos(a) * r0, -math.sin(a) * r0 * 0.5)
+            cr.line_to(math.cos(a) * r1, -math.sin(a) * r1 * 0.5)
             stroke_path(cr, alpha(AMBER_LIGHT, 1 - k), 2)
-    cr.translate(10 * back, -18 * back)
-    along(cr, -28 * back)
-    hammer_tool(cr, 0.92)
+    grip = (68, -38)
+    cr.translate(*grip)
+    cr.rotate(math.radians(24 * raised))
+    cr.translate(-grip[0], -grip[1])
+    hammer_tool(cr)
 
 
 def small_tool(draw, hot):
@@ -177,7 +203,10 @@ def small_tool(draw, hot):
 
 cursor_file("data/img/lev/cursors/kist.cur", 32, hot=(6, 27))(small_tool(brush_tool, (6, 27)))
 cursor_file("data/img/lev/cursors/lopata.cur", 32, hot=(8, 25))(small_tool(spade_tool, (8, 25)))
-cursor_file("data/img/lev/cursors/molotok.cur", 32, hot=(6, 25))(small_tool(hammer_tool, (6, 25)))
+@cursor_file("data/img/lev/cursors/molotok.cur", 32, hot=(6, 25))
+def small_hammer(cr, cell):
+    cr.translate(6, 25)
+    hammer_tool(cr, 1 / 3.0)
 
 
 # --- icons: 40 x 40 looping strips --------------------------------------------

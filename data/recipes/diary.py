@@ -1,11 +1,11 @@
 """The diary: an open book on a desk, and its bookmark tabs.
 
-  data/img/diary/book.jpg    1024 x 768  the open book; the left page spans x 120 to 500, the right
-                                         page x 524 to 904, both y 90 to 690
+  data/img/diary/book.jpg    1024 x 768  the open book; the left page spans x 120 to 512, the right
+                                         page x 524 to 916, both y 84 to 696
   data/img/diary/tab_0.tga   2 x 110 x 64  the red bookmark tab ("bm_0"), looks: behind, chosen
   data/img/diary/tab_1.tga   2 x 110 x 64  the green bookmark tab ("bm_1")
 The tabs are check boxes standing out of the book's right edge (x 904
-onward); their second look (chosen) reaches further and is brighter. Page turning and closing use the dialog buttons
+onward, over the cover); their second look (chosen) reaches further and is brighter. Page turning and closing use the dialog buttons
 (data/img/dialog/btn_left.tga, btn_right.tga, btn_close.tga).
 """
 
