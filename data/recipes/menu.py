@@ -108,16 +108,12 @@ PLANK = 104  # the top of a shelf's plank
 
 def bracket(cr, x):
     """An iron bracket under the plank: a bar down the wall and a curled brace."""
-    cr.move_to(x, PLANK + 16)
-    cr.line_to(x, PLANK + 34)
-    cr.move_to(x, PLANK + 32)
-    cr.curve_to(x + 4, PLANK + 22, x + 14, PLANK + 18, x + 22, PLANK + 16)
-    stroke_path(cr, hex("#17171b"), 6)
-    cr.move_to(x, PLANK + 16)
-    cr.line_to(x, PLANK + 34)
-    cr.move_to(x, PLANK + 32)
-    cr.curve_to(x + 4, PLANK + 22, x + 14, PLANK + 18, x + 22, PLANK + 16)
-    stroke_path(cr, hex("#4a4a52"), 3)
+    for colour, width in ((hex("#17171b"), 6), (hex("#4a4a52"), 3)):  # dark edge, then the iron
+        cr.move_to(x, PLANK + 16)
+        cr.line_to(x, PLANK + 34)
+        cr.move_to(x, PLANK + 32)
+        cr.curve_to(x + 4, PLANK + 22, x + 14, PLANK + 18, x + 22, PLANK + 16)
+        stroke_path(cr, colour, width)
     cr.arc(x, PLANK + 34, 3.5, 0, 2 * math.pi)
     fill_path(cr, hex("#5a5a62"))
 
@@ -188,23 +184,9 @@ def lantern(cr, x, base):
     fill_path_rect(cr, x - 20, base - 6, 40, 6, hex("#2e2e34"))
 
 
-@picture("data/img/menu/shelf_play.tga", 340, 140)
-def shelf_play(cr, cell):
-    shelf(cr, candle)
+def shelf_with(prop):
+    return lambda cr, cell: shelf(cr, prop)
 
 
-@picture("data/img/menu/shelf_options.tga", 340, 140)
-def shelf_options(cr, cell):
-    shelf(cr, books)
-
-
-@picture("data/img/menu/shelf_credits.tga", 340, 140)
-def shelf_credits(cr, cell):
-    shelf(cr, scroll)
-
-
-@picture("data/img/menu/shelf_quit.tga", 340, 140)
-def shelf_quit(cr, cell):
-    shelf(cr, lantern)
-
-
+for _name, _prop in (("play", candle), ("options", books), ("credits", scroll), ("quit", lantern)):
+    picture("data/img/menu/shelf_%s.tga" % _name, 340, 140)(shelf_with(_prop))
