@@ -25,10 +25,11 @@
 
 namespace data_check {
 
-const std::vector<std::string> key_attributes = {"key_text", "key_text_tooltips", "gftxt", "gdtxt"};
+// A scene object's "gdtxt" and the key of __quest__.set_mdown_text are key
+// parts that the scene completes with the location number: not listed.
+const std::vector<std::string> key_attributes = {"key_text", "key_text_tooltips", "gftxt"};
 
-const std::vector<key_function> key_functions = {
-    {"add_task", 1}, {"mess_hero", 1}, {"mess_hero_modal", 1}, {"set_mdown_text", 2}};
+const std::vector<key_function> key_functions = {{"add_task", 1}, {"mess_hero", 1}, {"mess_hero_modal", 1}};
 
 namespace {
 

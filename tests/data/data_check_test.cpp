@@ -137,7 +137,6 @@ TEST(ScriptKeys, PlainLiteralsAtTheKeyArgumentOfTheKeyFunctionsAreFound) {
       {"__quest__.add_task(\"t\", \"k1\")", {"k1"}},
       {"mess_hero('hero_main', 'k2', 2.0)", {"k2"}},
       {"mess_hero_modal(\"hero_main\", \"\"\"k3\"\"\", 1.0)", {"k3"}},
-      {"set_mdown_text(name, \"open\", \"k4\")", {"k4"}},
       {"add_task(\n    name(1, \"x\"),\n    \"k5\")", {"k5"}},
       {"mess_hero(\"h\", key, 1.0)", {}},
       {"mess_hero(\"h\", \"a\" + b, 1.0)", {}},
