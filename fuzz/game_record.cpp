@@ -2,14 +2,13 @@
 // scene parts (the first byte picks which). A record that reads cleanly must
 // write back into exactly the size its count gives.
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <vector>
 
 #include "gui/gui_manager.h"
 #include "gui/gui_stream.h"
 #include "minigames/base_level.h"
 #include "quest/quest_navi.h"
+#include "record_fuzz.h"
 
 namespace {
 
@@ -18,16 +17,6 @@ class navi : public quest_game::s_game_navi {
  public:
   bool report(e_gui::s_obj*, int, intptr_t) override { return true; }
 };
-
-template <class T>
-void write_back(T& record) {
-  gui_stream count = gui_stream::counter();
-  record.serialise(count);
-  std::vector<uint8_t> buf(count.get_size());
-  gui_stream out = gui_stream::writer(buf.data(), count.get_size());
-  record.serialise(out);
-  if (!out.is_complete()) std::abort();
-}
 
 // The seeds name their record by its index here: new records go at the end.
 enum record_kind { kind_level, kind_navi, kind_count };
@@ -47,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         level->update_layout();
         level->init_object(true);
         level->update(10);
-        write_back(*level);
+        expect_writes_back(*level);
       }
       level->release();
       break;
@@ -55,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case kind_navi: {
       navi n;
       n.serialise(in);
-      if (in.is_ok()) write_back(n);
+      if (in.is_ok()) expect_writes_back(n);
       break;
     }
     default:
