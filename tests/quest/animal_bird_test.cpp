@@ -16,7 +16,16 @@ using animal_test::Animals;
 using animal_test::rect_at;
 using widget_test::countdown_steps;
 
-using Birds = Animals;
+struct Birds : Animals {
+  // A bird of the type on the idle strip (4 rows of 40 x 20) centred on
+  // (x, y), with more settings, alone in its area.
+  template <class T = s_bird>
+  T* load_bird(const std::string& type, float x, float y, const std::string& settings) {
+    e_gui::s_obj* top = load("<bird_areal>birds<" + type + " rect=\"" + rect_at(x, y, 40, 20) +
+                             "\" img=\"bird_idle\" rows=\"4\" " + settings + ">b</" + type + "></bird_areal>");
+    return top ? child<T>(top, "b") : nullptr;
+  }
+};
 
 TEST_F(Birds, CreatorsAnswerTheirOwnTypeNamesOnly) {
   struct row {
@@ -58,11 +67,9 @@ TEST_F(Birds, CreatorsAnswerTheirOwnTypeNamesOnly) {
 // The idle strip of 4 rows at 0.1 a step for 2.0: the time runs out after
 // 200 steps, the rows run on to their next return to 1, then the act starts.
 TEST_F(Birds, IdleRunsItsTimeThenClosesItsCycleBeforeTheAct) {
-  e_gui::s_obj* top = load("<bird_areal>birds<bird rect=\"" + rect_at(300, 200, 40, 20) +
-                           "\" img=\"bird_idle\" rows=\"4\" idle_duration=\"2,2\" frame_idle_speed=\"0.1\""
-                           " img_1_act=\"bird_act1\" cnt_1_rows=\"3\" act_1_duration=\"1,1\" frame_1_speed=\"0.25\">"
-                           "b</bird></bird_areal>");
-  s_bird* bird = child<s_bird>(top, "b");
+  s_bird* bird = load_bird("bird", 300, 200,
+                           "idle_duration=\"2,2\" frame_idle_speed=\"0.1\" img_1_act=\"bird_act1\" cnt_1_rows=\"3\""
+                           " act_1_duration=\"1,1\" frame_1_speed=\"0.25\"");
   ASSERT_NE(bird, nullptr);
   EXPECT_EQ(bird->act_count, 1);
   EXPECT_EQ(bird->p_img, image("bird_idle"));
@@ -117,12 +124,10 @@ TEST_F(Birds, IdleAndRandomActsTakeTurns) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
-    e_gui::s_obj* top = load("<bird_areal>birds<bird rect=\"" + rect_at(300, 200, 40, 20) +
-                             "\" img=\"bird_idle\" rows=\"4\" idle_duration=\"0.2,0.6\" frame_idle_speed=\"0.5\"" +
-                             " act_1_duration=\"0.2,0.4\" act_2_duration=\"0.2,0.4\" frame_1_speed=\"0.5\""
-                             " frame_2_speed=\"0.5\"" +
-                             r.acts + ">b</bird></bird_areal>");
-    s_bird* bird = child<s_bird>(top, "b");
+    s_bird* bird = load_bird("bird", 300, 200,
+                             std::string("idle_duration=\"0.2,0.6\" frame_idle_speed=\"0.5\" act_1_duration=\"0.2,0.4\""
+                                         " act_2_duration=\"0.2,0.4\" frame_1_speed=\"0.5\" frame_2_speed=\"0.5\"") +
+                                 r.acts);
     ASSERT_NE(bird, nullptr);
     // A start leaves the whole time ahead; the names of the strips started.
     std::vector<std::string> started;
@@ -159,7 +164,7 @@ TEST_F(Birds, IdleAndRandomActsTakeTurns) {
     EXPECT_GE(*idle_durations.begin(), 0.2f);
     EXPECT_LE(*idle_durations.rbegin(), 0.6f);
     EXPECT_EQ(bird->act_anims[0].rows, 1);
-    mgr->delete_object(top);
+    mgr->delete_object(bird->p_parent);
     mgr->flush_deleted();
   }
 }
@@ -168,10 +173,7 @@ TEST_F(Birds, IdleAndRandomActsTakeTurns) {
 // after another, each facing its way, each the same length, each ending out
 // of sight.
 TEST_F(Birds, FlightsTakeTheirTimeFaceTheirWayAndKeepTheirLength) {
-  e_gui::s_obj* top = load("<bird_areal>birds<bird_fly rect=\"" + rect_at(400, 150, 40, 20) +
-                           "\" img=\"bird_idle\" rows=\"4\" time_fly=\"4,4\" time_delay=\"0.5,1\">b</bird_fly>"
-                           "</bird_areal>");
-  s_fly_bird* bird = child<s_fly_bird>(top, "b");
+  s_fly_bird* bird = load_bird<s_fly_bird>("bird_fly", 400, 150, "time_fly=\"4,4\" time_delay=\"0.5,1\"");
   ASSERT_NE(bird, nullptr);
   EXPECT_EQ(bird->base_y, 150.0f);
   EXPECT_GE(bird->delay_time, 5.0f);
@@ -218,23 +220,19 @@ TEST_F(Birds, FlightsTakeTheirTimeFaceTheirWayAndKeepTheirLength) {
 // A bird saved in the middle of its third act comes back with all three acts,
 // each holding its own strip, and goes back to the idle strip after the act.
 TEST_F(Birds, SaveAndLoadKeepEveryActAndTheIdleStrip) {
-  e_gui::s_obj* top = load("<bird_areal>birds<bird rect=\"" + rect_at(300, 200, 40, 20) +
-                           "\" img=\"bird_idle\" rows=\"4\" idle_duration=\"0.2,0.2\" frame_idle_speed=\"0.5\""
+  s_bird* bird = load_bird("bird", 300, 200, "idle_duration=\"0.2,0.2\" frame_idle_speed=\"0.5\""
                            " img_1_act=\"bird_act1\" img_2_act=\"bird_act2\" img_3_act=\"bird_act3\""
                            " cnt_1_rows=\"2\" cnt_2_rows=\"3\" cnt_3_rows=\"5\" act_3_duration=\"3,4\""
-                           " frame_3_speed=\"0.05\">b</bird></bird_areal>");
-  s_bird* bird = child<s_bird>(top, "b");
+                           " frame_3_speed=\"0.05\"");
   ASSERT_NE(bird, nullptr);
   for (int n = 0; n < 5000 && bird->p_img != image("bird_act3"); ++n) step();
   ASSERT_EQ(bird->p_img, image("bird_act3"));
   step(20);
 
-  e_gui::s_obj* back_top = save_and_load(top);
+  e_gui::s_obj* back_top = save_and_load(bird->p_parent);
   ASSERT_NE(back_top, nullptr);
   s_bird* back = child<s_bird>(back_top, "b");
   ASSERT_NE(back, nullptr);
-  mgr->delete_object(top);
-  mgr->flush_deleted();
 
   EXPECT_EQ(back->act_count, 3);
   EXPECT_EQ(back->idle_anim.image, image("bird_idle"));
@@ -269,10 +267,7 @@ TEST_F(Birds, SaveAndLoadKeepEveryActAndTheIdleStrip) {
 // A flying bird saved in the middle of a flight goes on from the saved point
 // around the base it was laid out with; a cut record does not read.
 TEST_F(Birds, RestoredFlyingBirdGoesOnWithItsFlight) {
-  e_gui::s_obj* top = load("<bird_areal>birds<bird_fly rect=\"" + rect_at(400, 150, 40, 20) +
-                           "\" img=\"bird_idle\" rows=\"4\" idle_duration=\"100,100\" time_fly=\"6,6\">b</bird_fly>"
-                           "</bird_areal>");
-  s_fly_bird* bird = child<s_fly_bird>(top, "b");
+  s_fly_bird* bird = load_bird<s_fly_bird>("bird_fly", 400, 150, "idle_duration=\"100,100\" time_fly=\"6,6\"");
   ASSERT_NE(bird, nullptr);
   int n = 0;
   while (bird->flight_remaining == 0.0f && n++ < 3000) step();
@@ -280,7 +275,7 @@ TEST_F(Birds, RestoredFlyingBirdGoesOnWithItsFlight) {
   ASSERT_NE(bird->flight_remaining, 0.0f);
   ASSERT_NE(bird->m_center.y, bird->base_y);
 
-  e_gui::s_obj* back_top = save_and_load(top);
+  e_gui::s_obj* back_top = save_and_load(bird->p_parent, true);
   ASSERT_NE(back_top, nullptr);
   s_fly_bird* back = child<s_fly_bird>(back_top, "b");
   ASSERT_NE(back, nullptr);

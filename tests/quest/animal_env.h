@@ -94,13 +94,17 @@ class Animals : public ::testing::Test {
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) mgr->update(10);
   }
-  // Saves the subtree and loads it back under the root.
-  e_gui::s_obj* save_and_load(e_gui::s_obj* top, std::string* bytes = nullptr) {
+  // Saves the subtree and loads it back under the root; the saved subtree
+  // is deleted unless it is kept.
+  e_gui::s_obj* save_and_load(e_gui::s_obj* top, bool keep = false) {
     const std::string path = test_support::temp_dir() + "animals.sav";
     mgr->save_object_tree(path.c_str(), top);
-    if (bytes) *bytes = test_support::read_file(path);
     e_gui::s_obj* back = mgr->load_object_tree(path.c_str());
     if (back) mgr->attach_object(mgr->get_root(), back);
+    if (!keep) {
+      mgr->delete_object(top);
+      mgr->flush_deleted();
+    }
     return back;
   }
   e_engine::i_image* image(const char* name) { return app.images.at(name).get(); }

@@ -143,8 +143,6 @@ TEST_F(Spiders, RestoredSpiderStartsOverOutOfSight) {
   ASSERT_NE(back_web, nullptr);
   s_spider* back = child<s_spider>(back_web, "s");
   ASSERT_NE(back, nullptr);
-  mgr->delete_object(web);
-  mgr->flush_deleted();
   EXPECT_EQ(back->p_listener, dynamic_cast<animal::s_spider_areal*>(back_web));
   EXPECT_LE(max_y(back), 0.0f);
   EXPECT_EQ(back->target_y, -60.0f);

@@ -268,7 +268,7 @@ TEST_F(Swarms, SizesAreHeldAndRestoredSwarmsDrawNewMembers) {
       EXPECT_TRUE(frames(graph).empty());
     }
     if (r.size == 5) {
-      e_gui::s_obj* back_top = save_and_load(top);
+      e_gui::s_obj* back_top = save_and_load(top, true);
       ASSERT_NE(back_top, nullptr);
       s_fish_type* back_school = child<s_fish_type>(back_top, "school");
       s_fly_type* back_swarm = child<s_fly_type>(back_top, "swarm");
