@@ -71,6 +71,9 @@ class s_obj : public e_engine::t_s_anim_settings<s_frame_object_2d> {
   virtual bool dispatch_event(int code, intptr_t param);
   // Passes the report up to the parent; false without a parent.
   virtual bool on_child_event(s_obj* sender, int code, intptr_t param);
+  // The child has left this object's child list (moved elsewhere, or taken
+  // out to be deleted): an object that keeps a pointer to a child drops it.
+  virtual void on_child_removed(s_obj* child) {}
   virtual void set_center(const e_engine::s_point* pos) {}
   virtual bool set_param(const std::string& key, const std::string& value);
   virtual bool reserved_query() { return false; }

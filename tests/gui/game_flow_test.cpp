@@ -147,7 +147,8 @@ TEST_F(GameFlow, CatalogueSectionScreenFramesSaveAndShutdown) {
   app->fade_in_music("theme.ogg", 0.1f);
   e_engine::s_point at{100.0f, 100.0f};
   mgr->start_emmiter(&at, "sparks");
-  for (int i = 0; i < 20; ++i) {
+  // Frames on the real clock until the effect has spawned.
+  for (int i = 0; i < 2000 && !mgr->get_particle_manager()->get_first_particle(); ++i) {
     mgr->set_dirty();
     app->tick();
     platform::sleep_ms(5);

@@ -1,0 +1,19 @@
+// Codes of the game shell: the show states of the fade wrappers and the
+// message codes screens send up the tree with s_obj::on_child_event. The
+// GUI library's own codes are in gui/gui_codes.h; each screen adds its codes
+// here so that no two screens use one number for two meanings.
+#pragma once
+
+// i_show_state of the fade wrappers.
+enum show_state : int {
+  show_state_shown = 0,
+  show_state_hidden = 1,
+  show_state_hiding = 2,
+  show_state_showing = 3,
+};
+
+enum message_code : int {
+  msg_user_changed = 11011,  // a user was created or chosen
+  msg_user_deleted = 11012,  // the player confirmed a deletion
+  msg_save_game = 11202,     // save the game and the user profiles
+};
