@@ -6,14 +6,11 @@
 
 #include <cstdint>
 
+#include "game/base/game_codes.h"
 #include "gui/o_sprite.h"
 #include "gui/phy_object.h"
 
 namespace animal {
-
-// Sent up by a spider when it initialises (sender the spider, param 0), so
-// that its area becomes its listener.
-constexpr int msg_spider_register = 11111;
 
 class s_spider;
 
@@ -31,8 +28,8 @@ class s_spider_areal : public e_gui::s_obj, public s_spider_listener {
  public:
   using s_obj::s_obj;
 
-  // Takes a registering spider as its listener's owner; every other report
-  // goes on up.
+  // Becomes the listener of a spider that registers (msg_spider_register);
+  // every other report goes on up.
   bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
   // A random spot in the upper right part of the screen.
   void choose_spot(s_spider* spider) override;

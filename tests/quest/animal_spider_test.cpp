@@ -96,8 +96,8 @@ TEST_F(Spiders, OnlyAnAreaTakesTheSpider) {
   test_support::write_file(path, "<spider img=\"spider\">s</spider>");
   auto* lone = dynamic_cast<s_spider*>(mgr->load_object_file(path.c_str(), parent));
   ASSERT_NE(lone, nullptr);
-  EXPECT_EQ(parent->count(animal::msg_spider_register, lone), 1u);
-  EXPECT_EQ(parent->params(animal::msg_spider_register), std::vector<intptr_t>{0});
+  EXPECT_EQ(parent->count(msg_spider_register, lone), 1u);
+  EXPECT_EQ(parent->params(msg_spider_register), std::vector<intptr_t>{0});
   EXPECT_EQ(lone->p_listener, nullptr);
   EXPECT_EQ(steps_to_drop(lone, 3100), -1);
   EXPECT_LE(max_y(lone), 0.0f);

@@ -15,5 +15,6 @@ enum show_state : int {
 enum message_code : int {
   msg_user_changed = 11011,  // a user was created or chosen
   msg_user_deleted = 11012,  // the player confirmed a deletion
+  msg_spider_register = 11111,  // a spider asks its area to pick where it drops (param 0)
   msg_save_game = 11202,     // save the game and the user profiles
 };
