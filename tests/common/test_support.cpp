@@ -88,8 +88,9 @@ bool wait_until(const std::function<bool()>& condition, int timeout_ms) {
 
 #if defined(__SANITIZE_ADDRESS__)
 // With a display, SDL opens the session bus library, which keeps a buffer it
-// never frees; that is not a leak of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+// never frees; the embedded interpreter keeps the types it readied after it
+// is finalised. Neither is a leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:PyType_Ready\n"; }
 #endif
 
 int main(int argc, char** argv) {

@@ -13,8 +13,12 @@ enum show_state : int {
 };
 
 enum message_code : int {
-  msg_user_changed = 11011,  // a user was created or chosen
-  msg_user_deleted = 11012,  // the player confirmed a deletion
+  msg_level_title = 11000,     // param: a mini-game's title, a wide text's address
+  msg_show_help_text = 11006,  // param: a text key's address
+  msg_level_hint = 11009,      // param: the address of a mini-game's help text key
+  msg_user_changed = 11011,    // a user was created or chosen
+  msg_user_deleted = 11012,    // the player confirmed a deletion
   msg_spider_register = 11111,  // a spider asks its area to pick where it drops (param 0)
-  msg_save_game = 11202,     // save the game and the user profiles
+  msg_save_game = 11202,       // save the game and the user profiles
+  msg_find_hint = 20007,       // down to the scene; param: the hint request record's address
 };
