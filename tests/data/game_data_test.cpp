@@ -11,12 +11,26 @@
 #include <string>
 
 #include "data/data_check.h"
+#include "gui/o_obj.h"
+#include "quest/animal_bird.h"
+#include "quest/animal_fish.h"
+#include "quest/animal_fly.h"
+#include "quest/animal_spider.h"
 
 namespace {
 
-// The game-wide object factory, once the game has one; until then the object
-// files build with the GUI library's own types.
-const e_gui::object_creator game_factory = nullptr;
+// Until the game has its game-wide object factory, the object files build
+// with the GUI library's own types, the classes whose creators stand so far,
+// and a plain object for any other type name, as without a factory.
+e_gui::s_obj* interim_factory(const char* type_name, e_gui::i_gui_env* env) {
+  for (auto create : {animal::create_bird_object, animal::create_fish_object, animal::create_fly_object,
+                      animal::create_spider_object})
+    if (e_gui::s_obj* obj = create(type_name, env)) return obj;
+  e_gui::s_obj* obj = new e_gui::s_obj(env);
+  obj->m_type_name = type_name;
+  return obj;
+}
+const e_gui::object_creator game_factory = interim_factory;
 
 // The cursors and icons the game registers when "main_section" has loaded
 // (frames are the strip's rows), and the system cursor files.

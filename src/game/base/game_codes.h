@@ -30,6 +30,7 @@ enum message_code : int {
   msg_user_deleted = 11012,               // the player confirmed a deletion
   msg_level_passed = 11017,               // lock the menu button (a pass, a tab or sub-level change starts)
   msg_level_unlock = 11018,               // unlock the menu button
+  msg_spider_register = 11111,            // a spider asks its area to pick where it drops (param 0)
   msg_save_game = 11202,                  // save the game and the user profiles
   msg_find_hint = 20007,                  // down to the scene; param: the hint request record's address
 };
