@@ -52,8 +52,6 @@ enum game_interface_code : int {
   msg_take_hummer = 11004,        // interface -> scene
   msg_take_spade = 11005,         // interface -> scene
   msg_show_tool_panel = 11007,    // scene -> interface; param: seconds the tool panel stays in
-  msg_level_passed = 11017,       // lock the menu button (a pass, a tab or sub-level change starts)
-  msg_level_unlock = 11018,       // unlock the menu button
   msg_diary_updated = 11022,      // scene -> interface: a diary item opened
   msg_diary_page_showed = 11023,  // bookmark -> diary; param: the page shown
   msg_frames_out = 11200,         // scene -> interface: the frames slide out
