@@ -16,14 +16,6 @@ constexpr float mouth_fade_step = 50.0f;
 constexpr int32_t mouth_moves = 5;
 
 template <class W>
-void fade_in(W& obj) {
-  obj.i_show_state = show_state_showing;
-  obj.enable_draw(true);
-  obj.enable_update(true);
-  obj.dispatch_event(gui_event_rebuild, 0);
-}
-
-template <class W>
 void fade_out(W& obj) {
   obj.i_show_state = show_state_hiding;
 }
@@ -51,7 +43,7 @@ void switch_part(P* (&parts)[s_hero_body::max_parts], int32_t count, int32_t& cu
   for (int32_t i = 0; i < count; ++i) {
     if (parts[i]->m_object_name == name) {
       current = i;
-      fade_in(*parts[i]);
+      start_showing(*parts[i]);
       return;
     }
   }
@@ -94,7 +86,7 @@ void s_hero_eyes::serialise(gui_stream& stream) {
 bool s_hero_eyes::update(uint32_t step_ms) {
   if (f_blink_interval != 0.0f && f_blink_timer != 0.0f) {
     f_blink_timer = std::max(f_blink_timer - 0.01f, 0.0f);
-    if (f_blink_timer == 0.0f) fade_in(*this);
+    if (f_blink_timer == 0.0f) start_showing(*this);
   }
   return t_s_wraper_controller_show_alpha::update(step_ms);
 }
@@ -214,7 +206,7 @@ bool s_hero_object::init_object(bool restored) {
       if (p_baloons[i]->m_object_name == m_saved_baloon) p_cur_baloon = p_baloons[i];
   }
   set_character(m_body_name, std::string(), std::string());
-  if (!restored && b_keep_shown) fade_in(*this);
+  if (!restored && b_keep_shown) start_showing(*this);
   on_child_event(this, msg_hero_registers, restored ? 1 : 0);
   return true;
 }
@@ -298,7 +290,7 @@ void s_hero_object::show_message(const std::string& key, bool modal) {
   const char16_t* text = app ? app->get_text(key.c_str()) : nullptr;
   if (!text || !*text) return;
   b_message_modal = modal ? 1 : 0;
-  fade_in(*this);
+  start_showing(*this);
   s_hero_baloon* free = nullptr;
   for (uint8_t i = 0; i < i_baloon_count && !free; ++i)
     if (!p_baloons[i]->b_busy) free = p_baloons[i];
@@ -311,7 +303,7 @@ void s_hero_object::show_message(const std::string& key, bool modal) {
       txt->set_text(txt->m_text.c_str());
     }
   }
-  fade_in(*free);
+  start_showing(*free);
   m_last_key = key;
   i_mouth_moves = mouth_moves;
   b_mouth_open = 0;
@@ -338,7 +330,7 @@ void s_hero_object::set_character(const std::string& body, const std::string& ey
     auto it = m_bodies.find(body);
     if (it != m_bodies.end()) {
       p_cur_body = it->second;
-      fade_in(*p_cur_body);
+      start_showing(*p_cur_body);
       m_body_name = body;
     }
   }
