@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -211,6 +212,19 @@ TEST(HeroObject, AModalMessageTakesThePressesUntilTheSceneLetsItGo) {
   EXPECT_NE(f.parent->p_focus, f.hero);
   f.h.press(500, 400);
   EXPECT_EQ(f.scene->presses, 2);
+}
+
+TEST(HeroObject, EyesOnceShownKeepBlinking) {
+  guide_fixture f;
+  s_hero_eyes* lids = f.body("body")->p_eyes[0];
+  // Shown at the start, the lids fade straight out again, then wait.
+  ASSERT_GT(f.h.step_until([&] { return lids->i_show_state == show_state_hidden; }, 200), 0);
+  EXPECT_GE(lids->f_blink_interval, 1.0f);
+  EXPECT_LE(lids->f_blink_interval, 5.0f);
+  EXPECT_EQ(lids->f_blink_timer, lids->f_blink_interval);
+  int wait = 0;
+  for (float left = lids->f_blink_interval; left != 0.0f; ++wait) left = std::max(left - 0.01f, 0.0f);
+  EXPECT_EQ(f.h.step_until([&] { return lids->i_show_state == show_state_showing; }, 1000), wait);
 }
 
 TEST(HeroObject, UnknownPartsSwitchTheOldOffAndShowNone) {

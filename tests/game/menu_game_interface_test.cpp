@@ -470,24 +470,32 @@ TEST(GameInterface, ARunningTutorialJudgesPressesOnTheScene) {
     int32_t step_index;
     int32_t overlay_state;
     uint8_t block;
-    int32_t steps;
+    int32_t kind;
     bool reaches_scene, tutorial_kept;
   } rows[] = {
-      {"right press", 1, 0, show_state_shown, 0, 2, false, true},
-      {"overlay still fading", -1, 0, show_state_showing, 0, 2, false, true},
-      {"step done, more follow", -1, 0, show_state_shown, 0, 2, true, true},
-      {"blocking step", -1, 0, show_state_shown, 1, 2, false, true},
-      {"last step", -1, 1, show_state_shown, 1, 2, true, false},
-      {"not started", -1, -1, show_state_shown, 0, 2, true, true},
+      {"right press", 1, 0, show_state_shown, 0, s_tutorial_task::kind_any, false, true},
+      {"overlay still fading", -1, 0, show_state_showing, 0, s_tutorial_task::kind_any, false, true},
+      {"step done, more follow", -1, 0, show_state_shown, 0, s_tutorial_task::kind_any, true, true},
+      {"blocking step", -1, 0, show_state_shown, 1, s_tutorial_task::kind_any, false, true},
+      {"last step", -1, 1, show_state_shown, 1, s_tutorial_task::kind_any, true, false},
+      {"not started", -1, -1, show_state_shown, 0, s_tutorial_task::kind_any, true, true},
+      {"inside the step's area", -1, 0, show_state_shown, 0, s_tutorial_task::kind_area, true, true},
+      {"outside the step's area", -1, 0, show_state_shown, 0, s_tutorial_task::kind_area + 10, false, true},
+      {"on the step's object", -1, 0, show_state_shown, 1, s_tutorial_task::kind_object, true, true},
   };
   for (const row& r : rows) {
     interface_fixture f;
     f.open();
     auto* tutorial = new s_tutorial_object(f.h.env());
     f.h.env()->attach_object(f.scene, tutorial);
-    for (int i = 0; i < r.steps; ++i) {
+    for (int i = 0; i < 2; ++i) {
       auto* step = new s_tutorial_task(f.h.env());
       step->block = r.block;
+      step->step_kind = r.kind % 10;
+      // The press lands at (500, 400), on the scene.
+      const float area[4] = {450, 350, 550, r.kind >= 10 ? 380.0f : 450.0f};
+      std::copy(area, area + 4, step->rc_area);
+      step->s_focus_obj = "loc_1";
       f.h.env()->attach_object(tutorial, step);
       tutorial->steps[tutorial->step_count++] = step;
     }
@@ -671,6 +679,27 @@ TEST(GameInterface, PickingTheHammerWithTheBrushPutsTheBrushBackFirst) {
   EXPECT_TRUE(f.scene->is_hummer_active());
   EXPECT_EQ(f.ui->p_brush_btn->get_state() != e_gui::s_button::state_disabled, true);  // back at once
   EXPECT_EQ(f.ui->p_hummer_btn->get_state(), e_gui::s_button::state_disabled);
+}
+
+TEST(GameInterface, APutBackToolFliesToItsButtonWhichItThenEnables) {
+  interface_fixture f;
+  f.open();
+  f.scene->set_brush(true, true);
+  EXPECT_EQ(f.ui->p_brush_btn->get_state(), e_gui::s_button::state_disabled);
+  f.h.move(400, 300);
+  f.scene->set_brush(false, true);
+  quest_game::s_unical_gobj* tool = f.scene->obj_brush;
+  EXPECT_EQ(tool->b_flying, 1);
+  EXPECT_FLOAT_EQ(tool->m_center.x, 400.0f);
+  EXPECT_FLOAT_EQ(tool->pt_end[0], 960.0f);  // the brush button's centre
+  EXPECT_FLOAT_EQ(tool->pt_end[1], 150.0f);
+  EXPECT_FLOAT_EQ(f.ui->f_panel_timer, 2.0f);  // the panel shows where it goes
+  EXPECT_EQ(f.ui->p_brush_btn->get_state(), e_gui::s_button::state_disabled);
+  ASSERT_GT(f.h.step_until([&] { return !tool->b_flying; }, 100), 0);
+  EXPECT_FALSE(f.effects("shelf_item").empty());
+  EXPECT_EQ(tool->b_draw, 0);
+  EXPECT_NE(f.ui->p_brush_btn->get_state(), e_gui::s_button::state_disabled);
+  EXPECT_EQ(f.h.app.cursor_name, "arrow");
 }
 
 // ---------------------------------------------------------------------------
