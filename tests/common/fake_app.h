@@ -40,6 +40,8 @@ class fake_app : public e_engine::i_app {
   void* window = nullptr;  // SDL_Window*, null when headless
   e_engine::s_point cursor;
   std::map<std::string, std::u16string> texts;
+  // What get_playing_music answers.
+  std::string playing_music;
 
   // The fake clock in milliseconds: the game harness adds each update step.
   uint32_t clock_ms = 0;
@@ -137,7 +139,7 @@ class fake_app : public e_engine::i_app {
   void fade_in_music(const char* name, float seconds) override { music.push_back({"fade_in", name ? name : "", seconds}); }
   void set_sound_volume(float volume) override { sound_volume = volume; }
   void set_music_volume(float volume) override { music_volume = volume; }
-  std::string get_playing_music() override { return std::string(); }
+  std::string get_playing_music() override { return playing_music; }
   void stop_all_sounds() override {}
   void stop_all_music() override { music.push_back({"stop_all", "", 0.0f}); }
   void set_local_volume(const char*, float) override {}

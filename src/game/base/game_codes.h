@@ -18,6 +18,7 @@ enum message_code : int {
   msg_level_hint = 11009,      // param: the address of a mini-game's help text key
   msg_user_changed = 11011,    // a user was created or chosen
   msg_user_deleted = 11012,    // the player confirmed a deletion
+  msg_splash_sprite = 11016,   // a splash picture registers with its screen
   msg_save_game = 11202,       // save the game and the user profiles
   msg_find_hint = 20007,       // down to the scene; param: the hint request record's address
 };
