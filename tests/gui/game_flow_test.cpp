@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/gui_window_start.h"
 #include "common/image_fixtures.h"
 #include "common/ogg_tone.h"
 #include "common/test_support.h"
@@ -24,7 +25,6 @@
 #include "engine/e_log.h"
 #include "gui/gui_manager.h"
 #include "gui/gui_resource.h"
-#include "gui/gui_window_start.h"
 #include "gui/o_sprite.h"
 #include "platform/platform_os.h"
 

@@ -1,0 +1,72 @@
+// The game folder of this build (its working folder), checked through the
+// real engine: every resource of every section loads, every object file
+// builds, every text key and font an object file or script names exists,
+// and the cursors are the strips the game registers.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <SDL.h>
+
+#include <string>
+
+#include "data/data_check.h"
+
+namespace {
+
+// The game-wide object factory, once the game has one; until then the object
+// files build with the GUI library's own types.
+const e_gui::object_creator game_factory = nullptr;
+
+// The cursors and icons the game registers when "main_section" has loaded
+// (frames are the strip's rows), and the system cursor files.
+const std::vector<data_check::cursor_entry> game_cursors = {
+    {"data\\img\\cursors\\cursor.jpg", 1},          {"data\\img\\lev\\cursors\\kist.jpg", 20},
+    {"data\\img\\lev\\cursors\\lopata.jpg", 20},    {"data\\img\\lev\\cursors\\molotok.jpg", 20},
+    {"data\\img\\lev\\cursors\\kist.cur", 0},       {"data\\img\\lev\\cursors\\lopata.cur", 0},
+    {"data\\img\\lev\\cursors\\molotok.cur", 0},    {"data\\img\\cursors\\cursor_hand.jpg", 21},
+    {"data\\img\\lev\\cursors\\legs.jpg", 15},      {"data\\img\\lev\\cursors\\shester.jpg", 20},
+    {"data\\img\\lev\\cursors\\pir.jpg", 26},       {"data\\img\\lev\\cursors\\eye.jpg", 21},
+    {"data\\img\\lev\\cursors\\item.jpg", 21},      {"data\\img\\lev\\cursors\\lock.jpg", 21},
+};
+
+// What the front end's code names: the press sound, the menu music, and the
+// animations the loading screen, main menu and credits play.
+const std::vector<data_check::named_resource> game_resources = {
+    {"main_section", "data\\sound\\i_btn_press.ogg"},
+    {"loading_section", "data\\sound\\music\\m_menu.ogg"},
+};
+const std::vector<std::string> game_sequences = {"loading_bar",     "main_play_btn",    "main_option_btn",
+                                                 "main_quit_btn",   "main_credits_btn", "credits_play"};
+
+std::string lines(const std::vector<std::string>& problems) {
+  std::string out;
+  for (const std::string& p : problems) out += "  " + p + "\n";
+  return out;
+}
+
+}  // namespace
+
+TEST(GameData, TheGameFolderLoadsWholeThroughTheEngine) {
+  char buffer[4096];
+  const std::string old_cwd = getcwd(buffer, sizeof buffer) ? buffer : "";
+  ASSERT_EQ(chdir(AMB_GAME_DIR), 0) << "no game folder at " << AMB_GAME_DIR;
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+  data_check::options opts;
+  opts.creator = game_factory;
+  opts.cursors = game_cursors;
+  opts.resources = game_resources;
+  opts.sequences = game_sequences;
+  const data_check::result checked = data_check::check_game_folder(opts);
+  EXPECT_TRUE(checked.problems.empty()) << "The game folder " << AMB_GAME_DIR << " has faults:\n"
+                                        << lines(checked.problems);
+  // The catalogue's seven sections, and the front end's resources in them.
+  EXPECT_EQ(checked.sections, 7);
+  EXPECT_GE(checked.resources, 60);
+
+  unsetenv("SDL_VIDEODRIVER");
+  unsetenv("SDL_AUDIODRIVER");
+  ASSERT_EQ(chdir(old_cwd.c_str()), 0);
+}
