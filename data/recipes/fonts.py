@@ -18,3 +18,5 @@ font("data/fonts/heading.xml", "DejaVuSerif-Bold.ttf", 28, image_width=1024)
 font("data/fonts/text.xml", "DejaVuSerif.ttf", 20, leading=4)
 # Tooltips and small print.
 font("data/fonts/small.xml", "DejaVuSans.ttf", 16, leading=2)
+# The counters of found pieces over the inventory's cells.
+font("data/fonts/counter.xml", "DejaVuSans-Bold.ttf", 16, outline=2)

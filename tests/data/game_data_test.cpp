@@ -15,6 +15,8 @@
 #include "game/screens/menu_game_interface.h"
 #include "gui/o_obj.h"
 #include "quest/quest_game.h"
+#include "quest/quest_task_panel.h"
+#include "quest/quest_tutorial.h"
 #include "quest/animal_bird.h"
 #include "quest/animal_fish.h"
 #include "quest/animal_fly.h"
@@ -26,9 +28,9 @@ namespace {
 // with the GUI library's own types, the classes whose creators stand so far,
 // and a plain object for any other type name, as without a factory.
 e_gui::s_obj* interim_factory(const char* type_name, e_gui::i_gui_env* env) {
-  for (auto create : {create_game_menu_object, quest_game::create_object, create_hero_object,
-                      animal::create_bird_object, animal::create_fish_object, animal::create_fly_object,
-                      animal::create_spider_object})
+  for (auto create : {create_game_menu_object, quest_game::create_object, quest_game::create_task_object,
+                      create_tutorial_object, create_hero_object, animal::create_bird_object,
+                      animal::create_fish_object, animal::create_fly_object, animal::create_spider_object})
     if (e_gui::s_obj* obj = create(type_name, env)) return obj;
   e_gui::s_obj* obj = new e_gui::s_obj(env);
   obj->m_type_name = type_name;
@@ -49,9 +51,10 @@ const std::vector<data_check::cursor_entry> game_cursors = {
 };
 
 // What the game's code names: the press sound, the menu music, the sounds of
-// the levels, tabs and the hint button, the animations the loading screen,
-// main menu, credits and in-game interface play, and the effects of a won
-// level, the hint and the tools.
+// the levels, tabs and the hint button, of the inventory and the task list,
+// the animations the loading screen, main menu, credits and in-game
+// interface play, and the effects of a won level, the hint, the tools, the
+// inventory and the task list.
 const std::vector<data_check::named_resource> game_resources = {
     {"main_section", "data\\sound\\i_btn_press.ogg"},
     {"loading_section", "data\\sound\\music\\m_menu.ogg"},
@@ -60,13 +63,18 @@ const std::vector<data_check::named_resource> game_resources = {
     {"loading_section", "data\\sound\\quest\\q_open_vkl.ogg"},
     {"loading_section", "data\\sound\\quest\\q_hint.ogg"},
     {"loading_section", "data\\sound\\quest\\q_hint_full.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_to_panel.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_begin_fly.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_obj_to_obj_panel.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_to_task.ogg"},
 };
 const std::vector<std::string> game_sequences = {"loading_bar",     "main_play_btn",    "main_option_btn",
                                                  "main_quit_btn",   "main_credits_btn", "credits_play",
                                                  "slide_frame",     "quest_win_anim",   "quest_menu_hero",
                                                  "quest_tutorial"};
-const std::vector<std::string> game_effects = {"excellent",        "button_hint", "hint",       "shelf_hint",
-                                               "button_hint_full", "shelf_item",  "diary_glow"};
+const std::vector<std::string> game_effects = {"excellent",  "button_hint", "hint",     "shelf_hint",
+                                               "button_hint_full", "shelf_item",  "diary_glow", "add_task",
+                                               "del_task", "eff_end_connection"};
 
 std::string lines(const std::vector<std::string>& problems) {
   std::string out;
