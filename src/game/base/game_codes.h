@@ -12,6 +12,17 @@ enum show_state : int {
   show_state_showing = 3,
 };
 
+// The story slides and the diary: parts register with their screen by
+// sending these up the tree from their init_object (sender: the part,
+// parameter 0); a bookmark reports the page it shows.
+enum story_code : int {
+  msg_slide_scene_registers = 11015,     // slide scene -> story-slide screen
+  msg_diary_item_registers = 11019,      // item -> its page
+  msg_diary_page_registers = 11020,      // page -> its bookmark
+  msg_diary_bookmark_registers = 11021,  // bookmark -> the diary
+  msg_diary_page_showed = 11023,         // bookmark -> the diary when fully shown; param: its page
+};
+
 enum message_code : int {
   msg_level_title = 11000,     // param: a mini-game's title, a wide text's address
   msg_show_help_text = 11006,  // param: a text key's address
