@@ -36,7 +36,8 @@ void fake_app::set_cursor(const char* name) {
 const char16_t* fake_app::get_text(const char* key) {
   static const char16_t empty[1] = {0};
   auto it = texts.find(key ? key : "");
-  return it == texts.end() ? empty : it->second.c_str();
+  if (it == texts.end()) return missing_text_is_null ? nullptr : empty;
+  return it->second.c_str();
 }
 
 }  // namespace test_support

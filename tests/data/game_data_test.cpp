@@ -11,12 +11,26 @@
 #include <string>
 
 #include "data/data_check.h"
+#include "gui/o_obj.h"
+#include "quest/animal_bird.h"
+#include "quest/animal_fish.h"
+#include "quest/animal_fly.h"
+#include "quest/animal_spider.h"
 
 namespace {
 
-// The game-wide object factory, once the game has one; until then the object
-// files build with the GUI library's own types.
-const e_gui::object_creator game_factory = nullptr;
+// Until the game has its game-wide object factory, the object files build
+// with the GUI library's own types, the classes whose creators stand so far,
+// and a plain object for any other type name, as without a factory.
+e_gui::s_obj* interim_factory(const char* type_name, e_gui::i_gui_env* env) {
+  for (auto create : {animal::create_bird_object, animal::create_fish_object, animal::create_fly_object,
+                      animal::create_spider_object})
+    if (e_gui::s_obj* obj = create(type_name, env)) return obj;
+  e_gui::s_obj* obj = new e_gui::s_obj(env);
+  obj->m_type_name = type_name;
+  return obj;
+}
+const e_gui::object_creator game_factory = interim_factory;
 
 // The cursors and icons the game registers when "main_section" has loaded
 // (frames are the strip's rows), and the system cursor files.
@@ -30,14 +44,19 @@ const std::vector<data_check::cursor_entry> game_cursors = {
     {"data\\img\\lev\\cursors\\item.jpg", 21},      {"data\\img\\lev\\cursors\\lock.jpg", 21},
 };
 
-// What the front end's code names: the press sound, the menu music, and the
-// animations the loading screen, main menu and credits play.
+// What the game's code names: the press sound, the menu music, the sounds of
+// the levels and tabs, the animations the loading screen, main menu and
+// credits play, and the effect of a won level.
 const std::vector<data_check::named_resource> game_resources = {
     {"main_section", "data\\sound\\i_btn_press.ogg"},
     {"loading_section", "data\\sound\\music\\m_menu.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_mini_win.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_chg_sublevel.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_open_vkl.ogg"},
 };
 const std::vector<std::string> game_sequences = {"loading_bar",     "main_play_btn",    "main_option_btn",
                                                  "main_quit_btn",   "main_credits_btn", "credits_play"};
+const std::vector<std::string> game_effects = {"excellent"};
 
 std::string lines(const std::vector<std::string>& problems) {
   std::string out;
@@ -59,6 +78,7 @@ TEST(GameData, TheGameFolderLoadsWholeThroughTheEngine) {
   opts.cursors = game_cursors;
   opts.resources = game_resources;
   opts.sequences = game_sequences;
+  opts.effects = game_effects;
   const data_check::result checked = data_check::check_game_folder(opts);
   EXPECT_TRUE(checked.problems.empty()) << "The game folder " << AMB_GAME_DIR << " has faults:\n"
                                         << lines(checked.problems);
