@@ -17,7 +17,7 @@ import math
 from kit import mockup, picture
 from kit.draw import (AMBER, AMBER_LIGHT, BERRY, BRASS, BRASS_DARK, GOLD, INK, PARCHMENT, WOOD, WOOD_DARK, WOOD_LIGHT,
                       alpha, darken, drop_shadow, fill_path, fill_path_rect, glow, hex, lighten, linear, paint_surface,
-                      parchment_texture, radial, rounded_rect, shaded, stroke_path, vignette, wood_texture)
+                      parchment_texture, polygon, radial, rounded_rect, shaded, stroke_path, vignette, wood_texture)
 
 W, H = 1024, 768
 LEATHER = hex("#5a1e1a")
@@ -219,13 +219,7 @@ def find_cog(cr):
 
 def find_amber(cr):
     def stone(c):
-        c.move_to(56, 50)
-        c.line_to(104, 44)
-        c.line_to(124, 86)
-        c.line_to(98, 124)
-        c.line_to(50, 118)
-        c.line_to(36, 80)
-        c.close_path()
+        polygon(c, ((56, 50), (104, 44), (124, 86), (98, 124), (50, 118), (36, 80)))
     glow(cr, 80, 84, 70, AMBER_LIGHT, 0.5)
     shaded(cr, stone, AMBER, outline=darken(AMBER, 0.55), width=2.5, light=0.5)
     cr.move_to(56, 50)
@@ -255,15 +249,7 @@ def find_candlestick(cr):
     fill_path(cr, AMBER)
 
     def stand(c):
-        c.move_to(62, 88)
-        c.line_to(98, 88)
-        c.line_to(90, 96)
-        c.line_to(86, 128)
-        c.line_to(108, 138)
-        c.line_to(52, 138)
-        c.line_to(74, 128)
-        c.line_to(70, 96)
-        c.close_path()
+        polygon(c, ((62, 88), (98, 88), (90, 96), (86, 128), (108, 138), (52, 138), (74, 128), (70, 96)))
     shaded(cr, stand, hex("#c8ccd4"), outline=hex("#5a5e68"), width=2)
 
 
@@ -276,18 +262,11 @@ def find_lamp(cr):
     stroke_path(cr, BRASS_DARK, 3)
 
     def roof(c):
-        c.move_to(48, 52)
-        c.line_to(80, 34)
-        c.line_to(112, 52)
-        c.close_path()
+        polygon(c, ((48, 52), (80, 34), (112, 52)))
     shaded(cr, roof, BRASS, width=2)
 
     def glass(c):
-        c.move_to(54, 52)
-        c.line_to(106, 52)
-        c.line_to(98, 120)
-        c.line_to(62, 120)
-        c.close_path()
+        polygon(c, ((54, 52), (106, 52), (98, 120), (62, 120)))
     shaded(cr, glass, AMBER_LIGHT, outline=BRASS_DARK, width=3, light=0.6)
     cr.move_to(80, 106)
     cr.curve_to(68, 92, 74, 78, 80, 66)

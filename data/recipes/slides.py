@@ -19,10 +19,10 @@ import math
 import numpy as np
 
 from kit import mockup, picture
-from kit.draw import (AMBER, AMBER_LIGHT, BERRY, BRASS, BRASS_DARK, DUSK, INK, LEAF, NIGHT, PARCHMENT, TEAL,
-                      WOOD, WOOD_DARK, WOOD_LIGHT, alpha, cottage, darken, drop_shadow, fill_path, fill_path_rect,
-                      glow, hex, hills, lighten, linear, mix, paint_surface, pine, radial, rounded_rect, shaded,
-                      stars, stone_texture, stroke_path, surface_from, tint, valley, value_noise, vignette)
+from kit.draw import (AMBER, AMBER_LIGHT, BERRY, BRASS, BRASS_DARK, INK, LEAF, PARCHMENT, TEAL, WOOD, WOOD_DARK,
+                      WOOD_LIGHT, alpha, arch, darken, drop_shadow, fill_path, fill_path_rect, glow, hex, hills,
+                      lighten, linear, paint_surface, pine, polygon, radial, rounded_rect, shaded, stars,
+                      stone_texture, stroke_path, surface_from, tint, valley, value_noise, vignette)
 
 W, H = 1024, 768
 STONE = hex("#8a8276")
@@ -50,16 +50,12 @@ def moon(cr, x, y, r):
         fill_path(cr, (0.75, 0.76, 0.7, 0.5))
 
 
-def lit_window(cr, x, y, w, h, lit=True, arch=False, bars=True):
+def lit_window(cr, x, y, w, h, lit=True, arched=False, bars=True):
     """A window in a wall: warm and glowing when lit, dark glass when not."""
     if lit:
         glow(cr, x + w / 2, y + h / 2, max(w, h) * 1.6, AMBER_LIGHT, 0.35)
-    if arch:
-        cr.move_to(x, y + h)
-        cr.line_to(x, y + w / 2)
-        cr.arc(x + w / 2, y + w / 2, w / 2, math.pi, 2 * math.pi)
-        cr.line_to(x + w, y + h)
-        cr.close_path()
+    if arched:
+        arch(cr, x, y, w, h)
     else:
         cr.rectangle(x, y, w, h)
     glass = linear(0, y, 0, y + h, [(0, AMBER_LIGHT), (1, AMBER)]) if lit else \
@@ -67,7 +63,7 @@ def lit_window(cr, x, y, w, h, lit=True, arch=False, bars=True):
     fill_path(cr, glass, preserve=True)
     stroke_path(cr, WOOD_DARK, 3)
     if bars:
-        cr.move_to(x + w / 2, y + (w / 2 if arch else 0))
+        cr.move_to(x + w / 2, y + (w / 2 if arched else 0))
         cr.line_to(x + w / 2, y + h)
         cr.move_to(x, y + h * 0.55)
         cr.line_to(x + w, y + h * 0.55)
@@ -113,11 +109,7 @@ def house(cr, x, base, w, h, wall, roof, lit=(False, False), timber=True, door=T
     lit_window(cr, x + w * 0.64, base - h * 0.88, ww, ww * 1.2, lit[1])
     if door:
         dw = w * 0.24
-        cr.move_to(x + w / 2 - dw / 2, base)
-        cr.line_to(x + w / 2 - dw / 2, base - h * 0.3)
-        cr.arc(x + w / 2, base - h * 0.3, dw / 2, math.pi, 2 * math.pi)
-        cr.line_to(x + w / 2 + dw / 2, base)
-        cr.close_path()
+        arch(cr, x + w / 2 - dw / 2, base - h * 0.3 - dw / 2, dw, h * 0.3 + dw / 2)
         fill_path(cr, linear(0, base - h * 0.4, 0, base, [(0, WOOD_LIGHT), (1, WOOD_DARK)]), preserve=True)
         stroke_path(cr, INK, 2)
 
@@ -159,11 +151,8 @@ def lantern(cr, x, y, s, lit=True):
     stroke_path(cr, BRASS_DARK, max(1.0, s * 0.05))
     if lit:
         glow(cr, x, y + s * 0.55, s * 1.25, AMBER_LIGHT, 0.5)
-    cr.move_to(x - s * 0.3, y + s * 0.25)
-    cr.line_to(x + s * 0.3, y + s * 0.25)
-    cr.line_to(x + s * 0.25, y + s * 0.9)
-    cr.line_to(x - s * 0.25, y + s * 0.9)
-    cr.close_path()
+    polygon(cr, ((x - s * 0.3, y + s * 0.25), (x + s * 0.3, y + s * 0.25), (x + s * 0.25, y + s * 0.9),
+                 (x - s * 0.25, y + s * 0.9)))
     fill_path(cr, linear(0, y, 0, y + s, [(0, AMBER_LIGHT), (1, AMBER)]) if lit else hex("#3a3a44"), preserve=True)
     stroke_path(cr, BRASS_DARK, max(1.0, s * 0.06))
     cr.move_to(x - s * 0.36, y + s * 0.25)
@@ -314,12 +303,7 @@ def road(cr, cell):
     cr.move_to(770, 540)
     cr.line_to(770, 430)
     stroke_path(cr, WOOD_DARK, 8)
-    cr.move_to(716, 442)
-    cr.line_to(822, 442)
-    cr.line_to(836, 456)
-    cr.line_to(822, 470)
-    cr.line_to(716, 470)
-    cr.close_path()
+    polygon(cr, ((716, 442), (822, 442), (836, 456), (822, 470), (716, 470)))
     fill_path(cr, linear(0, 442, 0, 470, [(0, WOOD_LIGHT), (1, WOOD)]), preserve=True)
     stroke_path(cr, WOOD_DARK, 2.5)
     for i in range(3):
@@ -447,6 +431,12 @@ def stone_wall(cr, x, y, w, h, seed, base=STONE):
     cr.restore()
 
 
+def inner_wall(cr, seed, base, cy, r0, r1, centre, dark):
+    """A stone wall filling the picture, darkening from a lit centre outwards."""
+    stone_wall(cr, 0, 0, W, H, seed, base=base)
+    fill_path_rect(cr, 0, 0, W, H, radial(512, cy, r0, r1, [(0, centre), (1, (0, 0, 0, dark))]))
+
+
 @picture("data/img/slide/2_mill.jpg", W, H)
 def mill(cr, cell):
     sky(cr, hex("#5a7aa0"), hex("#a0b4c0"), hex("#e8d0a0"), horizon=0.55)
@@ -472,11 +462,7 @@ def mill(cr, cell):
     house(cr, 430, 290, 340, 110, darken(PLASTER, 0.1), hex("#5a3a2e"), lit=(False, False), door=False)
     lit_window(cr, 470, 340, 50, 70, lit=False)
     lit_window(cr, 680, 340, 50, 70, lit=False)
-    cr.move_to(570, 480)
-    cr.line_to(570, 390)
-    cr.arc(600, 390, 30, math.pi, 2 * math.pi)
-    cr.line_to(630, 480)
-    cr.close_path()
+    arch(cr, 570, 360, 60, 120)
     fill_path(cr, linear(0, 360, 0, 480, [(0, WOOD_LIGHT), (1, WOOD_DARK)]), preserve=True)
     stroke_path(cr, INK, 2.5)
     waterwheel(cr, 340, 400, 120)
@@ -493,18 +479,10 @@ def mill_door(cr, cell):
     fill_path_rect(cr, 0, 0, W, H, linear(0, 0, W, 0, [(0, (0, 0, 0, 0.35)), (0.5, (0, 0, 0, 0)), (1, (0, 0, 0, 0.4))]))
     # the door in its frame
     dx, dy, dw, dh = 332, 150, 360, 520
-    cr.move_to(dx - 30, dy + dh)
-    cr.line_to(dx - 30, dy + 150)
-    cr.arc(dx + dw / 2, dy + 150, dw / 2 + 30, math.pi, 2 * math.pi)
-    cr.line_to(dx + dw + 30, dy + dh)
-    cr.close_path()
+    arch(cr, dx - 30, dy + 120 - dw / 2, dw + 60, dh - 120 + dw / 2)
     fill_path(cr, linear(0, dy, 0, dy + dh, [(0, lighten(STONE, 0.15)), (1, STONE_DARK)]), preserve=True)
     stroke_path(cr, INK, 3)
-    cr.move_to(dx, dy + dh)
-    cr.line_to(dx, dy + 150)
-    cr.arc(dx + dw / 2, dy + 150, dw / 2, math.pi, 2 * math.pi)
-    cr.line_to(dx + dw, dy + dh)
-    cr.close_path()
+    arch(cr, dx, dy + 150 - dw / 2, dw, dh - 150 + dw / 2)
     cr.save()
     cr.clip_preserve()
     for i in range(6):
@@ -705,11 +683,7 @@ def chapel(cr, x, base, w, h, lit=False):
     stone_wall(cr, tx, base - h - w * 0.75, tw, w * 0.4, 242, base=hex("#a29a8c"))
     cr.rectangle(tx, base - h - w * 0.75, tw, w * 0.4)
     stroke_path(cr, INK, 3)
-    cr.move_to(tx + tw * 0.25, base - h - w * 0.4)
-    cr.line_to(tx + tw * 0.25, base - h - w * 0.62)
-    cr.arc(tx + tw / 2, base - h - w * 0.62, tw * 0.25, math.pi, 2 * math.pi)
-    cr.line_to(tx + tw * 0.75, base - h - w * 0.4)
-    cr.close_path()
+    arch(cr, tx + tw * 0.25, base - h - w * 0.62 - tw * 0.25, tw * 0.5, w * 0.22 + tw * 0.25)
     fill_path(cr, hex("#16161e"))
     cr.arc(tx + tw / 2, base - h - w * 0.5, tw * 0.14, 0, math.pi)
     fill_path(cr, BRASS, preserve=True)
@@ -740,11 +714,7 @@ def chapel(cr, x, base, w, h, lit=False):
     dw = w * 0.22
     if lit:
         glow(cr, x + w / 2, base - h * 0.2, dw * 1.6, AMBER_LIGHT, 0.45)
-    cr.move_to(x + w / 2 - dw / 2, base)
-    cr.line_to(x + w / 2 - dw / 2, base - h * 0.32)
-    cr.arc(x + w / 2, base - h * 0.32, dw / 2, math.pi, 2 * math.pi)
-    cr.line_to(x + w / 2 + dw / 2, base)
-    cr.close_path()
+    arch(cr, x + w / 2 - dw / 2, base - h * 0.32 - dw / 2, dw, h * 0.32 + dw / 2)
     fill_path(cr, linear(0, base - h * 0.5, 0, base, [(0, AMBER_LIGHT), (1, AMBER)]) if lit else WOOD_DARK,
               preserve=True)
     stroke_path(cr, INK, 2.5)
@@ -788,15 +758,10 @@ def forest(cr, cell):
 
 @picture("data/img/slide/4_chapel.jpg", W, H)
 def chapel_inside(cr, cell):
-    stone_wall(cr, 0, 0, W, H, 247, base=hex("#6a6256"))
-    fill_path_rect(cr, 0, 0, W, H, radial(512, 300, 60, 700, [(0, (1, 0.8, 0.4, 0.18)), (1, (0, 0, 0, 0.55))]))
+    inner_wall(cr, 247, hex("#6a6256"), 300, 60, 700, (1, 0.8, 0.4, 0.18), 0.55)
     # an arched window of coloured glass
     wx, wy, ww, wh = 432, 70, 160, 280
-    cr.move_to(wx, wy + wh)
-    cr.line_to(wx, wy + ww / 2)
-    cr.arc(wx + ww / 2, wy + ww / 2, ww / 2, math.pi, 2 * math.pi)
-    cr.line_to(wx + ww, wy + wh)
-    cr.close_path()
+    arch(cr, wx, wy, ww, wh)
     cr.save()
     cr.clip_preserve()
     colours = (hex("#3a5a9a"), hex("#9a3a4a"), hex("#c8a040"), hex("#3a7a5a"))
@@ -854,7 +819,7 @@ def manor(cr, x, base, w, h, lit_windows=()):
             for col in range(cols):
                 px = wx + ww * (col + 0.5) / cols - 14
                 py = base - wh + 30 + row * (wh * 0.42)
-                lit_window(cr, px, py, 28, 44, lit=n in lit_windows, arch=True)
+                lit_window(cr, px, py, 28, 44, lit=n in lit_windows, arched=True)
                 n += 1
     shaded(cr, lambda c: c.rectangle(x + w * 0.42, base - h * 0.5, w * 0.16, h * 0.5), WOOD_DARK, width=2)
 
@@ -909,16 +874,11 @@ def manor_gates(cr, cell):
 
 @picture("data/img/slide/5_window.jpg", W, H)
 def manor_window(cr, cell):
-    stone_wall(cr, 0, 0, W, H, 255, base=hex("#6a5e52"))
-    fill_path_rect(cr, 0, 0, W, H, radial(512, 280, 80, 640, [(0, (0, 0, 0, 0)), (1, (0, 0, 0, 0.7))]))
+    inner_wall(cr, 255, hex("#6a5e52"), 280, 80, 640, (0, 0, 0, 0), 0.7)
     # a tall window glowing amber, and a shadow in it holding the lamp
     wx, wy, ww, wh = 352, 60, 320, 440
     glow(cr, wx + ww / 2, wy + wh / 2, 420, AMBER_LIGHT, 0.35)
-    cr.move_to(wx, wy + wh)
-    cr.line_to(wx, wy + ww / 2)
-    cr.arc(wx + ww / 2, wy + ww / 2, ww / 2, math.pi, 2 * math.pi)
-    cr.line_to(wx + ww, wy + wh)
-    cr.close_path()
+    arch(cr, wx, wy, ww, wh)
     fill_path(cr, radial(wx + ww / 2, wy + 260, 20, 300, [(0, hex("#fff0c0")), (0.6, AMBER_LIGHT), (1, AMBER)]),
               preserve=True)
     cr.save()
@@ -939,11 +899,7 @@ def manor_window(cr, cell):
     glow(cr, lx, ly + 30, 130, hex("#fff4c8"), 0.9)
     lantern(cr, lx, ly, 70)
     # the window's frame and bars
-    cr.move_to(wx, wy + wh)
-    cr.line_to(wx, wy + ww / 2)
-    cr.arc(wx + ww / 2, wy + ww / 2, ww / 2, math.pi, 2 * math.pi)
-    cr.line_to(wx + ww, wy + wh)
-    cr.close_path()
+    arch(cr, wx, wy, ww, wh)
     stroke_path(cr, WOOD_DARK, 14)
     cr.move_to(wx + ww / 2, wy)
     cr.line_to(wx + ww / 2, wy + wh)

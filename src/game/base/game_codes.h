@@ -14,13 +14,12 @@ enum show_state : int {
 
 // The story slides and the diary: parts register with their screen by
 // sending these up the tree from their init_object (sender: the part,
-// parameter 0); a bookmark reports the page it shows.
+// parameter 0). A bookmark's page report, 11023, is with the interface's codes.
 enum story_code : int {
   msg_slide_scene_registers = 11015,     // slide scene -> story-slide screen
   msg_diary_item_registers = 11019,      // item -> its page
   msg_diary_page_registers = 11020,      // page -> its bookmark
   msg_diary_bookmark_registers = 11021,  // bookmark -> the diary
-  msg_diary_page_showed = 11023,         // bookmark -> the diary when fully shown; param: its page
 };
 
 enum message_code : int {
@@ -44,4 +43,27 @@ enum message_code : int {
   msg_spider_register = 11111,            // a spider asks its area to pick where it drops (param 0)
   msg_save_game = 11202,                  // save the game and the user profiles
   msg_find_hint = 20007,                  // down to the scene; param: the hint request record's address
+};
+
+// The in-game interface, its guide character and the location scene under it.
+enum game_interface_code : int {
+  msg_drop_tool = 10011,          // interface -> scene: put the active tool back
+  msg_hero_mouth = 10050,         // mouth -> body: registers
+  msg_hero_eyes = 10051,          // eyes -> body: registers
+  msg_hero_body = 10052,          // body -> character: registers (param: restored flag)
+  msg_hero_baloon = 10053,        // balloon -> character: registers, then goes on up
+  msg_hero_registers = 10054,     // character -> its parent (param: restored flag)
+  msg_interface_shown = 10101,    // interface -> scene: the opening slide of the frames ended
+  msg_interface_hide = 10102,     // to the interface: fade out
+  msg_location_won = 10103,       // scene -> interface: the location is won
+  msg_title_restore = 11001,      // show the title shown before the last title change
+  msg_scene_pressed = 11002,      // scene -> interface: every press on the scene
+  msg_take_brush = 11003,         // interface -> scene
+  msg_take_hummer = 11004,        // interface -> scene
+  msg_take_spade = 11005,         // interface -> scene
+  msg_show_tool_panel = 11007,    // scene -> interface; param: seconds the tool panel stays in
+  msg_diary_updated = 11022,      // scene -> interface: a diary item opened
+  msg_diary_page_showed = 11023,  // bookmark -> diary; param: the page shown
+  msg_frames_out = 11200,         // scene -> interface: the frames slide out
+  msg_frames_in = 11201,          // scene -> interface: the frames slide back in
 };

@@ -10,17 +10,13 @@
 
 #include "engine/e_log.h"
 #include "game/base/diary_bookmarks.h"
+#include "gui/o_common.h"
 #include "gui/o_progress.h"
 
 namespace {
 
-// A part fades in: state showing, drawn and updated, transform rebuilt.
 void show_part(t_s_wraper_controller_show_alpha<e_gui::s_obj>* part) {
-  if (!part) return;
-  part->i_show_state = show_state_showing;
-  part->enable_draw(true);
-  part->enable_update(true);
-  part->dispatch_event(gui_event_rebuild, 0);
+  if (part) start_showing(*part);
 }
 
 // A part fades out; one already hidden stays as it is.
@@ -257,17 +253,8 @@ bool s_menu_diary::on_child_event(e_gui::s_obj* sender, int code, intptr_t param
 // The creator
 
 e_gui::s_obj* create_diary_object(const char* type_name, e_gui::i_gui_env* env) {
-  if (!type_name) return nullptr;
-  const std::string type = type_name;
-  e_gui::s_obj* made = nullptr;
-  if (type == "diary_bookmark")
-    made = new s_bookmark_diary(env);
-  else if (type == "diary_page")
-    made = new s_diary_page(env);
-  else if (type == "diary_item")
-    made = new s_diary_item(env);
-  else if (type == "diary_menu")
-    made = new s_menu_diary(env);
-  if (made) made->m_type_name = type;
-  return made;
+  if (e_gui::s_obj* made = e_gui::create_named<s_bookmark_diary>("diary_bookmark", type_name, env)) return made;
+  if (e_gui::s_obj* made = e_gui::create_named<s_diary_page>("diary_page", type_name, env)) return made;
+  if (e_gui::s_obj* made = e_gui::create_named<s_diary_item>("diary_item", type_name, env)) return made;
+  return e_gui::create_named<s_menu_diary>("diary_menu", type_name, env);
 }

@@ -12,6 +12,7 @@
 #include "game/base/save_interface.h"
 #include "game/base/user_mgr.h"
 #include "gui/gui_serialisation.h"
+#include "gui/o_common.h"
 
 namespace {
 
@@ -24,16 +25,6 @@ constexpr float timer_step = 0.01f;
 
 // The counter one step down, not below 0.
 float count_down(float t) { return std::max(0.0f, t - timer_step); }
-
-// A part of a screen shown through its fade: state showing, drawn and
-// updated, its transform rebuilt.
-template <class W>
-void start_showing(W& part) {
-  part.i_show_state = show_state_showing;
-  part.enable_draw(true);
-  part.enable_update(true);
-  part.dispatch_event(gui_event_rebuild, 0);
-}
 
 void set_drawn(e_gui::s_obj* obj, bool flag) {
   if (obj) obj->enable_draw(flag);
@@ -381,15 +372,7 @@ void s_menu_slide::on_hidden() {
 // The creator
 
 e_gui::s_obj* create_slide_menu_object(const char* type_name, e_gui::i_gui_env* env) {
-  if (!type_name) return nullptr;
-  const std::string type = type_name;
-  e_gui::s_obj* made = nullptr;
-  if (type == "slide_text")
-    made = new s_text_slide(env);
-  else if (type == "slide_scene")
-    made = new s_slide_scene(env);
-  else if (type == "slide_menu")
-    made = new s_menu_slide(env);
-  if (made) made->m_type_name = type;
-  return made;
+  if (e_gui::s_obj* made = e_gui::create_named<s_text_slide>("slide_text", type_name, env)) return made;
+  if (e_gui::s_obj* made = e_gui::create_named<s_slide_scene>("slide_scene", type_name, env)) return made;
+  return e_gui::create_named<s_menu_slide>("slide_menu", type_name, env);
 }

@@ -1,0 +1,80 @@
+// The story slides of data/ handing over to the in-game interface of data/:
+// a new game gets a fresh interface, a saved one comes back as it was saved.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/game_harness.h"
+#include "common/work_folder.h"
+#include "game/base/hero_object.h"
+#include "game/base/save_interface.h"
+#include "game/screens/menu_game_interface.h"
+#include "game/screens/menu_slide.h"
+#include "gui/gui_serialisation.h"
+#include "quest/quest_game.h"
+
+namespace {
+
+using game_test::game_harness;
+
+e_gui::s_obj* game_types(const char* type_name, e_gui::i_gui_env* env) {
+  for (auto create : {create_game_menu_object, create_slide_menu_object, create_hero_object, quest_game::create_object})
+    if (e_gui::s_obj* made = create(type_name, env)) return made;
+  return new e_gui::s_obj(env);
+}
+
+// The game's data folder as the working folder, a player on location 1.
+struct game {
+  game() {
+    h.set_fallback_creator(&game_types);
+    h.add_user(u"Wren", 0);
+  }
+  // The slides from data/, clicked through once the location is ready.
+  s_menu_game_interface* play_slides() {
+    auto* slides = dynamic_cast<s_menu_slide*>(h.load_data("data/menu/slide_menu.xml"));
+    if (!slides) return nullptr;
+    const int steps = h.step_until([&] {
+      if (h.find("slide_menu") != slides) return true;
+      if (slides->is_ready) h.press(512, 300);
+      return false;
+    });
+    return steps < 0 ? nullptr : h.find_as<s_menu_game_interface>("game_menu");
+  }
+  bool becomes_active(s_menu_game_interface* ui) {
+    return h.step_until([&] { return h.active_screen() == ui; }, 2000) >= 0;
+  }
+
+  game_harness h;
+  test_support::work_folder folder{AMB_SOURCE_DIR};
+};
+
+TEST(SlideHandOver, ANewGameGetsAFreshInterfaceAroundItsLocation) {
+  game g;
+  s_menu_game_interface* ui = g.play_slides();
+  ASSERT_NE(ui, nullptr);
+  ASSERT_NE(ui->p_scene, nullptr);
+  EXPECT_EQ(ui->p_scene->m_object_name, "loc_1");
+  EXPECT_TRUE(g.becomes_active(ui));
+  EXPECT_TRUE(g.h.messages().empty());
+}
+
+TEST(SlideHandOver, ASavedGameComesBackAsItWasSaved) {
+  game g;
+  auto* first = dynamic_cast<s_menu_game_interface*>(g.h.load_data("data/menu/game_menu.xml"));
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(g.becomes_active(first));
+  first->f_hint_left = 42.5f;
+  ASSERT_TRUE(save_game(&g_save_enabled, g.h.env()));
+  g.h.env()->detach_object(first);
+  e_gui::s_serialisation::destroy_subtree(first);
+
+  s_menu_game_interface* ui = g.play_slides();
+  ASSERT_NE(ui, nullptr);
+  EXPECT_EQ(ui->f_hint_left, 42.5f);
+  ASSERT_NE(ui->p_scene, nullptr);
+  EXPECT_EQ(ui->p_scene->m_object_name, "loc_1");
+  EXPECT_TRUE(g.becomes_active(ui));
+  EXPECT_NE(g.h.log().find("game restored from"), std::string::npos);
+}
+
+}  // namespace
