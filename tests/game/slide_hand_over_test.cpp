@@ -1,5 +1,6 @@
-// The story slides of data/ handing over to the in-game interface of data/:
-// a new game gets a fresh interface, a saved one comes back as it was saved.
+// The story slides of data/ between the main menu and the in-game interface
+// of data/: a new game gets a fresh interface, a saved one comes back as it
+// was saved.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +10,7 @@
 #include "game/base/hero_object.h"
 #include "game/base/save_interface.h"
 #include "game/screens/menu_game_interface.h"
-#include "game/screens/menu_slide.h"
+#include "game/screens/screens_creators.h"
 #include "gui/gui_serialisation.h"
 #include "quest/quest_game.h"
 
@@ -18,7 +19,8 @@ namespace {
 using game_test::game_harness;
 
 e_gui::s_obj* game_types(const char* type_name, e_gui::i_gui_env* env) {
-  for (auto create : {create_game_menu_object, create_slide_menu_object, create_hero_object, quest_game::create_object})
+  for (auto create : {create_main_menu_object, create_game_menu_object, create_slide_menu_object, create_hero_object,
+                      quest_game::create_object})
     if (e_gui::s_obj* made = create(type_name, env)) return made;
   return new e_gui::s_obj(env);
 }
@@ -27,11 +29,11 @@ e_gui::s_obj* game_types(const char* type_name, e_gui::i_gui_env* env) {
 struct game {
   game() {
     h.set_fallback_creator(&game_types);
-    h.add_user(u"Wren", 0);
+    h.add_user(u"Wren", 0)->profile_initialised = 1;
   }
-  // The slides from data/, clicked through once the location is ready.
-  s_menu_game_interface* play_slides() {
-    auto* slides = dynamic_cast<s_menu_slide*>(h.load_data("data/menu/slide_menu.xml"));
+  // The slides (from data/ unless open), clicked through once the location is ready.
+  s_menu_game_interface* play_slides(s_menu_slide* slides = nullptr) {
+    if (!slides) slides = dynamic_cast<s_menu_slide*>(h.load_data("data/menu/slide_menu.xml"));
     if (!slides) return nullptr;
     const int steps = h.step_until([&] {
       if (h.find("slide_menu") != slides) return true;
@@ -48,9 +50,18 @@ struct game {
   test_support::work_folder folder{AMB_SOURCE_DIR};
 };
 
-TEST(SlideHandOver, ANewGameGetsAFreshInterfaceAroundItsLocation) {
+TEST(SlideHandOver, PlayInTheMainMenuLeadsThroughTheSlidesToAFreshInterface) {
   game g;
-  s_menu_game_interface* ui = g.play_slides();
+  auto* menu = dynamic_cast<s_menu_main*>(g.h.load_data("data/menu/main_menu.xml"));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_GE(g.h.step_until([&] { return g.h.active_screen() == menu; }), 0);
+  const float* play = g.h.find("main_menu/btn_play")->m_frame.corners;
+  const float x = (play[0] + play[6]) / 2, y = (play[1] + play[3]) / 2;
+  g.h.move(x, y);
+  g.h.step();
+  g.h.press(x, y);
+  ASSERT_GE(g.h.step_until([&] { return g.h.find("slide_menu") != nullptr; }), 0);
+  s_menu_game_interface* ui = g.play_slides(g.h.find_as<s_menu_slide>("slide_menu"));
   ASSERT_NE(ui, nullptr);
   ASSERT_NE(ui->p_scene, nullptr);
   EXPECT_EQ(ui->p_scene->m_object_name, "loc_1");

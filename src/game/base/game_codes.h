@@ -38,6 +38,7 @@ enum message_code : int {
   msg_level_hint = 11009,                 // param: the address of a level's help text key
   msg_user_changed = 11011,               // a user was created or chosen
   msg_user_deleted = 11012,               // the player confirmed a deletion
+  msg_splash_sprite = 11016,              // a splash picture registers with its screen
   msg_level_passed = 11017,               // lock the menu button (a pass, a tab or sub-level change starts)
   msg_level_unlock = 11018,               // unlock the menu button
   msg_spider_register = 11111,            // a spider asks its area to pick where it drops (param 0)

@@ -10,6 +10,7 @@
 
 #include "engine/e_log.h"
 #include "game/base/diary_bookmarks.h"
+#include "game/screens/screen_common.h"
 #include "gui/o_common.h"
 #include "gui/o_progress.h"
 
@@ -149,7 +150,7 @@ void s_bookmark_diary::update_page_flags() {
 // The diary
 
 s_menu_diary::s_menu_diary(e_gui::i_gui_env* env) : s_menu_alpha_basic(env, diary_fade_step) {
-  if (e_engine::i_app* app = env ? env->get_app() : nullptr) app->set_cursor_and_icon("arrow", "");
+  set_arrow_cursor(env);
 }
 
 bool s_menu_diary::init_object(bool flag) {

@@ -11,12 +11,12 @@
 #include "engine/e_log.h"
 #include "game/base/save_interface.h"
 #include "game/base/user_mgr.h"
+#include "game/screens/screen_common.h"
 #include "gui/gui_serialisation.h"
 #include "gui/o_common.h"
 
 namespace {
 
-const char menu_music[] = "data\\sound\\music\\m_menu.ogg";
 const char game_menu_file[] = "data/menu/game_menu.xml";
 const char main_menu_file[] = "data/menu/main_menu.xml";
 const char saved_game_name[] = "game_menu";
@@ -132,14 +132,8 @@ void s_text_slide::on_hidden() {
 // The screen
 
 s_menu_slide::s_menu_slide(e_gui::i_gui_env* env) : s_menu_dark_basic(env, dark_menu_step) {
-  e_engine::i_app* app = env ? env->get_app() : nullptr;
-  if (!app) return;
-  app->set_cursor_and_icon("arrow", "");
-  const std::string playing = app->get_playing_music();
-  if (playing != menu_music) {
-    if (!playing.empty()) app->fade_out_music(playing.c_str(), 2.0f);
-    app->fade_in_music(menu_music, 5.0f);
-  }
+  set_arrow_cursor(env);
+  play_menu_music(env);
 }
 
 s_menu_slide::~s_menu_slide() {
