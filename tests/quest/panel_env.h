@@ -1,10 +1,10 @@
 // The environment of the tests of the inventory panel, the task list and the
 // tutorial: the real GUI manager over an application with counted fonts,
 // real text modules and language texts by key (null for a missing key),
-// object files from text through a creator that knows the tutorial, task
-// and panel types (and any the test adds), update steps of 10 ms, the
-// cursor and presses, the effects started by name, the sounds played and
-// the message boxes shown.
+// object files from text through a creator that knows the tutorial, the
+// task list, the panel and the scene's objects (and any type the test
+// adds), update steps of 10 ms, the cursor and presses, the effects started
+// by name, the sounds played and the message boxes shown.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 #include "gui/gui_manager.h"
 #include "gui/widget_env.h"
 #include "particles/e_particle.h"
+#include "quest/quest_game.h"
 #include "quest/quest_task_panel.h"
 #include "quest/quest_tutorial.h"
 
@@ -43,6 +44,7 @@ inline e_gui::s_obj* creator(const char* type_name, e_gui::i_gui_env* env) {
   }
   if (e_gui::s_obj* obj = create_tutorial_object(type_name, env)) return obj;
   if (e_gui::s_obj* obj = quest_game::create_task_object(type_name, env)) return obj;
+  if (e_gui::s_obj* obj = quest_game::create_object(type_name, env)) return obj;
   auto* obj = new e_gui::s_obj(env);
   obj->m_type_name = type_name;
   return obj;
@@ -63,10 +65,13 @@ class panel_env {
     mgr.reset(e_gui::create_gui_manager(&app));
     EXPECT_TRUE(mgr && mgr->init());
     mgr->set_object_creator(creator);
+    // Effects live long enough to be counted, but the trail of a flight step
+    // goes at once, so that the manager's emitters do not run out.
     for (const char* effect : {"add_task", "del_task", "shelf_item", "eff_end_connection"}) {
-      auto pos = mgr->get_particle_storage()->add_emmiter(effect);
-      e_engine::e_particles::s_particle_storage::emmiter_at(pos)->time_life = 20.0f;
+      mgr->get_particle_storage()->add_emmiter(effect);
+      effect_life(effect, 20.0f);
     }
+    effect_life("shelf_item", 0.01f);
     test_support::clear_messages();
     rnd_reset();
   }
@@ -78,6 +83,9 @@ class panel_env {
   panel_env& operator=(const panel_env&) = delete;
 
   void add_type(const std::string& type_name, maker make) { extra_types()[type_name] = std::move(make); }
+  void effect_life(const char* name, float seconds) {
+    mgr->get_particle_storage()->find_emmiter(name)->time_life = seconds;
+  }
 
   // The object file's top object under the parent (the root when null).
   e_gui::s_obj* load(const std::string& xml, e_gui::s_obj* parent = nullptr) {
