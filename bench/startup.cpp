@@ -21,6 +21,7 @@
 //   cost, loads and frames included.
 // A run with no game (the child returns at once) shows the cost of starting
 // a process of this program alone.
+#include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -151,6 +152,8 @@ bool run_once(const char* self, const std::string& mode, const std::string& fold
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+  // The game's message boxes (the dialogs still to come) go to stderr.
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   std::string flag = "--child";
   std::vector<char*> argv = {const_cast<char*>(self), &flag[0], const_cast<char*>(mode.c_str()),
                              const_cast<char*>(folder.c_str()), nullptr};

@@ -38,8 +38,8 @@ class s_game_app : public e_gui::s_listener_preload {
   void on_preload_progress(const char* section_name, const char* resource_name, float fraction) override;
   void on_preload_end() override {}
 
-  // Writes the user manager to the path of its last load (nothing before
-  // init_game has loaded one).
+  // Writes the user manager to the path of its last load; a write that
+  // fails is told to the player. Nothing before init_game has loaded one.
   void save_profiles();
 
   static bool start_python();
