@@ -12,6 +12,16 @@ enum show_state : int {
   show_state_showing = 3,
 };
 
+// The story slides and the diary: parts register with their screen by
+// sending these up the tree from their init_object (sender: the part,
+// parameter 0). A bookmark's page report, 11023, is with the interface's codes.
+enum story_code : int {
+  msg_slide_scene_registers = 11015,     // slide scene -> story-slide screen
+  msg_diary_item_registers = 11019,      // item -> its page
+  msg_diary_page_registers = 11020,      // page -> its bookmark
+  msg_diary_bookmark_registers = 11021,  // bookmark -> the diary
+};
+
 enum message_code : int {
   // The level protocol between a level (a sub-level or a mini-game) and the
   // scene above it; "to itself" codes go through the level's own

@@ -37,13 +37,8 @@ bool has_child_of_type(const e_gui::s_obj& obj, const char* type_name) {
 
 s_menu_main::s_menu_main(e_gui::i_gui_env* env) : s_menu_dark_basic(env, dark_menu_step) {
   set_arrow_cursor(env);
-  e_engine::i_app* app = app_of(env);
-  if (!app) return;
   // Coming from the loading screen the menu music plays already.
-  const std::string playing = app->get_playing_music();
-  if (playing == menu_music) return;
-  if (!playing.empty()) app->fade_out_music(playing.c_str(), 2.0f);
-  app->fade_in_music(menu_music, 5.0f);
+  play_menu_music(env);
 }
 
 bool s_menu_main::init_object(bool flag) {

@@ -9,11 +9,15 @@
 //   create_exit_menu_object      "exit_menu"
 //   create_credits_menu_object   "credits_menu"
 //   create_tutorial_menu_object  "tutorial_menu"
+//   create_slide_menu_object     "slide_text", "slide_scene", "slide_menu"
+//   create_diary_object          "diary_bookmark", "diary_page", "diary_item", "diary_menu"
 #pragma once
 
 #include "game/screens/menu_credits.h"
+#include "game/screens/menu_diary.h"
 #include "game/screens/menu_ingame.h"
 #include "game/screens/menu_loading.h"
 #include "game/screens/menu_main.h"
+#include "game/screens/menu_slide.h"
 #include "game/screens/menu_splash.h"
 #include "game/screens/menu_tutorial.h"
