@@ -5,7 +5,6 @@
 #include "game/app/app.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -15,6 +14,7 @@
 #include "common/fake_app.h"
 #include "common/recording_graph.h"
 #include "common/test_support.h"
+#include "common/work_folder.h"
 #include "engine/e_file.h"
 #include "game/base/script_host.h"
 #include "game/base/user_mgr.h"
@@ -84,22 +84,17 @@ struct process_app : test_support::fake_app {
 // file without pictures), the fake application and the real GUI manager;
 // the per-user data folder is <folder>user/.
 struct GameApp : ::testing::Test {
+  const std::string dir = test_support::temp_dir();
+  test_support::work_folder folder{dir};
   process_app app;
   test_support::recording_graph graph;
   std::unique_ptr<e_gui::s_gui_manager> gui;
-  std::string dir;
-  std::string old_cwd;
 
   void SetUp() override {
-    dir = test_support::temp_dir();
-    char buffer[4096];
-    if (getcwd(buffer, sizeof buffer)) old_cwd = buffer;
-    ASSERT_EQ(chdir(dir.c_str()), 0);
-    e_engine::make_dirs("data\\menu\\");
-    test_support::write_file("data/resource.xml",
-                             "<game w=\"800\" h=\"600\" name=\"Ambervale\" txts_0=\"en.txt\"><resource_sections>"
-                             "<section>main_section</section></resource_sections></game>");
-    test_support::write_file("data/menu/splash_menu.xml", "<splash_menu>splash</splash_menu>");
+    folder.write("data/resource.xml",
+                 "<game w=\"800\" h=\"600\" name=\"Ambervale\" txts_0=\"en.txt\"><resource_sections>"
+                 "<section>main_section</section></resource_sections></game>");
+    folder.write("data/menu/splash_menu.xml", "<splash_menu>splash</splash_menu>");
     test_support::clear_messages();
     app.graph = &graph;
     app.set_user_folder_path(dir + "user/");
@@ -112,10 +107,7 @@ struct GameApp : ::testing::Test {
     ASSERT_TRUE(gui->load_resources("data\\resource"));
     ASSERT_TRUE(gui->init());
   }
-  void TearDown() override {
-    gui.reset();
-    if (!old_cwd.empty() && chdir(old_cwd.c_str()) != 0) ADD_FAILURE() << "cannot return to " << old_cwd;
-  }
+  void TearDown() override { gui.reset(); }
 
   std::string profile_path() const { return dir + "user/profile/profile.dat"; }
   // Stores a profile with these settings (no users).
