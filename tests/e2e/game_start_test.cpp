@@ -9,7 +9,9 @@
 #include "e2e/e2e_harness.h"
 #include "engine/e_file.h"
 #include "game/base/user_mgr.h"
+#include "engine/e_app.h"
 #include "gui/o_obj.h"
+#include "gui/o_text.h"
 
 namespace {
 
@@ -65,6 +67,36 @@ TEST(GameStart, FirstStartReachesTheMainMenuAndClosingWritesTheProfile) {
   std::vector<std::string> boxes;
   for (const auto& box : run.messages()) boxes.push_back(box.text);
   EXPECT_EQ(boxes, expected_boxes);
+}
+
+TEST(GameStart, AStoredPlayerInAWindowIsGreetedAndKept) {
+  e2e::run_options options;
+  options.prepare = [](const std::string& user_folder) {
+    e_engine::make_dirs((user_folder + "profile/").c_str());
+    s_user_mgr users(nullptr);
+    users.s_profile_path = user_folder + "profile/profile.dat";
+    users.m_header.windowed = 1;
+    users.add_user(u"Ada");
+    users.save();
+  };
+  e2e::game_run run(options);
+  ASSERT_TRUE(run.started());
+  EXPECT_TRUE(run.app()->is_windowed());
+  ASSERT_GE(run.go_to_main_menu(), 0);
+  auto* welcome = dynamic_cast<e_gui::s_text*>(run.find("main_menu/txt_welcome"));
+  ASSERT_NE(welcome, nullptr);
+  const std::u16string text = welcome->get_text();
+  EXPECT_EQ(text.substr(text.size() - 4), u"\nAda");
+
+  run.close_window();
+  ASSERT_TRUE(run.wait_for_exit());
+  s_user_mgr users(nullptr);
+  ASSERT_TRUE(users.load((run.user_folder() + "profile/profile.dat").c_str()));
+  EXPECT_EQ(users.m_header.windowed, 1u);
+  ASSERT_NE(users.get_active_user(), nullptr);
+  EXPECT_EQ(users.get_active_user()->get_name(), u"Ada");
+  EXPECT_EQ(run.log_errors(), std::vector<std::string>{});
+  EXPECT_TRUE(run.messages().empty());
 }
 
 }  // namespace
