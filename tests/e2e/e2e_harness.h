@@ -51,20 +51,26 @@
 //
 // Screens
 //   The active screen is the root's focused child; screens are named by
-//   their type name ("splash_menu", "loading_menu", "main_menu", ...).
-//   wait_for_screen steps until one is active; go_to_main_menu takes the
-//   whole road from the splash screen, so a test of a later screen starts:
+//   their type name ("splash_menu", "loading_menu", "main_menu", ...). A
+//   dialog opened under a menu is that menu's focused child instead
+//   (active_screen()->p_focus). wait_for_screen steps until a screen is
+//   active; go_to_main_menu takes the whole road from the splash screen, so
+//   a test of a later screen starts:
 //
 //     e2e::game_run run;
 //     ASSERT_TRUE(run.started());
 //     ASSERT_GE(run.go_to_main_menu(), 0);
-//     run.press(512, 700);                     // a button of the main menu
-//     ASSERT_GE(run.wait_for_screen("options_menu"), 0);
-//     EXPECT_TRUE(matches_golden(run.capture(), "options_menu"));
-//     run.close_window();
+//     run.press(792, 648);                     // the main menu's Quit
+//     ASSERT_GE(run.wait_for_screen("exit_menu"), 0);
+//     EXPECT_TRUE(e2e::matches_golden(run.capture(), "exit_menu"));
+//     run.press(407, 468);                     // the exit menu's Quit
 //     ASSERT_TRUE(run.wait_for_exit());
 //     EXPECT_EQ(run.exit_code(), 0);
 //     EXPECT_EQ(run.log_errors(), std::vector<std::string>{});
+//
+//   A player and settings of its own come through run_options::prepare,
+//   which may write "profile/profile.dat" (or saves) into the empty user
+//   folder before the game starts.
 //
 // Frames
 //   capture() draws the current tree (the game's cursor included) into a
