@@ -50,10 +50,10 @@ import numpy as np
 
 from kit import mockup, picture, sound
 from kit.draw import (AMBER, AMBER_LIGHT, BERRY, BLACK, BRASS, BRASS_DARK, DUSK, GOLD, INK, LEAF, NIGHT, PARCHMENT,
-                      TEAL, WOOD, WOOD_DARK, WOOD_LIGHT, alpha, brass_stud, darken, drop_shadow, fill_path, fill_path_rect,
-                      frame_panel, glow, grey, hex, icon_colour, lighten, linear, look_of, mix, ornament_line,
-                      paint_surface, parchment_texture, plate, radial, round_button, rounded_rect, shaded, stars,
-                      stroke_path, wood_texture)
+                      TEAL, WOOD, WOOD_DARK, WOOD_LIGHT, alpha, brass_stud, darken, drop_shadow, fill_path,
+                      fill_path_rect, frame_panel, glow, grey, hex, icon_colour, lighten, linear, look_of, mix,
+                      ornament_line, paint_surface, parchment_sheet, parchment_texture, plate, radial, round_button,
+                      rounded_rect, shaded, stars, stroke_path, wood_texture)
 from kit.synth import Track, envelope, noise, normalise, note, pluck, smooth, times, tone
 
 W, H = 1024, 768
@@ -143,13 +143,7 @@ def tasks(cr, cell):
         c.curve_to(8, 90, 4, 40, 6, 8)
         c.close_path()
 
-    drop_shadow(cr, sheet, dx=2, dy=4, blur=5, strength=0.5)
-    sheet(cr)
-    cr.save()
-    cr.clip_preserve()
-    paint_surface(cr, parchment_texture(320, 134, seed=331, edge=0.35), 0, 0)
-    cr.restore()
-    stroke_path(cr, darken(PARCHMENT, 0.55), 1.5)
+    parchment_sheet(cr, sheet, 320, 134, seed=331, edge=0.35, shadow=(2, 4, 5, 0.5), rim_width=1.5)
     # the curl of the lower right corner
     cr.move_to(312, 112)
     cr.curve_to(300, 110, 288, 116, 284, 128)
@@ -446,13 +440,7 @@ def balloon(cr, cell):
         c.arc(x + r, y + r, r, math.pi, 1.5 * math.pi)
         c.close_path()
 
-    drop_shadow(cr, shape, dx=0, dy=3, blur=4, strength=0.4)
-    shape(cr)
-    cr.save()
-    cr.clip_preserve()
-    paint_surface(cr, parchment_texture(340, 150, seed=319, edge=0.2), 0, 0)
-    cr.restore()
-    stroke_path(cr, darken(PARCHMENT, 0.6), 2.5)
+    parchment_sheet(cr, shape, 340, 150, seed=319, edge=0.2, shadow=(0, 3, 4, 0.4), rim=0.6, rim_width=2.5)
 
 
 EYES = ((52, 66), (98, 66))

@@ -13,8 +13,8 @@ interface.
 import math
 
 from kit import mockup, picture
-from kit.draw import (AMBER, AMBER_LIGHT, BRASS, INK, PARCHMENT, alpha, brass_stud, darken, drop_shadow, glow,
-                      hex, lighten, paint_surface, parchment_texture, rounded_rect, shaded, stroke_path)
+from kit.draw import (AMBER, AMBER_LIGHT, BRASS, INK, PARCHMENT, alpha, brass_stud, darken, glow, hex, lighten,
+                      parchment_sheet, rounded_rect, shaded, stroke_path)
 
 SKIN = hex("#f1c9a0")
 CUFF = hex("#f4efe4")
@@ -26,13 +26,7 @@ def note(cr, cell):
     def card(c):
         rounded_rect(c, 8, 8, 344, 104, 10)
 
-    drop_shadow(cr, card, dx=2, dy=4, blur=5, strength=0.45)
-    card(cr)
-    cr.save()
-    cr.clip_preserve()
-    paint_surface(cr, parchment_texture(360, 120, seed=341, edge=0.3), 0, 0)
-    cr.restore()
-    stroke_path(cr, darken(PARCHMENT, 0.55), 2)
+    parchment_sheet(cr, card, 360, 120, seed=341)
     rounded_rect(cr, 14, 14, 332, 92, 7)
     stroke_path(cr, alpha(darken(PARCHMENT, 0.4), 0.5), 1)
     glow(cr, 180, 12, 9, (0, 0, 0, 1), 0.25)
@@ -127,7 +121,8 @@ def tutorial_step(s):
         s.text("data/fonts/small.xml", key, 34, 70 + 18 * i, 276, 18, colour=(58, 36, 18) if i < 2 else (160, 130, 100),
                align="left")
     s.picture("data/img/interface/cells.tga", 290, 684)
-    for i, (tool, counter) in enumerate((("brush", None), ("hummer", "sample_counter_1"), ("spade", "sample_counter_2"))):
+    finds = (("brush", None), ("hummer", "sample_counter_1"), ("spade", "sample_counter_2"))
+    for i, (tool, counter) in enumerate(finds):
         s.picture("data/img/interface/obj_%s.tga" % tool, 306 + 93 * i, 695)
         if counter:
             s.text("data/fonts/counter.xml", counter, 326 + 93 * i, 744, 49, 22, align="right")

@@ -105,7 +105,8 @@ s_task* s_game_task_panel::make_line(int32_t i) {
   const float y = float(i) * line_height;
   const float left = m_rect[2], left_top = m_rect[3] + y;
   const float right = m_rect[6], right_top = m_rect[7] + y;
-  const float rect[8] = {left, left_top + line_height, left, left_top, right, right_top + line_height, right, right_top};
+  const float rect[8] = {left,  left_top + line_height,  left,  left_top,
+                         right, right_top + line_height, right, right_top};
   std::memcpy(line->m_rect, rect, sizeof rect);
   line->i_mode = mode;
   line->set_param("font", font->get_name());

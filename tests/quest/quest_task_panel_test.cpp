@@ -24,17 +24,29 @@ struct tasks_fixture {
   s_game_task_panel* panel = nullptr;
 
   explicit tasks_fixture(const std::string& attrs = "font=\"tasks\" mode=\"1\" line_height=\"20\"") {
-    for (const char* t : {"a", "b", "c", "d", "e", "f", "g"}) env.app.keys[std::string("t_") + t] = u"task " + std::u16string(1, char16_t(t[0]));
+    for (const char* t : {"a", "b", "c", "d", "e", "f", "g"})
+      env.app.keys[std::string("t_") + t] = u"task " + std::u16string(1, char16_t(t[0]));
     env.app.keys["t_blank"] = u"";
-    panel = env.load_as<s_game_task_panel>("<quest_task_panel_game " + attrs + " " +
-                                           panel_test::rect(100, 10, 400, 110) + ">panel_tasks</quest_task_panel_game>");
+    panel =
+        env.load_as<s_game_task_panel>("<quest_task_panel_game " + attrs + " " + panel_test::rect(100, 10, 400, 110) +
+                                       ">panel_tasks</quest_task_panel_game>");
   }
   // The lines from the top: the task's name, "~" after a disabled one, ""
   // for a free line.
   strings lines() const {
     strings out;
-    for (s_task* t : panel->tasks) out.push_back(!t ? "null" : t->is_free() ? "" : t->m_object_name + (t->enabled ? "" : "~"));
+    for (s_task* t : panel->tasks)
+      out.push_back(!t ? "null" : t->is_free() ? "" : t->m_object_name + (t->enabled ? "" : "~"));
     return out;
+  }
+  // Tasks named by capitals, each with the key of its small letter.
+  void add(std::initializer_list<const char*> names) {
+    for (const char* name : names) panel->add_task(name, std::string("t_") + char(name[0] + 32));
+  }
+  // Saves the panel and reads it back in its place.
+  bool reload() {
+    panel = dynamic_cast<s_game_task_panel*>(env.reload(panel));
+    return panel != nullptr;
   }
   size_t line_children() const {
     size_t n = 0;
@@ -66,7 +78,7 @@ TEST(TaskList, TasksComeInAtTheTopAndDisabledOnesSinkBelowTheOpen) {
   tasks_fixture f;
   ASSERT_NE(f.panel, nullptr);
   s_game_task_panel& p = *f.panel;
-  for (const char* name : {"A", "B", "C"}) p.add_task(name, std::string("t_") + char(name[0] + 32));
+  f.add({"A", "B", "C"});
   EXPECT_EQ(f.lines(), (strings{"C", "B", "A", "", ""}));
   EXPECT_EQ(p.tasks[0]->m_text, u"task c");
   EXPECT_EQ(p.tasks[2]->get_text(), u"task a");
@@ -129,13 +141,12 @@ TEST(TaskList, WithoutAFontThePanelDoesNotStart) {
 
 TEST(TaskList, ASavedPanelComesBackWithItsLinesFontAndAlpha) {
   tasks_fixture f;
-  for (const char* name : {"A", "B", "C"}) f.panel->add_task(name, std::string("t_") + char(name[0] + 32));
+  f.add({"A", "B", "C"});
   f.panel->enable_task("B", 0);
   ASSERT_EQ(f.lines(), (strings{"C", "A", "B~", "", ""}));
 
-  auto* back = dynamic_cast<s_game_task_panel*>(f.env.reload(f.panel));
-  ASSERT_NE(back, nullptr);
-  f.panel = back;
+  ASSERT_TRUE(f.reload());
+  s_game_task_panel* back = f.panel;
   EXPECT_EQ(f.lines(), (strings{"C", "A", "B~", "", ""}));
   EXPECT_EQ(f.line_children(), 5u);
   ASSERT_NE(back->font, nullptr);
@@ -157,9 +168,7 @@ TEST(TaskList, ASavedPanelComesBackWithItsLinesFontAndAlpha) {
 
 TEST(TaskList, ADamagedSaveGetsItsMissingLinesAndItsOrderBack) {
   tasks_fixture f;
-  f.panel->add_task("A", "t_a");
-  f.panel->add_task("B", "t_b");
-  f.panel->add_task("C", "t_c");
+  f.add({"A", "B", "C"});
   f.panel->enable_task("C", 0);
   // Two free lines lost, and the top line emptied without closing the gap:
   // the record holds three lines, "", "A" and "C~".
@@ -168,13 +177,11 @@ TEST(TaskList, ADamagedSaveGetsItsMissingLinesAndItsOrderBack) {
   f.panel->tasks[0]->clear_task();
   ASSERT_EQ(f.lines(), (strings{"", "A", "C~", "null", "null"}));
 
-  auto* back = dynamic_cast<s_game_task_panel*>(f.env.reload(f.panel));
-  ASSERT_NE(back, nullptr);
-  f.panel = back;
+  ASSERT_TRUE(f.reload());
   EXPECT_EQ(f.lines(), (strings{"A", "C~", "", "", ""}));
   EXPECT_EQ(f.line_children(), 5u);
-  EXPECT_EQ(back->tasks[4]->m_rect[3], 90.0f);  // the rebuilt line 4 in its place
-  for (const char* name : {"D", "E", "F"}) back->add_task(name, std::string("t_") + char(name[0] + 32));
+  EXPECT_EQ(f.panel->tasks[4]->m_rect[3], 90.0f);  // the rebuilt line 4 in its place
+  f.add({"D", "E", "F"});
   EXPECT_EQ(f.lines(), (strings{"F", "E", "D", "A", "C~"}));
 }
 
