@@ -12,6 +12,10 @@
 
 #include "data/data_check.h"
 #include "gui/o_obj.h"
+#include "minigames/chain_game.h"
+#include "minigames/connect_game.h"
+#include "minigames/ident_game.h"
+#include "minigames/miner_game.h"
 #include "quest/animal_bird.h"
 #include "quest/animal_fish.h"
 #include "quest/animal_fly.h"
@@ -24,7 +28,8 @@ namespace {
 // and a plain object for any other type name, as without a factory.
 e_gui::s_obj* interim_factory(const char* type_name, e_gui::i_gui_env* env) {
   for (auto create : {animal::create_bird_object, animal::create_fish_object, animal::create_fly_object,
-                      animal::create_spider_object})
+                      animal::create_spider_object, chain_game::create_object, connect_game::create_object,
+                      ident_game::create_object, miner_game::create_object})
     if (e_gui::s_obj* obj = create(type_name, env)) return obj;
   e_gui::s_obj* obj = new e_gui::s_obj(env);
   obj->m_type_name = type_name;
@@ -53,6 +58,10 @@ const std::vector<data_check::named_resource> game_resources = {
     {"loading_section", "data\\sound\\quest\\q_mini_win.ogg"},
     {"loading_section", "data\\sound\\quest\\q_chg_sublevel.ogg"},
     {"loading_section", "data\\sound\\quest\\q_open_vkl.ogg"},
+    {"loading_section", "data\\sound\\minigame\\wg_electric.ogg"},
+    {"loading_section", "data\\sound\\minigame\\wg_connect_energy.ogg"},
+    {"loading_section", "data\\sound\\minigame\\wg_rotate_wire.ogg"},
+    {"loading_section", "data\\sound\\minigame\\chaing_chelk.ogg"},
 };
 const std::vector<std::string> game_sequences = {"loading_bar",     "main_play_btn",    "main_option_btn",
                                                  "main_quit_btn",   "main_credits_btn", "credits_play"};
