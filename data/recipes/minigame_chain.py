@@ -27,8 +27,8 @@ import math
 import numpy as np
 
 from kit import mockup, picture, sound
-from kit.draw import (AMBER, AMBER_LIGHT, BLACK, BRASS, BRASS_DARK, GOLD, WOOD, WOOD_DARK, alpha, darken, fill_path,
-                      glow, hex, lighten, linear, paint_surface, radial, rounded_rect, shaded, stroke_path,
+from kit.draw import (AMBER, AMBER_LIGHT, BLACK, BRASS, BRASS_DARK, GOLD, WOOD, WOOD_DARK, alpha, darken, ellipse,
+                      fill_path, glow, hex, lighten, paint_surface, radial, rounded_rect, shaded, stroke_path,
                       surface_from, tint, value_noise, vignette, wood_texture)
 from kit.synth import envelope, noise, normalise, note, smooth, times, tone
 
@@ -74,16 +74,22 @@ def ring(cr, cell):
         fill_path(cr, radial(x, y, 0, 33, [(0, darken(VELVET, 0.5)), (1, darken(BRASS_DARK, 0.3))]))
 
 
+def rays(cr, c, inner, outer, spread, paint):
+    """Twelve pointed rays round (c, c) from the radius inner out to outer,
+    each painted by paint(k) once traced."""
+    for k in range(12):
+        a = k * math.pi / 6
+        cr.move_to(c + inner * math.cos(a - spread), c + inner * math.sin(a - spread))
+        cr.line_to(c + outer * math.cos(a), c + outer * math.sin(a))
+        cr.line_to(c + inner * math.cos(a + spread), c + inner * math.sin(a + spread))
+        cr.close_path()
+        paint(k)
+
+
 @picture("data/img/minigames/chain/socket.tga", 100, 100)
 def socket(cr, cell):
     c = 50
-    for k in range(12):
-        a = k * math.pi / 6
-        cr.move_to(c + 42 * math.cos(a - 0.12), c + 42 * math.sin(a - 0.12))
-        cr.line_to(c + 49 * math.cos(a), c + 49 * math.sin(a))
-        cr.line_to(c + 42 * math.cos(a + 0.12), c + 42 * math.sin(a + 0.12))
-        cr.close_path()
-        fill_path(cr, GOLD)
+    rays(cr, c, 42, 49, 0.12, lambda k: fill_path(cr, GOLD))
     for width, a in ((9, 0.25), (5, 0.5)):
         cr.arc(c, c, 41, 0, 2 * math.pi)
         stroke_path(cr, alpha(AMBER_LIGHT, a), width)
@@ -94,14 +100,12 @@ def socket(cr, cell):
 @picture("data/img/minigames/chain/sun.tga", 72, 72)
 def sun(cr, cell):
     c = 36
-    for k in range(12):
-        a = k * math.pi / 6
-        cr.move_to(c + 22 * math.cos(a - 0.22), c + 22 * math.sin(a - 0.22))
-        cr.line_to(c + 34 * math.cos(a), c + 34 * math.sin(a))
-        cr.line_to(c + 22 * math.cos(a + 0.22), c + 22 * math.sin(a + 0.22))
-        cr.close_path()
+
+    def ray(k):
         fill_path(cr, AMBER if k % 2 else AMBER_LIGHT, preserve=True)
         stroke_path(cr, darken(AMBER, 0.5), 1)
+
+    rays(cr, c, 22, 34, 0.22, ray)
     shaded(cr, lambda cc: cc.arc(c, c, 23, 0, 2 * math.pi), AMBER, outline=darken(AMBER, 0.55), width=2)
     # a smiling face
     for x in (c - 8, c + 8):
@@ -116,8 +120,7 @@ def stone(cr, colour, seed):
     c = 36
     rng = np.random.default_rng(seed)
     rx, ry = 27, 24
-    shaded(cr, lambda cc: (cc.save(), cc.translate(c, c), cc.scale(rx, ry), cc.arc(0, 0, 1, 0, 2 * math.pi),
-                           cc.restore()), colour, width=2, light=0.45, shade=0.5)
+    shaded(cr, lambda cc: ellipse(cc, c, c, rx, ry), colour, width=2, light=0.45, shade=0.5)
     for _ in range(5):  # veins in the stone
         a = rng.uniform(0, math.pi)
         cr.move_to(c + 20 * math.cos(a), c + 18 * math.sin(a) * rng.uniform(-1, 1))

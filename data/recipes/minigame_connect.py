@@ -27,7 +27,7 @@ import numpy as np
 
 from kit import mockup, picture, sound
 from kit.draw import (AMBER_LIGHT, BRASS, BRASS_DARK, INK, WOOD, WOOD_DARK, alpha, darken, fill_path, glow, hex,
-                      lighten, linear, paint_surface, radial, rounded_rect, shaded, stone_texture, stroke_path,
+                      lighten, paint_surface, radial, rounded_rect, shaded, stone_texture, stroke_path,
                       vignette, wood_texture)
 from kit.synth import envelope, noise, normalise, note, smooth, times, tone
 

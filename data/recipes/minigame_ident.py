@@ -26,10 +26,10 @@ import math
 import numpy as np
 
 from kit import mockup, picture, sound
-from kit.draw import (AMBER_LIGHT, BLACK, BRASS, GOLD, INK, LEAF, PARCHMENT, WOOD, WOOD_DARK, WOOD_LIGHT, alpha,
-                      darken, fill_path, glow, hex, lighten, linear, paint_surface, parchment_texture, radial,
-                      rounded_rect, shaded, stroke_path, value_noise, tint, surface_from, vignette, wood_texture)
-from kit.synth import Track, envelope, noise, normalise, note, pluck, smooth, times, tone
+from kit.draw import (AMBER_LIGHT, BLACK, BRASS, GOLD, LEAF, PARCHMENT, WOOD, WOOD_DARK, WOOD_LIGHT, alpha, darken,
+                      ellipse, fill_path, glow, hex, lighten, linear, paint_surface, parchment_texture, rounded_rect,
+                      shaded, stroke_path, surface_from, tint, value_noise, vignette, wood_texture)
+from kit.synth import Track, envelope, noise, normalise, note, pluck, smooth, tone
 
 TILE = 110
 BUG = 90
@@ -43,16 +43,6 @@ TOADSTOOL = hex("#d8302a")
 PETAL = hex("#f6f2e8")
 LADYBIRD = hex("#d42a20")
 BEETLE = hex("#2f7a6a")
-
-
-def ellipse(cr, cx, cy, rx, ry, angle=0.0):
-    cr.save()
-    cr.translate(cx, cy)
-    cr.rotate(angle)
-    cr.scale(rx, ry)
-    cr.new_sub_path()
-    cr.arc(0, 0, 1, 0, 2 * math.pi)
-    cr.restore()
 
 
 def tile_ground(cr, face, seed):
@@ -93,17 +83,12 @@ def tile_back(cr, cell):
     cr.save()
     cr.translate(55, 55)
     cr.rotate(-0.6)
+    # the serrated edge along the top, then back along the bottom
     pts = []
-    for i in range(41):
-        t = i / 40.0
-        a = t * math.pi
-        r = 1 + 0.18 * math.cos(t * 10 * math.pi)
-        pts.append((-30 + 60 * t, -14 * math.sin(a) * r))
-    for i in range(40, -1, -1):
-        t = i / 40.0
-        a = t * math.pi
-        r = 1 + 0.18 * math.cos(t * 10 * math.pi)
-        pts.append((-30 + 60 * t, 14 * math.sin(a) * r))
+    for side, order in ((-1, range(41)), (1, range(40, -1, -1))):
+        for i in order:
+            t = i / 40.0
+            pts.append((-30 + 60 * t, side * 14 * math.sin(t * math.pi) * (1 + 0.18 * math.cos(t * 10 * math.pi))))
     cr.move_to(*pts[0])
     for p in pts[1:]:
         cr.line_to(*p)

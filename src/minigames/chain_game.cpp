@@ -14,6 +14,7 @@
 #include "gui/gui_stream.h"
 #include "gui/i_gui_env.h"
 #include "gui/o_common.h"
+#include "minigames/game_parts.h"
 
 namespace chain_game {
 
@@ -23,11 +24,7 @@ const char* const snd_press = "data\\sound\\minigame\\chaing_chelk.ogg";
 constexpr float pi = 3.14159265358979f;
 constexpr float shortest_step = 0.01f;  // one update step
 
-bool all_finite(const float* v, size_t n) {
-  for (size_t i = 0; i < n; ++i)
-    if (!std::isfinite(v[i])) return false;
-  return true;
-}
+using game_parts::all_finite;
 
 // The object's own matrix times the ring's turn, for the corners only.
 template <class T>
@@ -160,8 +157,7 @@ bool s_chain::draw() {
   s_sprite::draw();
   const uint32_t color = i_color;
   const int32_t mode = i_mode;
-  const uint32_t a = (color >> 24) * static_cast<uint32_t>(f_glow) / 255u;
-  i_color = a << 24 | (color & 0x00FFFFFFu);
+  i_color = game_parts::faded(color, static_cast<uint32_t>(f_glow));
   i_mode = 1;
   s_sprite::draw();
   i_mode = mode;
@@ -386,7 +382,7 @@ bool s_game::on_child_event(e_gui::s_obj* sender, int code, intptr_t param) {
     case msg_chain_ring_pressed:
       if (auto* ring = dynamic_cast<s_chain*>(sender)) {
         if (!any_rotating()) {
-          if (e_engine::i_app* app = p_env->get_app()) app->play_sound(snd_press, false);
+          game_parts::play_once(p_env, snd_press);
           ring->start_step();
         }
       }

@@ -12,6 +12,7 @@
 #include "gui/gui_stream.h"
 #include "gui/i_gui_env.h"
 #include "gui/o_common.h"
+#include "minigames/game_parts.h"
 
 namespace connect_game {
 
@@ -26,10 +27,6 @@ const float quarter_angles[4] = {0.0f, 1.5707964f, 3.1415927f, 4.712389f};
 const float quarter_turn = 1.5707964f;
 
 enum door : int { door_left = 0, door_top = 1, door_right = 2, door_bottom = 3 };
-
-void play_once(e_gui::i_gui_env* env, const char* sound) {
-  if (e_engine::i_app* app = env ? env->get_app() : nullptr) app->play_sound(sound, false);
-}
 
 // Template layout: centred on (0, 0), drawn only by the board drawer.
 void template_layout(e_gui::s_sprite& sprite) {
@@ -122,7 +119,7 @@ void s_ceil::set_random_rotation() {
 }
 
 void s_ceil::turn(e_gui::i_gui_env* env) {
-  play_once(env, snd_rotate);
+  game_parts::play_once(env, snd_rotate);
   i_rotation = (i_rotation + 1) % 4;
   f_target_angle += quarter_turn;
   const uint8_t old[4] = {m_door[0], m_door[1], m_door[2], m_door[3]};
@@ -165,10 +162,7 @@ void s_ceil::draw() {
   t->rebuild_transform();
   t->enable_draw(true);
   const uint32_t color = t->i_color;
-  if (i_alpha <= 254) {
-    const uint32_t a = static_cast<uint32_t>(i_alpha) * (color >> 24) / 255u;
-    t->i_color = a << 24 | (color & 0x00FFFFFFu);
-  }
+  if (i_alpha <= 254) t->i_color = game_parts::faded(color, static_cast<uint32_t>(i_alpha));
   t->draw();
   if (i_tag != 0) {
     const int32_t mode = t->i_mode;
@@ -181,7 +175,7 @@ void s_ceil::draw() {
 }
 
 void s_lamp::light(e_gui::i_gui_env* env) {
-  play_once(env, snd_electric);
+  game_parts::play_once(env, snd_electric);
   i_state = lit;
 }
 
@@ -391,7 +385,7 @@ void s_game::compute_paths() {
       }
       c->i_path_id = 0;
     }
-    if (complete) play_once(p_env, snd_connect);
+    if (complete) game_parts::play_once(p_env, snd_connect);
   }
 }
 

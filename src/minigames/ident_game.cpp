@@ -14,6 +14,7 @@
 #include "gui/i_gui_env.h"
 #include "gui/o_common.h"
 #include "gui/o_effect.h"
+#include "minigames/game_parts.h"
 
 namespace ident_game {
 
@@ -30,23 +31,8 @@ void set_shared_sound(e_gui::i_gui_env* env, std::string& slot, const std::strin
   if (app) app->load_sound(slot.c_str());
 }
 
-void play_once(e_gui::i_gui_env* env, const std::string& sound) {
-  if (e_engine::i_app* app = env ? env->get_app() : nullptr) app->play_sound(sound.c_str(), false);
-}
-
-bool all_finite(std::initializer_list<float> values) {
-  for (float v : values)
-    if (!std::isfinite(v)) return false;
-  return true;
-}
-
-bool all_finite(const float* v, size_t n) {
-  for (size_t i = 0; i < n; ++i)
-    if (!std::isfinite(v[i])) return false;
-  return true;
-}
-
-bool timer_ok(float v) { return std::isfinite(v) && v >= 0.0f; }
+using game_parts::all_finite;
+using game_parts::timer_ok;
 
 // Reads "from,to,v" as the animation keys give them; false when the text
 // does not hold three fields.
@@ -509,8 +495,7 @@ bool s_selector::init_object(bool restored) {
 
 bool s_selector::draw() {
   const uint32_t color = i_color;
-  const uint32_t a = (color >> 24) * i_alpha / 255u;
-  i_color = a << 24 | (color & 0x00FFFFFFu);
+  i_color = game_parts::faded(color, i_alpha);
   s_sprite::draw();
   i_color = color;
   return false;
@@ -528,14 +513,8 @@ bool s_selector::update(uint32_t step_ms) {
 
 void s_selector::show_at(const e_engine::s_point& point) {
   b_shown = 1;
-  const float dx = point.x - m_center.x, dy = point.y - m_center.y;
-  for (int i = 0; i < 8; i += 2) {
-    m_rect[i] += dx;
-    m_rect[i + 1] += dy;
-  }
-  m_center = point;
-  dispatch_event(gui_event_rebuild, 0);
-  play_once(p_env, g_snd_chelk);
+  game_parts::move_centre_to(*this, point.x, point.y);
+  game_parts::play_once(p_env, g_snd_chelk.c_str());
 }
 
 // ---------------------------------------------------------------------------
@@ -607,7 +586,7 @@ void s_game::open_turn(s_elem* elem) {
 
 void s_game::resolve_tiles() {
   if (p_first->i_id == p_second->i_id) {
-    play_once(p_env, g_snd_right);
+    game_parts::play_once(p_env, g_snd_right.c_str());
     p_first->remove();
     p_second->remove();
   } else {

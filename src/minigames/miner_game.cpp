@@ -14,6 +14,7 @@
 #include "gui/gui_stream.h"
 #include "gui/i_gui_env.h"
 #include "gui/o_common.h"
+#include "minigames/game_parts.h"
 
 namespace miner_game {
 
@@ -25,11 +26,7 @@ constexpr float row_closed = 1.0f;   // grabber poses
 constexpr float row_holding = 2.0f;
 constexpr float row_open = 3.0f;
 
-bool all_finite(const float* v, size_t n) {
-  for (size_t i = 0; i < n; ++i)
-    if (!std::isfinite(v[i])) return false;
-  return true;
-}
+using game_parts::all_finite;
 
 // A rope speed from the level file: a number above 0, else the message and
 // the default stays.
@@ -82,15 +79,7 @@ void s_game_elem::serialise(gui_stream& stream) {
   }
 }
 
-void s_game_elem::move_to(const e_engine::s_point& centre) {
-  const float dx = centre.x - m_center.x, dy = centre.y - m_center.y;
-  for (int i = 0; i < 8; i += 2) {
-    m_rect[i] += dx;
-    m_rect[i + 1] += dy;
-  }
-  m_center = centre;
-  dispatch_event(gui_event_rebuild, 0);
-}
+void s_game_elem::move_to(const e_engine::s_point& centre) { game_parts::move_centre_to(*this, centre.x, centre.y); }
 
 // ---------------------------------------------------------------------------
 // The arm
@@ -384,16 +373,7 @@ void s_game_chupa::update_vertices() {
   m_screen_centre.y = screen.y;
 }
 
-void s_game_chupa::move_to(float x, float y) {
-  const float dx = x - m_center.x, dy = y - m_center.y;
-  for (int i = 0; i < 8; i += 2) {
-    m_rect[i] += dx;
-    m_rect[i + 1] += dy;
-  }
-  m_center.x = x;
-  m_center.y = y;
-  dispatch_event(gui_event_rebuild, 0);
-}
+void s_game_chupa::move_to(float x, float y) { game_parts::move_centre_to(*this, x, y); }
 
 // ---------------------------------------------------------------------------
 // The level

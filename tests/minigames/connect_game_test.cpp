@@ -412,13 +412,8 @@ TEST(ConnectGame, ASavedRecordWithImpossibleValuesFailsToLoad) {
       {"a row step of 0", tail + 8, 0u},
       {"more lamps than the record holds", tail + 24, 1000u},
   };
-  for (const auto& c : cases) {
-    std::vector<uint8_t> broken = bytes;
-    std::memcpy(&broken[c.at], &c.value, 4);
-    s_game into(f.h.env());
-    EXPECT_FALSE(test_support::read_bytes(into, broken)) << c.what;
-    into.release();
-  }
+  for (const auto& c : cases)
+    EXPECT_TRUE(test_support::patched_read_fails<s_game>(f.h.env(), bytes, c.at, c.value)) << c.what;
 }
 
 }  // namespace

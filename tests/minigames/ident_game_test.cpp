@@ -301,17 +301,10 @@ TEST(IdentGame, SavedRecordsWithImpossibleValuesFailToLoad) {
       {"a negative flip time", false, tile_tail + 64, 4, 0xBF800000u},
   };
   for (const auto& c : cases) {
-    std::vector<uint8_t> broken = c.is_bug ? bug_bytes : tile_bytes;
-    std::memcpy(&broken[c.at], &c.value, c.width);
-    if (c.is_bug) {
-      s_bug into(f.h.env());
-      EXPECT_FALSE(test_support::read_bytes(into, broken)) << c.what;
-      into.release();
-    } else {
-      s_plitka into(f.h.env());
-      EXPECT_FALSE(test_support::read_bytes(into, broken)) << c.what;
-      into.release();
-    }
+    if (c.is_bug)
+      EXPECT_TRUE(test_support::patched_read_fails<s_bug>(f.h.env(), bug_bytes, c.at, c.value, c.width)) << c.what;
+    else
+      EXPECT_TRUE(test_support::patched_read_fails<s_plitka>(f.h.env(), tile_bytes, c.at, c.value, c.width)) << c.what;
   }
 }
 

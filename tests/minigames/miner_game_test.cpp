@@ -327,13 +327,8 @@ TEST(MinerGame, SavedArmsWithImpossibleValuesFailToLoad) {
       {"an unknown mode", tail + 20, 4, 2u},
       {"a caught flag that is not 0 or 1", tail + 25, 1, 2u},
   };
-  for (const auto& c : cases) {
-    std::vector<uint8_t> broken = bytes;
-    std::memcpy(&broken[c.at], &c.value, c.width);
-    s_game_mech into(f.h.env());
-    EXPECT_FALSE(test_support::read_bytes(into, broken)) << c.what;
-    into.release();
-  }
+  for (const auto& c : cases)
+    EXPECT_TRUE(test_support::patched_read_fails<s_game_mech>(f.h.env(), bytes, c.at, c.value, c.width)) << c.what;
 }
 
 }  // namespace
