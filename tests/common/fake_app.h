@@ -2,13 +2,16 @@
 // settable answers (size, window mode, renderer, cursor, texts, user folder)
 // and recorded calls (sounds, music, cursor changes, volumes, quit requests,
 // image uploads). Its clock is a counter that only the test moves: sleeps
-// advance it instead of waiting.
+// advance it instead of waiting. Fonts made in code and real text modules
+// are there for the tests that lay texts out (add_font).
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/fake_font.h"
 #include "engine/e_app.h"
 
 namespace test_support {
@@ -122,11 +125,22 @@ class fake_app : public e_engine::i_app {
   bool is_image_cursor_shown() override { return false; }
   bool is_cursor_inside() override { return true; }
 
-  e_engine::i_text* create_text_module() override { return nullptr; }
-  void release_text_module(e_engine::i_text*) override {}
+  // Fonts by name, counted; text modules are real ones while real_texts is
+  // set (add_font sets it), else null as in an application without fonts.
+  std::map<std::string, std::unique_ptr<fake_font> > fonts;
+  bool real_texts = false;
+  int live_modules = 0;
+  // A font whose glyphs "a" to "z" and the space are 10 x 10 with advance 10,
+  // ascent 8, descent 2.
+  fake_font* add_font(const std::string& name);
+  // The references the fonts hold.
+  int font_refs() const;
+
+  e_engine::i_text* create_text_module() override;
+  void release_text_module(e_engine::i_text* text) override;
   bool load_font(const char*) override { return false; }
-  e_engine::i_font* get_font(const char*) override { return nullptr; }
-  void release_font(e_engine::i_font*) override {}
+  e_engine::i_font* get_font(const char* name) override;
+  void release_font(e_engine::i_font* font) override;
   void release_font_by_name(const char*) override {}
 
   bool load_music(const char*) override { return false; }

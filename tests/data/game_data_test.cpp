@@ -11,6 +11,7 @@
 #include <string>
 
 #include "data/data_check.h"
+#include "game/screens/dialogs_creators.h"
 #include "gui/o_obj.h"
 #include "quest/animal_bird.h"
 #include "quest/animal_fish.h"
@@ -24,7 +25,9 @@ namespace {
 // and a plain object for any other type name, as without a factory.
 e_gui::s_obj* interim_factory(const char* type_name, e_gui::i_gui_env* env) {
   for (auto create : {animal::create_bird_object, animal::create_fish_object, animal::create_fly_object,
-                      animal::create_spider_object})
+                      animal::create_spider_object, create_profile_menu_object, create_name_menu_object,
+                      create_dublicate_menu_object, create_maximum_user_menu_object, create_delete_menu_object,
+                      create_options_menu_object, create_difficulty_menu_object})
     if (e_gui::s_obj* obj = create(type_name, env)) return obj;
   e_gui::s_obj* obj = new e_gui::s_obj(env);
   obj->m_type_name = type_name;
