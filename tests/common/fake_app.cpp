@@ -17,6 +17,8 @@ bool fake_app::init_with_window(void* wnd, int w, int h, uint8_t d, int renderer
 }
 
 bool fake_app::change_draw_mode(bool w) {
+  draw_modes.push_back(w);
+  if (w && !window_fits) return false;
   windowed = w;
   return true;
 }

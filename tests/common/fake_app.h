@@ -36,6 +36,8 @@ class fake_app : public e_engine::i_app {
   int width = 800;
   int height = 600;
   bool windowed = true;
+  // False: a window is refused, as on a desktop smaller than the game.
+  bool window_fits = true;
   uint8_t depth = 32;
   int screen_width = 1280;
   int screen_height = 1024;
@@ -55,6 +57,7 @@ class fake_app : public e_engine::i_app {
   // "image_cursor:<0|1>", in call order.
   std::vector<std::string> cursor_calls;
   std::string cursor_name;
+  std::vector<bool> draw_modes;  // each change_draw_mode asked for: true windowed
   float sound_volume = -1.0f;  // the last volume set, -1 before any
   float music_volume = -1.0f;
   int quit_calls = 0;
