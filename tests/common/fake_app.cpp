@@ -80,7 +80,8 @@ void fake_app::release_text_module(e_engine::i_text* text) {
 const char16_t* fake_app::get_text(const char* key) {
   static const char16_t empty[1] = {0};
   auto it = texts.find(key ? key : "");
-  return it == texts.end() ? empty : it->second.c_str();
+  if (it == texts.end()) return missing_text_is_null ? nullptr : empty;
+  return it->second.c_str();
 }
 
 }  // namespace test_support

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,12 @@ class fake_app : public e_engine::i_app {
   void* window = nullptr;  // SDL_Window*, null when headless
   e_engine::s_point cursor;
   std::map<std::string, std::u16string> texts;
+  // get_text answers null for a key the table lacks, as the real
+  // application does, when set; else an empty text.
+  bool missing_text_is_null = false;
+  // Music that load_music loads, and what get_playing_music answers.
+  std::set<std::string> music_files;
+  std::string playing_music;
 
   // The fake clock in milliseconds: the game harness adds each update step.
   uint32_t clock_ms = 0;
@@ -146,7 +153,7 @@ class fake_app : public e_engine::i_app {
   void release_font(e_engine::i_font* font) override;
   void release_font_by_name(const char*) override {}
 
-  bool load_music(const char*) override { return false; }
+  bool load_music(const char* name) override { return name && music_files.count(name); }
   bool load_sound(const char*) override { return false; }
   void play_sound(const char* name, bool loop) override { sounds.push_back({name ? name : "", loop}); }
   void stop_sound(const char* name) override { stopped_sounds.push_back(name ? name : ""); }
@@ -154,7 +161,7 @@ class fake_app : public e_engine::i_app {
   void fade_in_music(const char* name, float seconds) override { music.push_back({"fade_in", name ? name : "", seconds}); }
   void set_sound_volume(float volume) override { sound_volume = volume; }
   void set_music_volume(float volume) override { music_volume = volume; }
-  std::string get_playing_music() override { return std::string(); }
+  std::string get_playing_music() override { return playing_music; }
   void stop_all_sounds() override {}
   void stop_all_music() override { music.push_back({"stop_all", "", 0.0f}); }
   void set_local_volume(const char*, float) override {}
@@ -164,7 +171,7 @@ class fake_app : public e_engine::i_app {
   e_engine::i_text_storage* create_text_storage() override { return nullptr; }
   e_engine::i_text_storage* get_text_manager() override { return nullptr; }
   bool set_language(const char*) override { return false; }
-  // The text of the table, else an empty text (never null).
+  // The text of the table, else an empty text or null.
   const char16_t* get_text(const char* key) override;
 
   void on_left_down(const e_engine::s_point*) override {}

@@ -183,15 +183,19 @@ e_gui::s_obj* game_harness::load_data(const std::string& path, e_gui::s_obj* par
 }
 
 recording_parent* game_harness::add_parent(const std::string& name, e_gui::s_obj* parent) {
-  e_gui::s_obj* under = parent ? parent : root();
   auto* p = new recording_parent(mgr.get(), name);
+  adopt_parent(p, parent);
+  return p;
+}
+
+void game_harness::adopt_parent(recording_parent* p, e_gui::s_obj* parent) {
+  e_gui::s_obj* under = parent ? parent : root();
   std::copy(under->m_rect, under->m_rect + 8, p->m_rect);
   p->update_layout();
   mgr->attach_object(under, p);
   p->init_object(false);
   p->dispatch_event(gui_event_rebuild, 0);
   mgr->set_focus_object(p);
-  return p;
 }
 
 e_gui::s_obj* game_harness::find(const std::string& path) const {

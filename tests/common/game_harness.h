@@ -128,6 +128,9 @@ class game_harness {
   // A recording parent under the root (or the given parent), covering it
   // and holding its focus.
   recording_parent* add_parent(const std::string& name = "parent", e_gui::s_obj* parent = nullptr);
+  // The same for a parent the caller made (a class derived from
+  // recording_parent, such as the level harness's fake scene).
+  void adopt_parent(recording_parent* p, e_gui::s_obj* parent = nullptr);
   // An object by its path of names from the root: "game_menu/loc_1/btn".
   e_gui::s_obj* find(const std::string& path) const;
   template <class T>

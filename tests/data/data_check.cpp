@@ -21,6 +21,7 @@
 #include "gui/gui_manager.h"
 #include "gui/gui_resource.h"
 #include "gui/o_obj.h"
+#include "particles/e_particle_settings.h"
 #include "platform/cursor_file.h"
 
 namespace data_check {
@@ -239,6 +240,21 @@ class checker {
     for (const std::string& name : m_opts.sequences)
       if (!m_mgr->get_anim_controller()->find(name))
         add("the animation sequence '" + name + "' is in no animation set of the catalogue");
+    for (const std::string& name : m_opts.effects) check_effect(name);
+  }
+
+  void check_effect(const std::string& name) {
+    const auto* storage = m_mgr->get_particle_storage();
+    const auto* effect = storage->find_emmiter(name);
+    if (!effect) {
+      add("the effect '" + name + "' is in no effect file of the catalogue");
+      return;
+    }
+    auto lock = storage->lock();
+    for (auto pos = effect->begin_particles(); pos != effect->end_particles(); ++pos)
+      if (!pos->second->p_image)
+        add("the effect '" + name + "': the image " + pos->second->image_name() + " of its kind '" + pos->first +
+            "' does not load");
   }
 
   void check_object_files() {

@@ -56,6 +56,8 @@ struct options {
   std::vector<named_resource> resources;
   // Animation sequences the game's code plays by name.
   std::vector<std::string> sequences;
+  // Particle effects the game's code starts by name; each kind's image must load.
+  std::vector<std::string> effects;
 };
 
 struct result {

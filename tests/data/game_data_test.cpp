@@ -47,14 +47,19 @@ const std::vector<data_check::cursor_entry> game_cursors = {
     {"data\\img\\lev\\cursors\\item.jpg", 21},      {"data\\img\\lev\\cursors\\lock.jpg", 21},
 };
 
-// What the front end's code names: the press sound, the menu music, and the
-// animations the loading screen, main menu and credits play.
+// What the game's code names: the press sound, the menu music, the sounds of
+// the levels and tabs, the animations the loading screen, main menu and
+// credits play, and the effect of a won level.
 const std::vector<data_check::named_resource> game_resources = {
     {"main_section", "data\\sound\\i_btn_press.ogg"},
     {"loading_section", "data\\sound\\music\\m_menu.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_mini_win.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_chg_sublevel.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_open_vkl.ogg"},
 };
 const std::vector<std::string> game_sequences = {"loading_bar",     "main_play_btn",    "main_option_btn",
                                                  "main_quit_btn",   "main_credits_btn", "credits_play"};
+const std::vector<std::string> game_effects = {"excellent"};
 
 std::string lines(const std::vector<std::string>& problems) {
   std::string out;
@@ -76,6 +81,7 @@ TEST(GameData, TheGameFolderLoadsWholeThroughTheEngine) {
   opts.cursors = game_cursors;
   opts.resources = game_resources;
   opts.sequences = game_sequences;
+  opts.effects = game_effects;
   const data_check::result checked = data_check::check_game_folder(opts);
   EXPECT_TRUE(checked.problems.empty()) << "The game folder " << AMB_GAME_DIR << " has faults:\n"
                                         << lines(checked.problems);
