@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstring>
+#include <string>
 
 #include "gui/i_gui_env.h"
 #include "gui/o_obj.h"
@@ -16,6 +17,17 @@ inline e_engine::i_app* app_of(e_gui::i_gui_env* env) { return env ? env->get_ap
 // "data\sound\i_btn_press.ogg" once, not looped.
 inline void play_press_sound(e_gui::i_gui_env* env) {
   if (e_engine::i_app* app = app_of(env)) app->play_sound(press_sound, false);
+}
+
+// The menu music: unless it plays already, the music that plays fades out
+// over 2 seconds and the menu music fades in over 5.
+inline void play_menu_music(e_gui::i_gui_env* env) {
+  e_engine::i_app* app = app_of(env);
+  if (!app) return;
+  const std::string playing = app->get_playing_music();
+  if (playing == menu_music) return;
+  if (!playing.empty()) app->fade_out_music(playing.c_str(), 2.0f);
+  app->fade_in_music(menu_music, 5.0f);
 }
 
 // The arrow cursor without an icon.
