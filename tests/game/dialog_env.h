@@ -13,6 +13,7 @@
 #include "common/work_folder.h"
 #include "game/base/game_codes.h"
 #include "game/screens/dialogs_creators.h"
+#include "game/screens/menu_tutorial.h"
 #include "gui/o_obj.h"
 
 namespace dialog_test {
@@ -21,7 +22,7 @@ inline e_gui::s_obj* dialogs(const char* type_name, e_gui::i_gui_env* env) {
   using creator = e_gui::s_obj* (*)(const char*, e_gui::i_gui_env*);
   for (creator c : {create_profile_menu_object, create_name_menu_object, create_dublicate_menu_object,
                     create_maximum_user_menu_object, create_delete_menu_object, create_options_menu_object,
-                    create_difficulty_menu_object})
+                    create_difficulty_menu_object, create_tutorial_menu_object})
     if (e_gui::s_obj* obj = c(type_name, env)) return obj;
   e_gui::s_obj* obj = new e_gui::s_obj(env);
   obj->m_type_name = type_name ? type_name : "";

@@ -79,6 +79,8 @@ TEST(DifficultyMenu, TheBoxesFlipAsAPair) {
 
 TEST(DifficultyMenu, BeginStartsTheProfileAndAsksAboutTheTutorial) {
   difficulty_fixture f;
+  f.folder.write("data/menu/tutorial_menu.xml",
+                 "<tutorial_menu>tutorial_menu<object>btn_yes</object><object>btn_no</object></tutorial_menu>");
   s_user_struct* user = f.h.add_user(u"ann");
   f.open_difficulty();
   EXPECT_TRUE(f.click(f.menu, "btn_diff"));
@@ -88,19 +90,21 @@ TEST(DifficultyMenu, BeginStartsTheProfileAndAsksAboutTheTutorial) {
   EXPECT_EQ(f.menu->i_show_state, show_state_shown);
   EXPECT_TRUE(f.parent->reports.empty());
 
-  // The tutorial dialog's "btn_no" comes up through the dialog: it closes
-  // and hands the click on, sender and all.
-  e_gui::s_obj* tutorial = f.child(f.menu, "tutorial_menu");
-  auto* no = new e_gui::s_obj(f.h.env());
-  no->m_object_name = "btn_no";
-  f.h.env()->attach_object(tutorial, no);
+  // The tutorial's "btn_no" stores the choice and comes up through the
+  // dialog, which closes and hands the click on, sender and all.
+  auto* tutorial = dynamic_cast<s_dialog_basic*>(f.child(f.menu, "tutorial_menu"));
+  ASSERT_NE(tutorial, nullptr);
+  ASSERT_GE(f.h.step_until([&] { return tutorial->i_show_state == show_state_shown; }, 100), 0);
   f.parent->b_answer = false;
-  EXPECT_FALSE(tutorial->on_child_event(no, gui_msg_button_released, 0));
+  EXPECT_FALSE(f.click(tutorial, "btn_no"));
+  EXPECT_EQ(user->tutorial, 2);
+  EXPECT_EQ(tutorial->i_show_state, show_state_hiding);
   EXPECT_EQ(f.menu->i_show_state, show_state_hiding);
   ASSERT_EQ(f.parent->reports.size(), 1u);
-  EXPECT_EQ(f.parent->reports[0].sender, no);
+  EXPECT_EQ(f.parent->reports[0].sender_name, "btn_no");
   EXPECT_EQ(f.parent->reports[0].code, gui_msg_button_released);
-  EXPECT_EQ(f.presses(), 2);
+  // Begin, then the tutorial's click and the dialog passing it on.
+  EXPECT_EQ(f.presses(), 3);
   f.h.step(30);
   EXPECT_EQ(f.child(f.parent, "difficulty"), nullptr);
 }
