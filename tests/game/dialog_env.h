@@ -1,7 +1,7 @@
-// What the tests of the profile, options and difficulty dialogs share: the
-// dialogs made by type name, a harness in a work folder whose sub-dialog
-// files are probes (one plain object named after its file), and a recording
-// parent that opens the dialog under test.
+// What the tests of the profile, options and difficulty dialogs share: a
+// harness that makes the game's classes by type name, in a work folder
+// whose sub-dialog files are probes (one plain object named after its
+// file), and a recording parent that opens the dialog under test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,23 +11,12 @@
 
 #include "common/game_harness.h"
 #include "common/work_folder.h"
+#include "game/app/game_factory.h"
 #include "game/base/game_codes.h"
 #include "game/screens/dialogs_creators.h"
-#include "game/screens/menu_tutorial.h"
 #include "gui/o_obj.h"
 
 namespace dialog_test {
-
-inline e_gui::s_obj* dialogs(const char* type_name, e_gui::i_gui_env* env) {
-  using creator = e_gui::s_obj* (*)(const char*, e_gui::i_gui_env*);
-  for (creator c : {create_profile_menu_object, create_name_menu_object, create_dublicate_menu_object,
-                    create_maximum_user_menu_object, create_delete_menu_object, create_options_menu_object,
-                    create_difficulty_menu_object, create_tutorial_menu_object})
-    if (e_gui::s_obj* obj = c(type_name, env)) return obj;
-  e_gui::s_obj* obj = new e_gui::s_obj(env);
-  obj->m_type_name = type_name ? type_name : "";
-  return obj;
-}
 
 // A rectangle attribute from the left-top corner and the size.
 inline std::string rect(float x, float y, float w, float h) {
@@ -42,7 +31,7 @@ struct dialog_fixture {
   game_test::recording_parent* parent = nullptr;
 
   dialog_fixture() {
-    h.set_fallback_creator(dialogs);
+    h.set_fallback_creator(create_object_by_class);
     h.app.add_font("sans");
     folder.probes({"name_menu", "delete_menu", "maximum_user_menu", "dublicate_menu", "tutorial_menu"});
     h.users();

@@ -32,16 +32,23 @@ void set_slider(e_gui::s_obj* obj, float value) {
 
 }  // namespace
 
-void set_game_matrices(e_engine::i_app* app) {
-  e_engine::i_graph* graph = app ? app->get_graph() : nullptr;
-  if (!graph) return;
-  mat16 identity;
-  mat16_set(identity, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
-  mat16 projection = identity;
-  mat16_ortho(projection, float(app->get_width()), float(app->get_height()), 0.0f, 1.0f);
-  graph->set_matrix_0(identity.m);
-  graph->set_matrix_1(identity.m);
-  graph->set_matrix_2(projection.m);
+uint32_t change_window_mode(e_engine::i_app* app, uint32_t windowed) {
+  if (!app) return windowed;
+  uint32_t in_force = windowed;
+  if (!app->change_draw_mode(windowed != 0)) {
+    in_force = windowed ? 0 : 1;
+    app->change_draw_mode(in_force != 0);
+  }
+  if (e_engine::i_graph* graph = app->get_graph()) {
+    mat16 identity;
+    mat16_set(identity, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    mat16 projection = identity;
+    mat16_ortho(projection, float(app->get_width()), float(app->get_height()), 0.0f, 1.0f);
+    graph->set_matrix_0(identity.m);
+    graph->set_matrix_1(identity.m);
+    graph->set_matrix_2(projection.m);
+  }
+  return in_force;
 }
 
 s_menu_options::s_menu_options(e_gui::i_gui_env* env) : s_dialog_basic(env) { set_arrow_cursor(env); }
@@ -64,15 +71,8 @@ bool s_menu_options::init_object(bool flag) {
 }
 
 void s_menu_options::set_window_mode(e_gui::s_obj* box, uint32_t windowed) {
-  s_profile_header* header = profile_header();
-  e_engine::i_app* app = app_of(p_env);
-  uint32_t in_force = windowed;
-  if (app && !app->change_draw_mode(windowed != 0)) {
-    in_force = windowed ? 0 : 1;
-    app->change_draw_mode(in_force != 0);
-  }
-  if (header) header->windowed = in_force;
-  set_game_matrices(app);
+  const uint32_t in_force = change_window_mode(app_of(p_env), windowed);
+  if (s_profile_header* header = profile_header()) header->windowed = in_force;
   show_check(box, int32_t(in_force));
 }
 

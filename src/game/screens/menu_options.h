@@ -36,9 +36,12 @@ class s_menu_options : public s_dialog_basic {
   void set_window_mode(e_gui::s_obj* box, uint32_t windowed);
 };
 
-// The renderer's matrices as the game sets them at start-up: world and view
-// the identity, the projection orthographic over the game's width and
-// height. A change of the display mode sets them again.
-void set_game_matrices(e_engine::i_app* app);
+// The window mode asked for (1 windowed, 0 full screen), or the other one
+// when the application refuses it (a window larger than the desktop); then
+// the renderer's matrices as the game sets them: world and view the
+// identity, the projection orthographic over the game's width and height.
+// Answers the mode in force. The game's start-up and the options dialog
+// switch through it.
+uint32_t change_window_mode(e_engine::i_app* app, uint32_t windowed);
 
 e_gui::s_obj* create_options_menu_object(const char* type_name, e_gui::i_gui_env* env);
