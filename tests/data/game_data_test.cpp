@@ -12,10 +12,15 @@
 
 #include "data/data_check.h"
 #include "game/base/hero_object.h"
+#include "game/screens/dialogs_creators.h"
 #include "game/screens/menu_diary.h"
 #include "game/screens/menu_game_interface.h"
 #include "game/screens/menu_slide.h"
 #include "gui/o_obj.h"
+#include "minigames/chain_game.h"
+#include "minigames/connect_game.h"
+#include "minigames/ident_game.h"
+#include "minigames/miner_game.h"
 #include "quest/quest_game.h"
 #include "quest/quest_task_panel.h"
 #include "quest/quest_tutorial.h"
@@ -33,7 +38,11 @@ e_gui::s_obj* interim_factory(const char* type_name, e_gui::i_gui_env* env) {
   for (auto create : {create_game_menu_object, create_slide_menu_object, create_diary_object,
                       quest_game::create_object, quest_game::create_task_object, create_tutorial_object,
                       create_hero_object, animal::create_bird_object, animal::create_fish_object,
-                      animal::create_fly_object, animal::create_spider_object})
+                      animal::create_fly_object, animal::create_spider_object, chain_game::create_object,
+                      connect_game::create_object, ident_game::create_object,
+                      miner_game::create_object, create_profile_menu_object, create_name_menu_object,
+                      create_dublicate_menu_object, create_maximum_user_menu_object, create_delete_menu_object,
+                      create_options_menu_object, create_difficulty_menu_object})
     if (e_gui::s_obj* obj = create(type_name, env)) return obj;
   e_gui::s_obj* obj = new e_gui::s_obj(env);
   obj->m_type_name = type_name;
@@ -66,6 +75,10 @@ const std::vector<data_check::named_resource> game_resources = {
     {"loading_section", "data\\sound\\quest\\q_open_vkl.ogg"},
     {"loading_section", "data\\sound\\quest\\q_hint.ogg"},
     {"loading_section", "data\\sound\\quest\\q_hint_full.ogg"},
+    {"loading_section", "data\\sound\\minigame\\wg_electric.ogg"},
+    {"loading_section", "data\\sound\\minigame\\wg_connect_energy.ogg"},
+    {"loading_section", "data\\sound\\minigame\\wg_rotate_wire.ogg"},
+    {"loading_section", "data\\sound\\minigame\\chaing_chelk.ogg"},
     {"loading_section", "data\\sound\\quest\\q_to_panel.ogg"},
     {"loading_section", "data\\sound\\quest\\q_begin_fly.ogg"},
     {"loading_section", "data\\sound\\quest\\q_obj_to_obj_panel.ogg"},
