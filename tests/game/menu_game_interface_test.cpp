@@ -33,10 +33,12 @@ using game_test::recording_parent;
 // Test objects
 
 // The scene, recording the commands the interface sends down and the
-// presses that reach it.
+// presses that reach it. These tests run no interpreter: the scene starts
+// without its location's script.
 class recording_scene : public quest_game::s_game {
  public:
   using s_game::s_game;
+  bool init_script(bool restored) override { return e_gui::s_obj::init_object(restored); }
   bool dispatch_event(int code, intptr_t param) override {
     if (code >= 10000) commands.push_back(code);
     return s_game::dispatch_event(code, param);
