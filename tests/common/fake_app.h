@@ -63,6 +63,11 @@ class fake_app : public e_engine::i_app {
   float music_volume = -1.0f;
   int quit_calls = 0;
   std::vector<upload_call> uploads;
+  int stop_all_sounds_calls = 0;
+
+  // Images that load_image and get_image answer by name: not owned and not
+  // counted (release_image does nothing). None unless a test adds them.
+  std::map<std::string, e_engine::i_image*> image_table;
 
   // The per-user data folder (ends with '/').
   void set_user_folder_path(const std::string& path) { user_folder_ = path; }
@@ -108,8 +113,8 @@ class fake_app : public e_engine::i_app {
 
   void upload_images(e_engine::i_image* image, bool force) override { uploads.push_back({image, force}); }
   e_engine::i_image* create_image(const char*, int, int, bool) override { return nullptr; }
-  e_engine::i_image* load_image(const char*, bool) override { return nullptr; }
-  e_engine::i_image* get_image(const char*) override { return nullptr; }
+  e_engine::i_image* load_image(const char* name, bool) override { return find_image(name); }
+  e_engine::i_image* get_image(const char* name) override { return find_image(name); }
   void release_image(e_engine::i_image*) override {}
   void release_image_by_name(const char*) override {}
   void get_image_names(std::list<std::string>&) override {}
@@ -145,7 +150,7 @@ class fake_app : public e_engine::i_app {
   void set_sound_volume(float volume) override { sound_volume = volume; }
   void set_music_volume(float volume) override { music_volume = volume; }
   std::string get_playing_music() override { return playing_music; }
-  void stop_all_sounds() override {}
+  void stop_all_sounds() override { ++stop_all_sounds_calls; }
   void stop_all_music() override { music.push_back({"stop_all", "", 0.0f}); }
   void set_local_volume(const char*, float) override {}
   void unload_sound(const char*) override {}
@@ -170,6 +175,11 @@ class fake_app : public e_engine::i_app {
   e_engine::i_file_system* get_file_system() override { return nullptr; }
 
  private:
+  e_engine::i_image* find_image(const char* name) const {
+    auto it = image_table.find(name ? name : "");
+    return it == image_table.end() ? nullptr : it->second;
+  }
+
   e_gui::i_gui_mgr* listener_ = nullptr;
   std::string user_folder_;
 };

@@ -59,9 +59,9 @@ const std::vector<data_check::cursor_entry> game_cursors = {
 };
 
 // What the game's code names: the press sound, the menu music, the sounds of
-// the levels, tabs and the hint button, the animations the loading screen,
-// main menu, credits and in-game interface play, and the effects of a won
-// level, the hint and the tools.
+// the levels, tabs, the hint button and the scene's tools, the animations the
+// loading screen, main menu, credits and in-game interface play, and the
+// effects of a won level, the hint, the tools and the glint.
 const std::vector<data_check::named_resource> game_resources = {
     {"main_section", "data\\sound\\i_btn_press.ogg"},
     {"loading_section", "data\\sound\\music\\m_menu.ogg"},
@@ -70,13 +70,17 @@ const std::vector<data_check::named_resource> game_resources = {
     {"loading_section", "data\\sound\\quest\\q_open_vkl.ogg"},
     {"loading_section", "data\\sound\\quest\\q_hint.ogg"},
     {"loading_section", "data\\sound\\quest\\q_hint_full.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_brush.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_hammer.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_spade.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_loose.ogg"},
 };
 const std::vector<std::string> game_sequences = {"loading_bar",     "main_play_btn",    "main_option_btn",
                                                  "main_quit_btn",   "main_credits_btn", "credits_play",
                                                  "slide_frame",     "quest_win_anim",   "quest_menu_hero",
                                                  "quest_tutorial"};
-const std::vector<std::string> game_effects = {"excellent",        "button_hint", "hint",       "shelf_hint",
-                                               "button_hint_full", "shelf_item",  "diary_glow"};
+const std::vector<std::string> game_effects = {"excellent",  "button_hint",  "hint",   "shelf_hint", "button_hint_full",
+                                               "shelf_item", "diary_glow",   "glint",  "hummer",     "dust_portion"};
 
 std::string lines(const std::vector<std::string>& problems) {
   std::string out;
