@@ -7,7 +7,9 @@
 #include "gui/gui_manager.h"
 #include "gui/gui_stream.h"
 #include "minigames/base_level.h"
+#include "quest/quest_game.h"
 #include "quest/quest_navi.h"
+#include "quest/quest_object.h"
 #include "record_fuzz.h"
 
 namespace {
@@ -19,7 +21,20 @@ class navi : public quest_game::s_game_navi {
 };
 
 // The seeds name their record by its index here: new records go at the end.
-enum record_kind { kind_level, kind_navi, kind_count };
+enum record_kind { kind_level, kind_navi, kind_scene, kind_scene_object, kind_flying_object, kind_count };
+
+// A record read cleanly takes its update steps and writes back.
+template <class T>
+void read_and_run(T& obj, gui_stream& in) {
+  obj.serialise(in);
+  if (in.is_ok()) {
+    obj.update_layout();
+    obj.update(10);
+    obj.update(10);
+    expect_writes_back(obj);
+  }
+  obj.release();
+}
 
 }  // namespace
 
@@ -45,6 +60,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       navi n;
       n.serialise(in);
       if (in.is_ok()) expect_writes_back(n);
+      break;
+    }
+    case kind_scene: {
+      std::unique_ptr<quest_game::s_game> scene(new quest_game::s_game(&env));
+      read_and_run(*scene, in);
+      break;
+    }
+    case kind_scene_object: {
+      std::unique_ptr<quest_game::s_game_object> obj(new quest_game::s_game_object(&env));
+      read_and_run(*obj, in);
+      break;
+    }
+    case kind_flying_object: {
+      std::unique_ptr<quest_game::s_fly_game_object> obj(new quest_game::s_fly_game_object(&env));
+      read_and_run(*obj, in);
       break;
     }
     default:
