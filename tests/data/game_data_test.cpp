@@ -12,7 +12,9 @@
 
 #include "data/data_check.h"
 #include "game/base/hero_object.h"
+#include "game/screens/menu_diary.h"
 #include "game/screens/menu_game_interface.h"
+#include "game/screens/menu_slide.h"
 #include "gui/o_common.h"
 #include "gui/o_obj.h"
 #include "quest/quest_game.h"
@@ -36,9 +38,9 @@ class scene_without_script : public quest_game::s_game {
 // and a plain object for any other type name, as without a factory.
 e_gui::s_obj* interim_factory(const char* type_name, e_gui::i_gui_env* env) {
   if (e_gui::s_obj* scene = e_gui::create_named<scene_without_script>("quest_game", type_name, env)) return scene;
-  for (auto create : {create_game_menu_object, quest_game::create_object, create_hero_object,
-                      animal::create_bird_object, animal::create_fish_object, animal::create_fly_object,
-                      animal::create_spider_object})
+  for (auto create : {create_game_menu_object, create_slide_menu_object, create_diary_object,
+                      quest_game::create_object, create_hero_object, animal::create_bird_object,
+                      animal::create_fish_object, animal::create_fly_object, animal::create_spider_object})
     if (e_gui::s_obj* obj = create(type_name, env)) return obj;
   e_gui::s_obj* obj = new e_gui::s_obj(env);
   obj->m_type_name = type_name;

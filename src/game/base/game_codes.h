@@ -12,6 +12,16 @@ enum show_state : int {
   show_state_showing = 3,
 };
 
+// The story slides and the diary: parts register with their screen by
+// sending these up the tree from their init_object (sender: the part,
+// parameter 0). A bookmark's page report, 11023, is with the interface's codes.
+enum story_code : int {
+  msg_slide_scene_registers = 11015,     // slide scene -> story-slide screen
+  msg_diary_item_registers = 11019,      // item -> its page
+  msg_diary_page_registers = 11020,      // page -> its bookmark
+  msg_diary_bookmark_registers = 11021,  // bookmark -> the diary
+};
+
 enum message_code : int {
   // The level protocol between a level (a sub-level or a mini-game) and the
   // scene above it; "to itself" codes go through the level's own
@@ -28,6 +38,7 @@ enum message_code : int {
   msg_level_hint = 11009,                 // param: the address of a level's help text key
   msg_user_changed = 11011,               // a user was created or chosen
   msg_user_deleted = 11012,               // the player confirmed a deletion
+  msg_splash_sprite = 11016,              // a splash picture registers with its screen
   msg_level_passed = 11017,               // lock the menu button (a pass, a tab or sub-level change starts)
   msg_level_unlock = 11018,               // unlock the menu button
   msg_spider_register = 11111,            // a spider asks its area to pick where it drops (param 0)

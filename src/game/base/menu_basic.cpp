@@ -72,10 +72,7 @@ bool t_s_menu_basic<W>::exit_game() {
     this->i_show_state = show_state_hiding;
     restore_focus();
     save_game();
-    if (!g_user_mgr)
-      write_log("> EXIT: no user manager, the profiles are not written\n");
-    else if (!g_user_mgr->save())
-      write_log("> EXIT: the profiles could not be written\n");
+    save_user_profiles();
   }
   quit_app(this->p_env);
   return true;

@@ -103,6 +103,25 @@ def radial(cx, cy, r0, r1, stops, fx=None, fy=None):
     return g
 
 
+def arch(cr, x, y, w, h):
+    """An arch-topped shape in the box (x, y, w, h): straight sides up from
+    the bottom edge, a half circle over the full width at the top."""
+    r = w / 2
+    cr.move_to(x, y + h)
+    cr.line_to(x, y + r)
+    cr.arc(x + r, y + r, r, math.pi, 2 * math.pi)
+    cr.line_to(x + w, y + h)
+    cr.close_path()
+
+
+def polygon(cr, points):
+    """A closed path through the points."""
+    cr.move_to(*points[0])
+    for point in points[1:]:
+        cr.line_to(*point)
+    cr.close_path()
+
+
 def fill_path(cr, source, preserve=False):
     if isinstance(source, cairo.Pattern):
         cr.set_source(source)
