@@ -10,12 +10,12 @@
 
 #include <string>
 
+#include "common/scene_without_script.h"
 #include "data/data_check.h"
 #include "game/base/hero_object.h"
 #include "game/screens/menu_diary.h"
 #include "game/screens/menu_game_interface.h"
 #include "game/screens/menu_slide.h"
-#include "gui/o_common.h"
 #include "gui/o_obj.h"
 #include "quest/quest_game.h"
 #include "quest/animal_bird.h"
@@ -25,19 +25,13 @@
 
 namespace {
 
-// The check runs no interpreter, so a location scene starts without its
-// script; the scripts' text keys are checked on their own.
-class scene_without_script : public quest_game::s_game {
- public:
-  using s_game::s_game;
-  bool init_script(bool restored) override { return e_gui::s_obj::init_object(restored); }
-};
-
 // Until the game has its game-wide object factory, the object files build
 // with the GUI library's own types, the classes whose creators stand so far,
-// and a plain object for any other type name, as without a factory.
+// and a plain object for any other type name, as without a factory. The check
+// runs no interpreter, so a location scene starts without its script; the
+// scripts' text keys are checked on their own.
 e_gui::s_obj* interim_factory(const char* type_name, e_gui::i_gui_env* env) {
-  if (e_gui::s_obj* scene = e_gui::create_named<scene_without_script>("quest_game", type_name, env)) return scene;
+  if (e_gui::s_obj* scene = game_test::create_scene_without_script(type_name, env)) return scene;
   for (auto create : {create_game_menu_object, create_slide_menu_object, create_diary_object,
                       quest_game::create_object, create_hero_object, animal::create_bird_object,
                       animal::create_fish_object, animal::create_fly_object, animal::create_spider_object})

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/game_harness.h"
+#include "common/scene_without_script.h"
 #include "gui/o_button.h"
 #include "gui/widget_env.h"
 #include "minigames/base_level.h"
@@ -21,12 +22,10 @@
 
 namespace scene_test {
 
-class test_scene : public quest_game::s_game {
+class test_scene : public game_test::scene_without_script {
  public:
-  using s_game::s_game;
-  bool init_script(bool restored) override { return e_gui::s_obj::init_object(restored); }
+  using scene_without_script::scene_without_script;
   void on_game_object_mouse_down(quest_game::s_game_object* obj) override { judged.push_back(obj->m_object_name); }
-  using s_game::new_glint_period;
 
   std::vector<std::string> judged;
 };
