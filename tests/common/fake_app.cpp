@@ -40,4 +40,9 @@ const char16_t* fake_app::get_text(const char* key) {
   return it->second.c_str();
 }
 
+e_engine::i_image* fake_app::get_image(const char* name) {
+  auto it = images.find(name ? name : "");
+  return it == images.end() ? nullptr : it->second;
+}
+
 }  // namespace test_support

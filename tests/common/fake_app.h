@@ -44,6 +44,9 @@ class fake_app : public e_engine::i_app {
   // get_text answers null for a key the table lacks, as the real
   // application does, when set; else an empty text.
   bool missing_text_is_null = false;
+  // Images that load_image answers by name (owned by the test; released
+  // images are not freed).
+  std::map<std::string, e_engine::i_image*> images;
   // Music that load_music loads, and what get_playing_music answers.
   std::set<std::string> music_files;
   std::string playing_music;
@@ -64,10 +67,6 @@ class fake_app : public e_engine::i_app {
   int quit_calls = 0;
   std::vector<upload_call> uploads;
   int stop_all_sounds_calls = 0;
-
-  // Images that load_image and get_image answer by name: not owned and not
-  // counted (release_image does nothing). None unless a test adds them.
-  std::map<std::string, e_engine::i_image*> image_table;
 
   // The per-user data folder (ends with '/').
   void set_user_folder_path(const std::string& path) { user_folder_ = path; }
@@ -113,8 +112,9 @@ class fake_app : public e_engine::i_app {
 
   void upload_images(e_engine::i_image* image, bool force) override { uploads.push_back({image, force}); }
   e_engine::i_image* create_image(const char*, int, int, bool) override { return nullptr; }
-  e_engine::i_image* load_image(const char* name, bool) override { return find_image(name); }
-  e_engine::i_image* get_image(const char* name) override { return find_image(name); }
+  // The image the test put into `images` under that name, else null.
+  e_engine::i_image* load_image(const char* name, bool) override { return get_image(name); }
+  e_engine::i_image* get_image(const char* name) override;
   void release_image(e_engine::i_image*) override {}
   void release_image_by_name(const char*) override {}
   void get_image_names(std::list<std::string>&) override {}
@@ -175,11 +175,6 @@ class fake_app : public e_engine::i_app {
   e_engine::i_file_system* get_file_system() override { return nullptr; }
 
  private:
-  e_engine::i_image* find_image(const char* name) const {
-    auto it = image_table.find(name ? name : "");
-    return it == image_table.end() ? nullptr : it->second;
-  }
-
   e_gui::i_gui_mgr* listener_ = nullptr;
   std::string user_folder_;
 };

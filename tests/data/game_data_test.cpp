@@ -17,6 +17,10 @@
 #include "game/screens/menu_game_interface.h"
 #include "game/screens/menu_slide.h"
 #include "gui/o_obj.h"
+#include "minigames/chain_game.h"
+#include "minigames/connect_game.h"
+#include "minigames/ident_game.h"
+#include "minigames/miner_game.h"
 #include "quest/quest_game.h"
 #include "quest/animal_bird.h"
 #include "quest/animal_fish.h"
@@ -34,7 +38,9 @@ e_gui::s_obj* interim_factory(const char* type_name, e_gui::i_gui_env* env) {
   if (e_gui::s_obj* scene = game_test::create_scene_without_script(type_name, env)) return scene;
   for (auto create : {create_game_menu_object, create_slide_menu_object, create_diary_object,
                       quest_game::create_object, create_hero_object, animal::create_bird_object,
-                      animal::create_fish_object, animal::create_fly_object, animal::create_spider_object})
+                      animal::create_fish_object, animal::create_fly_object, animal::create_spider_object,
+                      chain_game::create_object, connect_game::create_object, ident_game::create_object,
+                      miner_game::create_object})
     if (e_gui::s_obj* obj = create(type_name, env)) return obj;
   e_gui::s_obj* obj = new e_gui::s_obj(env);
   obj->m_type_name = type_name;
@@ -66,6 +72,10 @@ const std::vector<data_check::named_resource> game_resources = {
     {"loading_section", "data\\sound\\quest\\q_open_vkl.ogg"},
     {"loading_section", "data\\sound\\quest\\q_hint.ogg"},
     {"loading_section", "data\\sound\\quest\\q_hint_full.ogg"},
+    {"loading_section", "data\\sound\\minigame\\wg_electric.ogg"},
+    {"loading_section", "data\\sound\\minigame\\wg_connect_energy.ogg"},
+    {"loading_section", "data\\sound\\minigame\\wg_rotate_wire.ogg"},
+    {"loading_section", "data\\sound\\minigame\\chaing_chelk.ogg"},
     {"loading_section", "data\\sound\\quest\\q_brush.ogg"},
     {"loading_section", "data\\sound\\quest\\q_hammer.ogg"},
     {"loading_section", "data\\sound\\quest\\q_spade.ogg"},

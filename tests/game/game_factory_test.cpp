@@ -16,6 +16,10 @@
 #include "gui/gui_manager.h"
 #include "gui/o_obj.h"
 #include "gui/o_sprite.h"
+#include "minigames/chain_game.h"
+#include "minigames/connect_game.h"
+#include "minigames/ident_game.h"
+#include "minigames/miner_game.h"
 #include "quest/animal_bird.h"
 #include "quest/animal_fish.h"
 #include "quest/animal_fly.h"
@@ -58,6 +62,21 @@ TEST(GameFactory, EveryNameMakesItsClassAndAnythingElseAPlainObject) {
       {"quest_game", typeid(quest_game::s_game), true},
       {"quest_object_panel_game", typeid(quest_game::s_game_object_panel), true},
       {"quest_game_uniobject", typeid(quest_game::s_unical_gobj), true},
+      {"connect_game", typeid(connect_game::s_game), true},
+      {"conn_elem", typeid(connect_game::s_ceil_type), true},
+      {"conn_lamp", typeid(connect_game::s_lamp_type), true},
+      {"conn_field", typeid(connect_game::s_piece_field), true},
+      {"ident_game", typeid(ident_game::s_game), true},
+      {"ident_plitka", typeid(ident_game::s_plitka), true},
+      {"ident_bug", typeid(ident_game::s_bug), true},
+      {"ident_selector", typeid(ident_game::s_selector), true},
+      {"chain_game", typeid(chain_game::s_game), true},
+      {"chain", typeid(chain_game::s_chain), true},
+      {"chain_elem", typeid(chain_game::s_elem), true},
+      {"miner_game", typeid(miner_game::s_game), true},
+      {"miner_elem", typeid(miner_game::s_game_elem), true},
+      {"miner_mech", typeid(miner_game::s_game_mech), true},
+      {"miner_chupa", typeid(miner_game::s_game_chupa), true},
       {"hero", typeid(s_hero_object), true},
       {"hero_body", typeid(s_hero_body), true},
       {"hero_mouth", typeid(s_hero_mouth), true},
@@ -75,6 +94,8 @@ TEST(GameFactory, EveryNameMakesItsClassAndAnythingElseAPlainObject) {
       // Names are whole and case-sensitive.
       {"Main_menu", typeid(e_gui::s_obj), true},
       {"main_men", typeid(e_gui::s_obj), true},
+      {"Chain", typeid(e_gui::s_obj), true},
+      {"miner_game ", typeid(e_gui::s_obj), true},
       {"", typeid(e_gui::s_obj), true},
       // The GUI library answers its own names first.
       {"sprite", typeid(e_gui::s_sprite), false},

@@ -98,7 +98,7 @@ widget_test::pixel_image* scene_harness::add_picture(const std::string& name, ui
   if (opaque)
     for (uint32_t y = 0; y < h; ++y)
       for (uint32_t x = 0; x < w; ++x) picture->opaque.insert({int32_t(x), int32_t(y)});
-  app.image_table[name] = picture.get();
+  app.images[name] = picture.get();
   return picture.get();
 }
 

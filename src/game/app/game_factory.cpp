@@ -4,6 +4,10 @@
 #include "game/screens/menu_game_interface.h"
 #include "game/screens/screens_creators.h"
 #include "gui/o_obj.h"
+#include "minigames/chain_game.h"
+#include "minigames/connect_game.h"
+#include "minigames/ident_game.h"
+#include "minigames/miner_game.h"
 #include "quest/animal_bird.h"
 #include "quest/animal_fish.h"
 #include "quest/animal_fly.h"
@@ -25,6 +29,10 @@ const e_gui::object_creator game_creators[] = {
     &create_credits_menu_object,
     &create_diary_object,
     &quest_game::create_object,
+    &connect_game::create_object,
+    &ident_game::create_object,
+    &chain_game::create_object,
+    &miner_game::create_object,
     &create_hero_object,
     &animal::create_fish_object,
     &animal::create_spider_object,
