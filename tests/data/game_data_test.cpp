@@ -13,6 +13,7 @@
 #include "common/scene_without_script.h"
 #include "data/data_check.h"
 #include "game/base/hero_object.h"
+#include "game/screens/dialogs_creators.h"
 #include "game/screens/menu_diary.h"
 #include "game/screens/menu_game_interface.h"
 #include "game/screens/menu_slide.h"
@@ -40,7 +41,9 @@ e_gui::s_obj* interim_factory(const char* type_name, e_gui::i_gui_env* env) {
                       quest_game::create_object, create_hero_object, animal::create_bird_object,
                       animal::create_fish_object, animal::create_fly_object, animal::create_spider_object,
                       chain_game::create_object, connect_game::create_object, ident_game::create_object,
-                      miner_game::create_object})
+                      miner_game::create_object, create_profile_menu_object, create_name_menu_object,
+                      create_dublicate_menu_object, create_maximum_user_menu_object, create_delete_menu_object,
+                      create_options_menu_object, create_difficulty_menu_object})
     if (e_gui::s_obj* obj = create(type_name, env)) return obj;
   e_gui::s_obj* obj = new e_gui::s_obj(env);
   obj->m_type_name = type_name;
