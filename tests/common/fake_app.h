@@ -72,6 +72,7 @@ class fake_app : public e_engine::i_app {
   float music_volume = -1.0f;
   int quit_calls = 0;
   std::vector<upload_call> uploads;
+  int stop_all_sounds_calls = 0;
 
   // The per-user data folder (ends with '/').
   void set_user_folder_path(const std::string& path) { user_folder_ = path; }
@@ -166,7 +167,7 @@ class fake_app : public e_engine::i_app {
   void set_sound_volume(float volume) override { sound_volume = volume; }
   void set_music_volume(float volume) override { music_volume = volume; }
   std::string get_playing_music() override { return playing_music; }
-  void stop_all_sounds() override {}
+  void stop_all_sounds() override { ++stop_all_sounds_calls; }
   void stop_all_music() override { music.push_back({"stop_all", "", 0.0f}); }
   void set_local_volume(const char*, float) override {}
   void unload_sound(const char*) override {}
