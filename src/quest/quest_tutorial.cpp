@@ -1,5 +1,6 @@
 #include "quest/quest_tutorial.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -7,35 +8,10 @@
 #include "gui/gui_stream.h"
 #include "gui/i_gui_env.h"
 #include "gui/o_common.h"
+#include "quest/quest_object.h"
 
 // ---------------------------------------------------------------------------
 // A step
-
-namespace {
-
-// "x1,y1,x2,y2": digits, '.' and '-' are collected, anything else skipped.
-// The first three commas close x1, y1 and x2; a further comma only drops
-// what was collected. y2 and the kind are set only when exactly three
-// commas were seen.
-void parse_area(const std::string& value, float area[4], int32_t& kind) {
-  std::string number;
-  int commas = 0;
-  for (char c : value) {
-    if (c == ',') {
-      if (commas < 3) area[commas] = float(std::atof(number.c_str()));
-      ++commas;
-      number.clear();
-    } else if ((c >= '0' && c <= '9') || c == '.' || c == '-') {
-      number += c;
-    }
-  }
-  if (commas == 3) {
-    area[3] = float(std::atof(number.c_str()));
-    kind = s_tutorial_task::kind_area;
-  }
-}
-
-}  // namespace
 
 bool s_tutorial_task::set_param(const std::string& key, const std::string& value) {
   s_obj::set_param(key, value);
@@ -43,7 +19,10 @@ bool s_tutorial_task::set_param(const std::string& key, const std::string& value
     s_focus_obj = value;
     step_kind = kind_object;
   } else if (key == "rc_area") {
-    parse_area(value, rc_area, step_kind);
+    // Read as a wandering object's bound; a step waits in it only when all
+    // four numbers were given.
+    quest_game::s_fly_game_object::parse_bound(value, rc_area);
+    if (std::count(value.begin(), value.end(), ',') == 3) step_kind = kind_area;
   } else if (key == "block") {
     block = static_cast<uint8_t>(std::atoi(value.c_str()));
   } else {
