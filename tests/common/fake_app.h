@@ -44,6 +44,9 @@ class fake_app : public e_engine::i_app {
   // get_text answers null for a key the table lacks, as the real
   // application does, when set; else an empty text.
   bool missing_text_is_null = false;
+  // Images that load_image and get_image answer by name (not owned; null for
+  // other names), e.g. fake_image objects a test keeps.
+  std::map<std::string, e_engine::i_image*> image_table;
   // Music that load_music loads, and what get_playing_music answers.
   std::set<std::string> music_files;
   std::string playing_music;
@@ -108,8 +111,11 @@ class fake_app : public e_engine::i_app {
 
   void upload_images(e_engine::i_image* image, bool force) override { uploads.push_back({image, force}); }
   e_engine::i_image* create_image(const char*, int, int, bool) override { return nullptr; }
-  e_engine::i_image* load_image(const char*, bool) override { return nullptr; }
-  e_engine::i_image* get_image(const char*) override { return nullptr; }
+  e_engine::i_image* load_image(const char* name, bool) override { return get_image(name); }
+  e_engine::i_image* get_image(const char* name) override {
+    auto it = image_table.find(name ? name : "");
+    return it == image_table.end() ? nullptr : it->second;
+  }
   void release_image(e_engine::i_image*) override {}
   void release_image_by_name(const char*) override {}
   void get_image_names(std::list<std::string>&) override {}

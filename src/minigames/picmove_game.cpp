@@ -1,0 +1,95 @@
+#include "minigames/picmove_game.h"
+
+#include "engine/e_log.h"
+#include "engine/e_random.h"
+#include "game/base/game_codes.h"
+#include "gui/o_common.h"
+#include "minigames/level_util.h"
+
+namespace picmove_game {
+
+namespace {
+
+std::string g_select_sound;
+std::string g_move_sound;
+
+}  // namespace
+
+bool s_game::set_param(const std::string& key, const std::string& value) {
+  s_base_level::set_param(key, value);
+  if (key == "snd_chelk") {
+    level_util::replace_shared_sound(p_env, g_select_sound, value);
+  } else if (key == "snd_move") {
+    level_util::replace_shared_sound(p_env, g_move_sound, value);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool s_game::on_child_event(e_gui::s_obj* sender, int code, intptr_t param) {
+  // A passed level leaves the picture alone.
+  if (is_passed()) return s_base_level::on_child_event(sender, code, param);
+  auto* grid = dynamic_cast<fiftheen_game::s_elem*>(sender);
+  switch (code) {
+    case msg_grid_registers:
+      p_map = grid;
+      i_hovered = i_selected = i_swapping = -1;
+      if (!grid) return true;
+      if (param != 0) {
+        for (fiftheen_game::s_piece& piece : grid->m_pieces) piece.hover = 0;
+      } else {
+        grid->shuffle_by_swaps(rnd_range(15, 20));
+      }
+      return true;
+    case msg_grid_piece_pressed:
+      if (grid && grid == p_map) on_press(static_cast<int32_t>(param));
+      return true;
+    case msg_grid_piece_hovered:
+      if (grid && grid == p_map)
+        fiftheen_game::move_hover(*grid, i_hovered, static_cast<int32_t>(param), i_selected, i_swapping);
+      return true;
+    case msg_grid_slide_ended:
+      if (grid && grid->is_in_order()) pass();
+      return true;
+    default:
+      return s_base_level::on_child_event(sender, code, param);
+  }
+}
+
+void s_game::on_press(int32_t slot) {
+  fiftheen_game::s_piece* piece = p_map->piece_at_slot(slot);
+  if (!piece) return;
+  if (i_selected < 0) {
+    i_selected = slot;
+    piece->hover = 1;
+    level_util::play_once(p_env, g_select_sound);
+    return;
+  }
+  i_swapping = slot;
+  p_map->swap_pieces(i_selected, slot);
+  if (fiftheen_game::s_piece* selected = p_map->piece_at_slot(i_selected)) selected->hover = 0;
+  i_swapping = i_selected = -1;
+  level_util::play_once(p_env, g_move_sound);
+}
+
+void s_game::on_pass() {
+  if (!p_map) {
+    write_log("> picture-move game '%s': passed without a picture grid\n", m_object_name.c_str());
+    return;
+  }
+  p_map->solve();
+}
+
+void s_game::on_child_removed(e_gui::s_obj* child) {
+  if (child == p_map) {
+    p_map = nullptr;
+    i_hovered = i_selected = i_swapping = -1;
+  }
+}
+
+e_gui::s_obj* create_object(const char* type_name, e_gui::i_gui_env* env) {
+  return e_gui::create_named<s_game>("picmove_game", type_name, env);
+}
+
+}  // namespace picmove_game
