@@ -7,6 +7,10 @@
 #include "gui/gui_manager.h"
 #include "gui/gui_stream.h"
 #include "minigames/base_level.h"
+#include "minigames/choice_game.h"
+#include "minigames/color_game.h"
+#include "minigames/difference_game.h"
+#include "minigames/fiftheen_game.h"
 #include "quest/quest_navi.h"
 #include "record_fuzz.h"
 
@@ -19,7 +23,34 @@ class navi : public quest_game::s_game_navi {
 };
 
 // The seeds name their record by its index here: new records go at the end.
-enum record_kind { kind_level, kind_navi, kind_count };
+enum record_kind {
+  kind_level,
+  kind_navi,
+  kind_difference_level,
+  kind_difference,
+  kind_copy_sprite,
+  kind_fifteen_level,
+  kind_picture_grid,
+  kind_color_level,
+  kind_color_picture,
+  kind_choice_scroll,
+  kind_choice_color,
+  kind_count
+};
+
+// A record of an element read by itself: when it reads cleanly, it makes an
+// update step and writes back into the size its count gives.
+template <class T>
+void element_record(e_gui::i_gui_env* env, gui_stream& in) {
+  std::unique_ptr<T> obj(new T(env));
+  obj->serialise(in);
+  if (in.is_ok()) {
+    obj->update_layout();
+    obj->update(10);
+    expect_writes_back(*obj);
+  }
+  obj->release();
+}
 
 }  // namespace
 
@@ -47,6 +78,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (in.is_ok()) expect_writes_back(n);
       break;
     }
+    case kind_difference_level:
+      element_record<difference_game::s_game>(&env, in);
+      break;
+    case kind_difference:
+      element_record<difference_game::s_difference>(&env, in);
+      break;
+    case kind_copy_sprite:
+      element_record<difference_game::s_copy_sprite>(&env, in);
+      break;
+    case kind_fifteen_level:
+      element_record<fiftheen_game::s_game>(&env, in);
+      break;
+    case kind_picture_grid:
+      element_record<fiftheen_game::s_elem>(&env, in);
+      break;
+    case kind_color_level:
+      element_record<color_game::s_game>(&env, in);
+      break;
+    case kind_color_picture:
+      element_record<color_game::s_game_elem>(&env, in);
+      break;
+    case kind_choice_scroll:
+      element_record<choice_game::s_scroll_elem>(&env, in);
+      break;
+    case kind_choice_color:
+      element_record<choice_game::s_color_elem>(&env, in);
+      break;
     default:
       break;
   }
