@@ -16,6 +16,11 @@
 #include "game/screens/menu_game_interface.h"
 #include "game/screens/menu_slide.h"
 #include "gui/o_obj.h"
+#include "minigames/choice_game.h"
+#include "minigames/color_game.h"
+#include "minigames/difference_game.h"
+#include "minigames/fiftheen_game.h"
+#include "minigames/picmove_game.h"
 #include "quest/quest_game.h"
 #include "quest/animal_bird.h"
 #include "quest/animal_fish.h"
@@ -30,7 +35,9 @@ namespace {
 e_gui::s_obj* interim_factory(const char* type_name, e_gui::i_gui_env* env) {
   for (auto create : {create_game_menu_object, create_slide_menu_object, create_diary_object,
                       quest_game::create_object, create_hero_object, animal::create_bird_object,
-                      animal::create_fish_object, animal::create_fly_object, animal::create_spider_object})
+                      animal::create_fish_object, animal::create_fly_object, animal::create_spider_object,
+                      choice_game::create_object, color_game::create_object, difference_game::create_object,
+                      fiftheen_game::create_object, picmove_game::create_object})
     if (e_gui::s_obj* obj = create(type_name, env)) return obj;
   e_gui::s_obj* obj = new e_gui::s_obj(env);
   obj->m_type_name = type_name;
@@ -62,13 +69,17 @@ const std::vector<data_check::named_resource> game_resources = {
     {"loading_section", "data\\sound\\quest\\q_open_vkl.ogg"},
     {"loading_section", "data\\sound\\quest\\q_hint.ogg"},
     {"loading_section", "data\\sound\\quest\\q_hint_full.ogg"},
+    {"loading_section", "data\\sound\\minigame\\dg_chelk.ogg"},
+    {"loading_section", "data\\sound\\minigame\\colg_chelk.ogg"},
+    {"loading_section", "data\\sound\\minigame\\colg_composite.ogg"},
 };
 const std::vector<std::string> game_sequences = {"loading_bar",     "main_play_btn",    "main_option_btn",
                                                  "main_quit_btn",   "main_credits_btn", "credits_play",
                                                  "slide_frame",     "quest_win_anim",   "quest_menu_hero",
                                                  "quest_tutorial"};
 const std::vector<std::string> game_effects = {"excellent",        "button_hint", "hint",       "shelf_hint",
-                                               "button_hint_full", "shelf_item",  "diary_glow"};
+                                               "button_hint_full", "shelf_item",  "diary_glow",
+                                               "sand_elems"};
 
 std::string lines(const std::vector<std::string>& problems) {
   std::string out;
