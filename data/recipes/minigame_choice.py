@@ -23,7 +23,7 @@ Sound: data/sound/minigame/choice_chelk.ogg, a tile turns or a pennant is dyed
 import math
 
 from kit import mockup, picture, sound
-from kit.boards import gilt_frame
+from kit.boards import frame_on, gilt_frame
 from kit.draw import (AMBER_LIGHT, BRASS, BRASS_DARK, INK, WOOD, WOOD_DARK, alpha, darken, drop_shadow,
                       fill_path, fill_path_rect, glow, hex, lighten, linear, paint_surface, parchment_texture, radial,
                       rounded_rect, shaded, stone_texture, stroke_path, wood_texture)
@@ -230,11 +230,7 @@ def choice_level(s):
         dyed = ImageChops.multiply(cloth, Image.new("RGBA", cloth.size, shown + (255,)))
         s.image.alpha_composite(dyed, (int(x - PW / 2), int(PENNANT_Y - PH / 2)))
     s.picture("data/img/minigames/choice/glow_tile.tga", XS[1] - TILE / 2, TILE_Y - TILE / 2)
-    s.picture("data/img/level/btn_close.tga", 948, 12, look=1, looks=4)
-    s.button("data/img/level/btn_hint.tga", 24, 700, "lev_hint")
-    s.picture("data/img/level/bar_pass.tga", 820, 668)
-    s.picture("data/img/level/obj_pass.tga", 770, 690)
-    s.button("data/img/level/btn_pass.tga", 820, 700, "lev_pass", look=0)
+    frame_on(s)
 
 
 @sound("data/sound/minigame/choice_chelk.ogg")

@@ -30,7 +30,7 @@ import math
 import numpy as np
 
 from kit import mockup, picture, sound
-from kit.boards import cloud, desk, field_noise, sky
+from kit.boards import cloud, desk, field_noise, frame_on, sky
 from kit.draw import (BRASS, BRASS_DARK, INK, WHITE, WOOD_DARK, alpha, brass_stud, darken,
                       fill_path, fill_path_rect, glow, hex, lighten, linear, paint_surface, radial, rounded_rect,
                       shaded, stroke_path, surface_from, text, tint)
@@ -240,11 +240,7 @@ def colors_level(s):
     for name, kx, colour in KNOBS:
         s.picture("data/img/minigames/colors/knob_%s.tga" % name, kx, KNOB_Y, look=2 if name == "green" else 0,
                   looks=POSITIONS)
-    s.picture("data/img/level/btn_close.tga", 948, 12, look=1, looks=4)
-    s.button("data/img/level/btn_hint.tga", 24, 700, "lev_hint")
-    s.picture("data/img/level/bar_pass.tga", 820, 668)
-    s.picture("data/img/level/obj_pass.tga", 770, 690)
-    s.button("data/img/level/btn_pass.tga", 820, 700, "lev_pass", look=0)
+    frame_on(s)
 
 
 # ---------------------------------------------------------------------------

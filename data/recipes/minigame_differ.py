@@ -24,7 +24,7 @@ Sound: data/sound/minigame/dg_chelk.ogg, a difference found.
 import math
 
 from kit import mockup, picture, sound
-from kit.boards import cloud, desk, field_noise, gilt_frame, house, round_tree, sky
+from kit.boards import cloud, desk, field_noise, frame_on, gilt_frame, house, round_tree, sky
 from kit.draw import (AMBER, AMBER_LIGHT, BRASS, BRASS_DARK, INK, LEAF, alpha, darken, fill_path, fill_path_rect,
                       glow, hex, lighten, linear, paint_surface, radial, rounded_rect, shaded, stroke_path,
                       surface_from, tint)
@@ -331,11 +331,7 @@ def differ_level(s):
     s.picture("data/img/minigames/differ/counter_bar.tga", 362, 606)
     s.picture("data/img/minigames/differ/counter_fill.tga", 362, 606, size=(150, 28))
     s.picture("data/img/minigames/differ/spectacles.tga", 292, 604)
-    s.picture("data/img/level/btn_close.tga", 948, 12, look=1, looks=4)
-    s.button("data/img/level/btn_hint.tga", 24, 700, "lev_hint")
-    s.picture("data/img/level/bar_pass.tga", 820, 668)
-    s.picture("data/img/level/obj_pass.tga", 770, 690)
-    s.button("data/img/level/btn_pass.tga", 820, 700, "lev_pass", look=0)
+    frame_on(s)
 
 
 # ---------------------------------------------------------------------------

@@ -17,7 +17,7 @@ import math
 import numpy as np
 
 from kit import mockup, picture, sound
-from kit.boards import bed_grid, cloud, desk, gull, lighthouse, preview, sailboat, sky, tile_edges, tray, waves
+from kit.boards import cloud, frame_on, gull, lighthouse, sailboat, sky, tile_edges, tiles_on_desk, waves
 from kit.draw import AMBER_LIGHT, fill_path, glow, hex, linear, shaded
 from kit.synth import envelope, noise, normalise, smooth, times
 
@@ -82,10 +82,7 @@ def painting(cr, cell):
 
 @picture("data/img/minigames/fifteenth/back.jpg", 1024, 768)
 def back(cr, cell):
-    desk(cr, 1024, 768, seed=651)
-    tray(cr, BED[0], BED[1], SIDE, SIDE)
-    bed_grid(cr, BED[0], BED[1], SIDE, SIDE, 3, 3)
-    preview(cr, seascape, 60, 270, 168, 168, SIDE, SIDE)
+    tiles_on_desk(cr, seascape, BED, SIDE, SIDE, 3, 3, (60, 270, 168, 168), seed=651)
 
 
 @mockup("the fifteen game: the lighthouse in its tray, the last tile taken out")
@@ -99,11 +96,7 @@ def fifteenth_level(s):
         x, y = BED[0] + 140 * (slot % 3), BED[1] + 140 * (slot // 3)
         s.picture("data/img/minigames/fifteenth/lighthouse.tga", x, y, look=tile % 3, looks=3,
                   frame=tile // 3, frames=3)
-    s.picture("data/img/level/btn_close.tga", 948, 12, look=1, looks=4)
-    s.button("data/img/level/btn_hint.tga", 24, 700, "lev_hint")
-    s.picture("data/img/level/bar_pass.tga", 820, 668)
-    s.picture("data/img/level/obj_pass.tga", 770, 690)
-    s.button("data/img/level/btn_pass.tga", 820, 700, "lev_pass", look=0)
+    frame_on(s)
 
 
 @sound("data/sound/minigame/fifteenth_chelk.ogg")

@@ -18,7 +18,7 @@ import math
 import numpy as np
 
 from kit import mockup, picture, sound
-from kit.boards import bed_grid, cloud, desk, field_noise, gull, preview, sky, tile_edges, tray
+from kit.boards import cloud, field_noise, frame_on, gull, sky, tile_edges, tiles_on_desk
 from kit.draw import AMBER_LIGHT, darken, fill_path, glow, hex, lighten, linear, paint_surface, shaded, stroke_path, \
     surface_from, tint
 from kit.synth import envelope, noise, normalise, note, smooth, times, tone
@@ -149,10 +149,7 @@ def painting(cr, cell):
 
 @picture("data/img/minigames/picmove/back.jpg", 1024, 768)
 def back(cr, cell):
-    desk(cr, 1024, 768, seed=661)
-    tray(cr, BED[0], BED[1], W, H, seed=662)
-    bed_grid(cr, BED[0], BED[1], W, H, 4, 3)
-    preview(cr, countryside, 40, 290, 192, 144, W, H)
+    tiles_on_desk(cr, countryside, BED, W, H, 4, 3, (40, 290, 192, 144), seed=661)
 
 
 @mockup("the picture-move game: the windmill in its tray, two tiles still to swap, one lit")
@@ -164,11 +161,7 @@ def picmove_level(s):
         s.picture("data/img/minigames/picmove/windmill.tga", x, y, look=tile % 4, looks=4, frame=tile // 4, frames=3)
     s.picture("data/img/minigames/picmove/windmill.tga", BED[0] + 120, BED[1] + 120, look=1, looks=4, frame=2,
               frames=3, alpha=0.35)
-    s.picture("data/img/level/btn_close.tga", 948, 12, look=1, looks=4)
-    s.button("data/img/level/btn_hint.tga", 24, 700, "lev_hint")
-    s.picture("data/img/level/bar_pass.tga", 820, 668)
-    s.picture("data/img/level/obj_pass.tga", 770, 690)
-    s.button("data/img/level/btn_pass.tga", 820, 700, "lev_pass", look=0)
+    frame_on(s)
 
 
 @sound("data/sound/minigame/picmove_chelk.ogg")

@@ -21,18 +21,6 @@ namespace {
 
 std::string g_click_sound;
 
-// Whether the point lies on the inner side of the four edges of a quad of
-// corners left-bottom, left-top, right-bottom, right-top (edges included).
-bool quad_holds(const float* c, float x, float y) {
-  static const int edges[4][2] = {{1, 3}, {3, 2}, {2, 0}, {0, 1}};
-  for (const auto& e : edges) {
-    const float sx = c[2 * e[0]], sy = c[2 * e[0] + 1];
-    const float ex = c[2 * e[1]], ey = c[2 * e[1] + 1];
-    if ((ex - sx) * (y - sy) - (ey - sy) * (x - sx) < 0.0f) return false;
-  }
-  return true;
-}
-
 void move_corners(float* corners, float dx, float dy) {
   for (int i = 0; i < 8; i += 2) {
     corners[i] += dx;
@@ -202,7 +190,7 @@ s_piece* s_elem::piece_at_slot(int32_t slot) {
 
 int32_t s_elem::find_piece_at(float x, float y) const {
   for (const s_piece& p : m_pieces)
-    if (p.arrived && quad_holds(p.quad, x, y)) return p.slot;
+    if (p.arrived && e_gui::quad_holds(p.quad, x, y)) return p.slot;
   return -1;
 }
 
@@ -392,23 +380,19 @@ void s_game::serialise(gui_stream& stream) {
   if (stream.is_reading() && stream.is_ok()) g_click_sound = name;
 }
 
-bool s_game::on_child_event(e_gui::s_obj* sender, int code, intptr_t param) {
+bool s_grid_level::on_child_event(e_gui::s_obj* sender, int code, intptr_t param) {
   auto* grid = dynamic_cast<s_elem*>(sender);
   switch (code) {
     case msg_grid_registers:
       p_map = grid;
-      i_hovered = -1;
-      if (grid && param == 0 && grid->piece_count() > 0) {
-        const int32_t hole = static_cast<int32_t>(grid->piece_count()) - 1;
-        grid->piece_at_slot(hole)->visible = 0;
-        grid->shuffle_by_moves(hole, rnd_range(25, 30));
-      }
+      forget();
+      on_grid_registered(grid, param != 0);
       return true;
     case msg_grid_piece_pressed:
       if (grid && grid == p_map) on_press(static_cast<int32_t>(param));
       return true;
     case msg_grid_piece_hovered:
-      if (grid && grid == p_map) move_hover(*grid, i_hovered, static_cast<int32_t>(param));
+      if (grid && grid == p_map) move_hover(*grid, i_hovered, static_cast<int32_t>(param), kept_lit(0), kept_lit(1));
       return true;
     case msg_grid_slide_ended:
       if (grid && grid->is_in_order()) pass();
@@ -416,6 +400,26 @@ bool s_game::on_child_event(e_gui::s_obj* sender, int code, intptr_t param) {
     default:
       return s_base_level::on_child_event(sender, code, param);
   }
+}
+
+void s_grid_level::on_pass() {
+  if (p_map)
+    p_map->solve();
+  else
+    write_log("> level '%s': passed without a picture grid\n", m_object_name.c_str());
+}
+
+void s_grid_level::on_child_removed(e_gui::s_obj* child) {
+  if (child != p_map) return;
+  p_map = nullptr;
+  forget();
+}
+
+void s_game::on_grid_registered(s_elem* grid, bool restored) {
+  if (!grid || restored || grid->piece_count() == 0) return;
+  const int32_t hole = static_cast<int32_t>(grid->piece_count()) - 1;
+  grid->piece_at_slot(hole)->visible = 0;
+  grid->shuffle_by_moves(hole, rnd_range(25, 30));
 }
 
 void s_game::on_press(int32_t slot) {
@@ -435,21 +439,6 @@ void s_game::on_press(int32_t slot) {
       p_map->swap_pieces(next, slot);
       return;
     }
-  }
-}
-
-void s_game::on_pass() {
-  if (!p_map) {
-    write_log("> fifteen game '%s': passed without a picture grid\n", m_object_name.c_str());
-    return;
-  }
-  p_map->solve();
-}
-
-void s_game::on_child_removed(e_gui::s_obj* child) {
-  if (child == p_map) {
-    p_map = nullptr;
-    i_hovered = -1;
   }
 }
 

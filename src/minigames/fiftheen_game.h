@@ -111,24 +111,46 @@ class s_elem : public e_gui::s_sprite {
   bool records_fit() const;
 };
 
-class s_game : public s_base_level {
+// What a level of the picture grid does with its reports: it keeps the grid
+// that registered, passes the presses on, moves the highlight with the
+// cursor, passes when a slide ends with every piece home, and shows the
+// finished picture at its pass.
+class s_grid_level : public s_base_level {
  public:
-  explicit s_game(e_gui::i_gui_env* env) : s_base_level(env) {}
+  explicit s_grid_level(e_gui::i_gui_env* env) : s_base_level(env) {}
 
-  // "snd_chelk": the click of every grid.
-  bool set_param(const std::string& key, const std::string& value) override;
-  // The level's record, then the click's name.
-  void serialise(gui_stream& stream) override;
   bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
-  // Shows the finished picture.
   void on_pass() override;
   void on_child_removed(e_gui::s_obj* child) override;
 
   s_elem* p_map = nullptr;
   int32_t i_hovered = -1;  // the slot last reported under the cursor
 
- private:
-  void on_press(int32_t slot);
+ protected:
+  // 10070: the grid (null for another sender) registers, fresh or restored.
+  virtual void on_grid_registered(s_elem* grid, bool restored) = 0;
+  // 10071 from the registered grid: the slot of a resting piece.
+  virtual void on_press(int32_t slot) = 0;
+  // Slots whose highlight stays when the cursor leaves them (-1: none).
+  virtual int32_t kept_lit(int which) const { return -1; }
+  // The grid is gone: forget its slots.
+  virtual void forget() { i_hovered = -1; }
+};
+
+class s_game : public s_grid_level {
+ public:
+  explicit s_game(e_gui::i_gui_env* env) : s_grid_level(env) {}
+
+  // "snd_chelk": the click of every grid.
+  bool set_param(const std::string& key, const std::string& value) override;
+  // The level's record, then the click's name.
+  void serialise(gui_stream& stream) override;
+
+ protected:
+  // A fresh grid loses the piece of its last slot, and the hole walks.
+  void on_grid_registered(s_elem* grid, bool restored) override;
+  // The pressed piece slides into the hole beside it, if there is one.
+  void on_press(int32_t slot) override;
 };
 
 // Moves the highlight from the slot in `hovered` to `now` (-1: none) and

@@ -1,6 +1,5 @@
 #include "minigames/picmove_game.h"
 
-#include "engine/e_log.h"
 #include "engine/e_random.h"
 #include "game/base/game_codes.h"
 #include "gui/o_common.h"
@@ -30,30 +29,15 @@ bool s_game::set_param(const std::string& key, const std::string& value) {
 bool s_game::on_child_event(e_gui::s_obj* sender, int code, intptr_t param) {
   // A passed level leaves the picture alone.
   if (is_passed()) return s_base_level::on_child_event(sender, code, param);
-  auto* grid = dynamic_cast<fiftheen_game::s_elem*>(sender);
-  switch (code) {
-    case msg_grid_registers:
-      p_map = grid;
-      i_hovered = i_selected = i_swapping = -1;
-      if (!grid) return true;
-      if (param != 0) {
-        for (fiftheen_game::s_piece& piece : grid->m_pieces) piece.hover = 0;
-      } else {
-        grid->shuffle_by_swaps(rnd_range(15, 20));
-      }
-      return true;
-    case msg_grid_piece_pressed:
-      if (grid && grid == p_map) on_press(static_cast<int32_t>(param));
-      return true;
-    case msg_grid_piece_hovered:
-      if (grid && grid == p_map)
-        fiftheen_game::move_hover(*grid, i_hovered, static_cast<int32_t>(param), i_selected, i_swapping);
-      return true;
-    case msg_grid_slide_ended:
-      if (grid && grid->is_in_order()) pass();
-      return true;
-    default:
-      return s_base_level::on_child_event(sender, code, param);
+  return s_grid_level::on_child_event(sender, code, param);
+}
+
+void s_game::on_grid_registered(fiftheen_game::s_elem* grid, bool restored) {
+  if (!grid) return;
+  if (restored) {
+    for (fiftheen_game::s_piece& piece : grid->m_pieces) piece.hover = 0;
+  } else {
+    grid->shuffle_by_swaps(rnd_range(15, 20));
   }
 }
 
@@ -71,21 +55,6 @@ void s_game::on_press(int32_t slot) {
   if (fiftheen_game::s_piece* selected = p_map->piece_at_slot(i_selected)) selected->hover = 0;
   i_swapping = i_selected = -1;
   level_util::play_once(p_env, g_move_sound);
-}
-
-void s_game::on_pass() {
-  if (!p_map) {
-    write_log("> picture-move game '%s': passed without a picture grid\n", m_object_name.c_str());
-    return;
-  }
-  p_map->solve();
-}
-
-void s_game::on_child_removed(e_gui::s_obj* child) {
-  if (child == p_map) {
-    p_map = nullptr;
-    i_hovered = i_selected = i_swapping = -1;
-  }
 }
 
 e_gui::s_obj* create_object(const char* type_name, e_gui::i_gui_env* env) {

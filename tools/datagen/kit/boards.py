@@ -250,3 +250,24 @@ def field_noise(w, h, seed):
     """A soft field of values 0..1 for grass and water."""
     return value_noise(w, h, 40, 20, seed=seed, octaves=3)
 
+
+
+def frame_on(screen):
+    """A level's frame on a mock-up screen, where data/recipes/levels.py places
+    it: the close and hint buttons, the countdown's bar and hourglass and the
+    pass button, still locked."""
+    screen.picture("data/img/level/btn_close.tga", 948, 12, look=1, looks=4)
+    screen.button("data/img/level/btn_hint.tga", 24, 700, "lev_hint")
+    screen.picture("data/img/level/bar_pass.tga", 820, 668)
+    screen.picture("data/img/level/obj_pass.tga", 770, 690)
+    screen.button("data/img/level/btn_pass.tga", 820, 700, "lev_pass", look=0)
+
+
+def tiles_on_desk(cr, paint, bed, w, h, cols, rows, preview_box, seed):
+    """The background of a tile puzzle: the desk, the tray whose bed (its
+    top-left corner `bed`, w x h) holds cols x rows tiles, and the finished
+    picture (paint(cr) at w x h) small in the box (x, y, w, h) beside it."""
+    desk(cr, 1024, 768, seed=seed)
+    tray(cr, bed[0], bed[1], w, h, seed=seed + 1)
+    bed_grid(cr, bed[0], bed[1], w, h, cols, rows)
+    preview(cr, paint, *preview_box, w, h)
