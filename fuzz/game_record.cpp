@@ -7,11 +7,17 @@
 #include "gui/gui_manager.h"
 #include "gui/gui_stream.h"
 #include "minigames/base_level.h"
+#include "minigames/chain_game.h"
 #include "minigames/choice_game.h"
 #include "minigames/color_game.h"
+#include "minigames/connect_game.h"
 #include "minigames/difference_game.h"
 #include "minigames/fiftheen_game.h"
+#include "minigames/ident_game.h"
+#include "minigames/miner_game.h"
+#include "quest/quest_game.h"
 #include "quest/quest_navi.h"
+#include "quest/quest_object.h"
 #include "record_fuzz.h"
 
 namespace {
@@ -26,6 +32,19 @@ class navi : public quest_game::s_game_navi {
 enum record_kind {
   kind_level,
   kind_navi,
+  kind_connect_game,
+  kind_connect_kind,
+  kind_ident_tile,
+  kind_ident_bug,
+  kind_miner_elem,
+  kind_miner_mech,
+  kind_miner_chupa,
+  kind_chain_game,
+  kind_chain_ring,
+  kind_chain_elem,
+  kind_scene,
+  kind_scene_object,
+  kind_flying_object,
   kind_difference_level,
   kind_difference,
   kind_copy_sprite,
@@ -38,14 +57,16 @@ enum record_kind {
   kind_count
 };
 
-// A record of an element read by itself: when it reads cleanly, it makes an
-// update step and writes back into the size its count gives.
+// A game object's record: read, and when it reads cleanly, laid out,
+// initialised as restored (unless `init` is false), stepped once and written back.
 template <class T>
-void element_record(e_gui::i_gui_env* env, gui_stream& in) {
+void element_record(e_gui::i_gui_env* env, gui_stream& in, bool init = true) {
   std::unique_ptr<T> obj(new T(env));
   obj->serialise(in);
   if (in.is_ok()) {
     obj->update_layout();
+    if (init) obj->init_object(true);
+    obj->dispatch_event(gui_event_rebuild, 0);
     obj->update(10);
     expect_writes_back(*obj);
   }
@@ -78,8 +99,53 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (in.is_ok()) expect_writes_back(n);
       break;
     }
+    // A connect level without its templates would report a content error
+    // on its initialisation: its record is only read and written back.
+    case kind_connect_game:
+      element_record<connect_game::s_game>(&env, in, false);
+      break;
+    case kind_connect_kind:
+      element_record<connect_game::s_ceil_type>(&env, in);
+      break;
+    case kind_ident_tile:
+      element_record<ident_game::s_plitka>(&env, in);
+      break;
+    case kind_ident_bug:
+      element_record<ident_game::s_bug>(&env, in);
+      break;
+    case kind_miner_elem:
+      element_record<miner_game::s_game_elem>(&env, in);
+      break;
+    case kind_miner_mech:
+      element_record<miner_game::s_game_mech>(&env, in);
+      break;
+    case kind_miner_chupa:
+      element_record<miner_game::s_game_chupa>(&env, in);
+      break;
+    case kind_chain_game:
+      element_record<chain_game::s_game>(&env, in);
+      break;
+    case kind_chain_ring:
+      element_record<chain_game::s_chain>(&env, in);
+      break;
+    case kind_chain_elem:
+      element_record<chain_game::s_elem>(&env, in);
+      break;
+    // A scene without its location's script does not start: its record is
+    // only read, stepped and written back.
+    case kind_scene:
+      element_record<quest_game::s_game>(&env, in, false);
+      break;
+    case kind_scene_object:
+      element_record<quest_game::s_game_object>(&env, in);
+      break;
+    case kind_flying_object:
+      element_record<quest_game::s_fly_game_object>(&env, in);
+      break;
+    // The difference and colour levels look for their named children on
+    // their initialisation: their records are only read, stepped and written back.
     case kind_difference_level:
-      element_record<difference_game::s_game>(&env, in);
+      element_record<difference_game::s_game>(&env, in, false);
       break;
     case kind_difference:
       element_record<difference_game::s_difference>(&env, in);
@@ -94,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       element_record<fiftheen_game::s_elem>(&env, in);
       break;
     case kind_color_level:
-      element_record<color_game::s_game>(&env, in);
+      element_record<color_game::s_game>(&env, in, false);
       break;
     case kind_color_picture:
       element_record<color_game::s_game_elem>(&env, in);

@@ -13,7 +13,7 @@
 #include "gui/i_gui_env.h"
 #include "gui/o_common.h"
 #include "gui/o_effect.h"
-#include "minigames/level_util.h"
+#include "minigames/game_parts.h"
 
 namespace choice_game {
 
@@ -23,8 +23,6 @@ std::string g_click_sound;
 constexpr int max_effect_moves = 15;
 // Draws of a start colour before the first other colour is taken.
 constexpr int start_draws = 12;
-
-bool timer_ok(float v) { return std::isfinite(v) && v >= 0.0f; }
 
 uint32_t channel(uint32_t color, int shift) { return (color >> shift) & 0xFFu; }
 
@@ -81,8 +79,8 @@ void s_scroll_elem::serialise(gui_stream& stream) {
   stream.io_f32(f_target_col);
   stream.io_f32(f_start_col);
   if (!stream.is_reading() || !stream.is_ok()) return;
-  if (!timer_ok(f_scroll_time) || !timer_ok(f_scroll_left) || !std::isfinite(f_target_col) ||
-      !std::isfinite(f_start_col)) {
+  if (!game_parts::timer_ok(f_scroll_time) || !game_parts::timer_ok(f_scroll_left) ||
+      !game_parts::all_finite({f_target_col, f_start_col})) {
     write_log("> choice element '%s': the saved scroll is impossible\n", m_object_name.c_str());
     stream.fail();
   }
@@ -97,7 +95,7 @@ void s_scroll_elem::next_variant() {
   else if (!b_forward && c <= 1.0f) b_forward = 1;
   f_start_col = c;
   f_target_col = b_forward ? c + 1.0f : c - 1.0f;
-  level_util::play_once(p_env, g_click_sound);
+  game_parts::play_once(p_env, g_click_sound);
   f_scroll_left = f_scroll_time;
 }
 
@@ -149,7 +147,7 @@ void s_color_elem::serialise(gui_stream& stream) {
   if (!stream.is_reading() || !stream.is_ok()) return;
   const bool counts = i_color_count >= 0 && i_color_count <= max_colors && i_color_index >= 0 &&
                       i_color_index < std::max(1, i_color_count);
-  if (!counts || !timer_ok(f_cycle_time) || !timer_ok(f_cycle_left)) {
+  if (!counts || !game_parts::timer_ok(f_cycle_time) || !game_parts::timer_ok(f_cycle_left)) {
     write_log("> choice element '%s': the saved colours or wait are impossible\n", m_object_name.c_str());
     stream.fail();
   }
@@ -189,7 +187,7 @@ void s_color_elem::update_vertices() {
 
 void s_color_elem::next_variant() {
   if (i_color_count > 0) i_color_index = (i_color_index + 1) % i_color_count;
-  level_util::play_once(p_env, g_click_sound);
+  game_parts::play_once(p_env, g_click_sound);
   int moves = 0;
   for (e_gui::s_obj* child : m_children) {
     auto* effect = dynamic_cast<e_gui::s_effect*>(child);
@@ -262,7 +260,7 @@ bool s_game::init_object(bool restored) {
 bool s_game::set_param(const std::string& key, const std::string& value) {
   s_base_level::set_param(key, value);
   if (key != "snd_chelk") return false;
-  level_util::replace_shared_sound(p_env, g_click_sound, value);
+  game_parts::replace_shared_sound(p_env, g_click_sound, value);
   return true;
 }
 

@@ -10,7 +10,7 @@
 #include "gui/gui_stream.h"
 #include "gui/i_gui_env.h"
 #include "gui/o_common.h"
-#include "minigames/level_util.h"
+#include "minigames/game_parts.h"
 
 namespace color_game {
 
@@ -25,9 +25,9 @@ constexpr int sand_bursts = 30;
 void io_channel(gui_stream& stream, s_game_elem_color_pos& channel, const std::string& owner) {
   uint32_t unused = 0;
   stream.io_u32(unused);
-  level_util::io_point(stream, channel.m_start, owner);
-  level_util::io_point(stream, channel.m_target, owner);
-  level_util::io_point(stream, channel.m_offset, owner);
+  game_parts::io_point(stream, channel.m_start, owner);
+  game_parts::io_point(stream, channel.m_target, owner);
+  game_parts::io_point(stream, channel.m_offset, owner);
   stream.io_u32(unused);
 }
 
@@ -145,12 +145,11 @@ void s_game::serialise(gui_stream& stream) {
     for (auto& entry : *list) {
       stream.io_f32(entry.first);
       stream.io_f32(entry.second);
-      finite = finite && std::isfinite(entry.first) && std::isfinite(entry.second);
+      finite = finite && game_parts::all_finite({entry.first, entry.second});
     }
   }
   if (!stream.is_reading() || !stream.is_ok()) return;
-  const bool fades = std::isfinite(f_fade_total) && f_fade_total >= 0.0f && std::isfinite(f_fade_left) &&
-                     f_fade_left >= 0.0f;
+  const bool fades = game_parts::timer_ok(f_fade_total) && game_parts::timer_ok(f_fade_left);
   if (!finite || !fades || i_current < -1 || i_current > max_pictures) {
     write_log("> colour game '%s': the saved picture, fade or positions are impossible\n", m_object_name.c_str());
     stream.fail();
@@ -252,7 +251,7 @@ void s_game::check_completion() {
   if (!at_origin(picture->m_green.m_offset) || !at_origin(picture->m_blue.m_offset) ||
       !at_origin(picture->m_red.m_offset))
     return;
-  level_util::play_once(p_env, snd_composite);
+  game_parts::play_once(p_env, snd_composite);
   const float* c = picture->m_frame.corners;
   const float x_min = std::min({c[0], c[2], c[4]}), x_max = std::max({c[0], c[2], c[4]});
   const float y_min = std::min({c[1], c[3], c[5]}), y_max = std::max({c[1], c[3], c[5]});
@@ -283,7 +282,7 @@ bool s_game::on_child_event(e_gui::s_obj* sender, int code, intptr_t param) {
         if (param >= 1 && static_cast<size_t>(param) <= list.size())
           bind_knob(*knob.second.second, knob.first, list[static_cast<size_t>(param - 1)]);
       }
-      level_util::play_once(p_env, snd_knob);
+      game_parts::play_once(p_env, snd_knob);
       return true;
     }
     case msg_color_picture_registers:

@@ -12,7 +12,7 @@
 #include "gui/o_common.h"
 #include "gui/o_progress.h"
 #include "gui/o_text.h"
-#include "minigames/level_util.h"
+#include "minigames/game_parts.h"
 
 namespace difference_game {
 
@@ -21,6 +21,8 @@ namespace {
 const char* const snd_press = "data\\sound\\minigame\\dg_chelk.ogg";
 const char* const effect_trail = "shelf_item";
 const char* const key_complete = "complete";
+
+std::u16string ascii_text(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
 }  // namespace
 
@@ -43,7 +45,7 @@ bool s_difference::init_object(bool restored) {
 
 void s_difference::serialise(gui_stream& stream) {
   t_s_wraper_controller_quad_fly<e_gui::s_sprite>::serialise(stream);
-  level_util::io_point(stream, m_other_offset, m_object_name);
+  game_parts::io_point(stream, m_other_offset, m_object_name);
 }
 
 bool s_difference::on_mouse_down(const e_engine::s_point*, int) {
@@ -73,7 +75,7 @@ bool s_copy_sprite::init_object(bool restored) {
 
 void s_copy_sprite::serialise(gui_stream& stream) {
   s_sprite::serialise(stream);
-  level_util::io_point(stream, m_copy_offset, m_object_name);
+  game_parts::io_point(stream, m_copy_offset, m_object_name);
 }
 
 bool s_copy_sprite::draw() {
@@ -139,14 +141,14 @@ void s_game::serialise(gui_stream& stream) {
   stream.io_i32(i_remaining);
   stream.io_i32(i_total);
   if (!stream.is_reading() || !stream.is_ok()) return;
-  if (!std::isfinite(f_hor) || !std::isfinite(f_vert) || i_total < 0 || i_remaining < 0 || i_remaining > i_total) {
+  if (!game_parts::all_finite({f_hor, f_vert}) || i_total < 0 || i_remaining < 0 || i_remaining > i_total) {
     write_log("> difference game '%s': the saved counts or distances are impossible\n", m_object_name.c_str());
     stream.fail();
   }
 }
 
 std::u16string s_game::format_counter(int32_t found, int32_t total, const std::u16string& word) {
-  std::u16string text = level_util::ascii_to_u16(std::to_string(found) + "/" + std::to_string(total) + " ") + word;
+  std::u16string text = ascii_text(std::to_string(found) + "/" + std::to_string(total) + " ") + word;
   if (text.size() > counter_capacity) text.resize(counter_capacity);
   return text;
 }
@@ -197,7 +199,7 @@ bool s_game::on_child_event(e_gui::s_obj* sender, int code, intptr_t param) {
       return true;
     case msg_difference_pressed:
       if (auto* difference = dynamic_cast<s_difference*>(sender)) on_pressed(difference);
-      level_util::play_once(p_env, snd_press);
+      game_parts::play_once(p_env, snd_press);
       return true;
     case msg_copy_sprite_registers:
       if (auto* part = dynamic_cast<s_copy_sprite*>(sender)) {

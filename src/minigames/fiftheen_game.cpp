@@ -13,7 +13,7 @@
 #include "gui/gui_stream.h"
 #include "gui/i_gui_env.h"
 #include "gui/o_common.h"
-#include "minigames/level_util.h"
+#include "minigames/game_parts.h"
 
 namespace fiftheen_game {
 
@@ -61,12 +61,6 @@ void io_piece(gui_stream& stream, s_piece& p) {
   stream.io_i32(p.slot);
   stream.io_u8(p.arrived);
   for (int i = 0; i < 3; ++i) stream.io_u8(pad);
-}
-
-bool finite_all(const float* v, size_t n) {
-  for (size_t i = 0; i < n; ++i)
-    if (!std::isfinite(v[i])) return false;
-  return true;
 }
 
 }  // namespace
@@ -146,8 +140,9 @@ bool s_elem::records_fit() const {
   for (int32_t k = 0; k < n; ++k) {
     const s_piece& p = m_pieces[static_cast<size_t>(k)];
     if (p.slot != k || p.id < 0 || p.id >= n || p.visible > 1 || p.hover > 1 || p.arrived > 1) return false;
-    if (!finite_all(p.home, 2) || !finite_all(p.rect, 8) || !finite_all(p.quad, 8) || !finite_all(p.pos, 2) ||
-        !finite_all(p.from, 2) || !std::isfinite(p.frame_col) || !std::isfinite(p.frame_row))
+    using game_parts::all_finite;
+    if (!all_finite(p.home, 2) || !all_finite(p.rect, 8) || !all_finite(p.quad, 8) || !all_finite(p.pos, 2) ||
+        !all_finite(p.from, 2) || !all_finite({p.frame_col, p.frame_row}))
       return false;
     if (!(p.progress >= 0.0f && p.progress <= 1.0f)) return false;
   }
@@ -198,7 +193,7 @@ void s_elem::swap_pieces(int32_t a, int32_t b) {
   s_piece* pa = piece_at_slot(a);
   s_piece* pb = piece_at_slot(b);
   if (!pa || !pb) return;
-  level_util::play_once(p_env, g_click_sound);
+  game_parts::play_once(p_env, g_click_sound);
   if (pa != pb) exchange(*pa, *pb);
   for (s_piece* p : {pa, pb}) {
     p->progress = 0.0f;
@@ -369,7 +364,7 @@ void move_hover(s_elem& grid, int32_t& hovered, int32_t now, int32_t keep_a, int
 bool s_game::set_param(const std::string& key, const std::string& value) {
   s_base_level::set_param(key, value);
   if (key != "snd_chelk") return false;
-  level_util::replace_shared_sound(p_env, g_click_sound, value);
+  game_parts::replace_shared_sound(p_env, g_click_sound, value);
   return true;
 }
 

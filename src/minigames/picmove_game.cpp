@@ -3,7 +3,7 @@
 #include "engine/e_random.h"
 #include "game/base/game_codes.h"
 #include "gui/o_common.h"
-#include "minigames/level_util.h"
+#include "minigames/game_parts.h"
 
 namespace picmove_game {
 
@@ -17,9 +17,9 @@ std::string g_move_sound;
 bool s_game::set_param(const std::string& key, const std::string& value) {
   s_base_level::set_param(key, value);
   if (key == "snd_chelk") {
-    level_util::replace_shared_sound(p_env, g_select_sound, value);
+    game_parts::replace_shared_sound(p_env, g_select_sound, value);
   } else if (key == "snd_move") {
-    level_util::replace_shared_sound(p_env, g_move_sound, value);
+    game_parts::replace_shared_sound(p_env, g_move_sound, value);
   } else {
     return false;
   }
@@ -47,14 +47,14 @@ void s_game::on_press(int32_t slot) {
   if (i_selected < 0) {
     i_selected = slot;
     piece->hover = 1;
-    level_util::play_once(p_env, g_select_sound);
+    game_parts::play_once(p_env, g_select_sound);
     return;
   }
   i_swapping = slot;
   p_map->swap_pieces(i_selected, slot);
   if (fiftheen_game::s_piece* selected = p_map->piece_at_slot(i_selected)) selected->hover = 0;
   i_swapping = i_selected = -1;
-  level_util::play_once(p_env, g_move_sound);
+  game_parts::play_once(p_env, g_move_sound);
 }
 
 e_gui::s_obj* create_object(const char* type_name, e_gui::i_gui_env* env) {

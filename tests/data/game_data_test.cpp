@@ -10,16 +10,22 @@
 
 #include <string>
 
+#include "common/scene_without_script.h"
 #include "data/data_check.h"
 #include "game/base/hero_object.h"
+#include "game/screens/dialogs_creators.h"
 #include "game/screens/menu_diary.h"
 #include "game/screens/menu_game_interface.h"
 #include "game/screens/menu_slide.h"
 #include "gui/o_obj.h"
+#include "minigames/chain_game.h"
 #include "minigames/choice_game.h"
 #include "minigames/color_game.h"
+#include "minigames/connect_game.h"
 #include "minigames/difference_game.h"
 #include "minigames/fiftheen_game.h"
+#include "minigames/ident_game.h"
+#include "minigames/miner_game.h"
 #include "minigames/picmove_game.h"
 #include "quest/quest_game.h"
 #include "quest/animal_bird.h"
@@ -31,13 +37,20 @@ namespace {
 
 // Until the game has its game-wide object factory, the object files build
 // with the GUI library's own types, the classes whose creators stand so far,
-// and a plain object for any other type name, as without a factory.
+// and a plain object for any other type name, as without a factory. The check
+// runs no interpreter, so a location scene starts without its script; the
+// scripts' text keys are checked on their own.
 e_gui::s_obj* interim_factory(const char* type_name, e_gui::i_gui_env* env) {
+  if (e_gui::s_obj* scene = game_test::create_scene_without_script(type_name, env)) return scene;
   for (auto create : {create_game_menu_object, create_slide_menu_object, create_diary_object,
                       quest_game::create_object, create_hero_object, animal::create_bird_object,
                       animal::create_fish_object, animal::create_fly_object, animal::create_spider_object,
-                      choice_game::create_object, color_game::create_object, difference_game::create_object,
-                      fiftheen_game::create_object, picmove_game::create_object})
+                      chain_game::create_object, connect_game::create_object, ident_game::create_object,
+                      miner_game::create_object, choice_game::create_object, color_game::create_object,
+                      difference_game::create_object, fiftheen_game::create_object, picmove_game::create_object,
+                      create_profile_menu_object, create_name_menu_object,
+                      create_dublicate_menu_object, create_maximum_user_menu_object, create_delete_menu_object,
+                      create_options_menu_object, create_difficulty_menu_object})
     if (e_gui::s_obj* obj = create(type_name, env)) return obj;
   e_gui::s_obj* obj = new e_gui::s_obj(env);
   obj->m_type_name = type_name;
@@ -58,9 +71,9 @@ const std::vector<data_check::cursor_entry> game_cursors = {
 };
 
 // What the game's code names: the press sound, the menu music, the sounds of
-// the levels, tabs and the hint button, the animations the loading screen,
-// main menu, credits and in-game interface play, and the effects of a won
-// level, the hint and the tools.
+// the levels, tabs, the hint button and the scene's tools, the animations the
+// loading screen, main menu, credits and in-game interface play, and the
+// effects of a won level, the hint, the tools and the glint.
 const std::vector<data_check::named_resource> game_resources = {
     {"main_section", "data\\sound\\i_btn_press.ogg"},
     {"loading_section", "data\\sound\\music\\m_menu.ogg"},
@@ -69,6 +82,14 @@ const std::vector<data_check::named_resource> game_resources = {
     {"loading_section", "data\\sound\\quest\\q_open_vkl.ogg"},
     {"loading_section", "data\\sound\\quest\\q_hint.ogg"},
     {"loading_section", "data\\sound\\quest\\q_hint_full.ogg"},
+    {"loading_section", "data\\sound\\minigame\\wg_electric.ogg"},
+    {"loading_section", "data\\sound\\minigame\\wg_connect_energy.ogg"},
+    {"loading_section", "data\\sound\\minigame\\wg_rotate_wire.ogg"},
+    {"loading_section", "data\\sound\\minigame\\chaing_chelk.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_brush.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_hammer.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_spade.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_loose.ogg"},
     {"loading_section", "data\\sound\\minigame\\dg_chelk.ogg"},
     {"loading_section", "data\\sound\\minigame\\colg_chelk.ogg"},
     {"loading_section", "data\\sound\\minigame\\colg_composite.ogg"},
@@ -77,8 +98,8 @@ const std::vector<std::string> game_sequences = {"loading_bar",     "main_play_b
                                                  "main_quit_btn",   "main_credits_btn", "credits_play",
                                                  "slide_frame",     "quest_win_anim",   "quest_menu_hero",
                                                  "quest_tutorial"};
-const std::vector<std::string> game_effects = {"excellent",        "button_hint", "hint",       "shelf_hint",
-                                               "button_hint_full", "shelf_item",  "diary_glow",
+const std::vector<std::string> game_effects = {"excellent",  "button_hint", "hint",   "shelf_hint", "button_hint_full",
+                                               "shelf_item", "diary_glow",  "glint",  "hummer",     "dust_portion",
                                                "sand_elems"};
 
 std::string lines(const std::vector<std::string>& problems) {

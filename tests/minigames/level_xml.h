@@ -32,7 +32,7 @@ struct solid_image : widget_test::pixel_image {
       : pixel_image(w, h_px) {
     name = image_name;
     columns = cols;
-    h.app.image_table[image_name] = this;
+    h.app.images[image_name] = this;
   }
   bool is_pixel_set(int32_t x, int32_t y) override {
     return x >= 0 && y >= 0 && uint32_t(x) < width && uint32_t(y) < height;

@@ -156,6 +156,17 @@ def shaded(cr, path, base, outline=None, width=2.0, light=0.35, shade=0.45, box=
     stroke_path(cr, outline or darken(base, 0.65), width)
 
 
+def ellipse(cr, cx, cy, rx, ry, angle=0.0):
+    """Adds an ellipse centred on (cx, cy) with radii rx, ry, turned by angle, as a new sub-path."""
+    cr.save()
+    cr.translate(cx, cy)
+    cr.rotate(angle)
+    cr.scale(rx, ry)
+    cr.new_sub_path()
+    cr.arc(0, 0, 1, 0, 2 * math.pi)
+    cr.restore()
+
+
 def drop_shadow(cr, path, dx=4, dy=6, blur=6, strength=0.45):
     """A soft shadow under a shape: the shape stroked with widening, fading lines."""
     cr.save()

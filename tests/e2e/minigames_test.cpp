@@ -1,0 +1,205 @@
+// The mini-games in the real game: each level file of the game folder opened
+// over the main menu, played a little with the mouse, then skipped with its
+// pass button once the countdown has run out; the game closes cleanly.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/level_harness.h"
+#include "e2e/e2e_harness.h"
+#include "engine/e_file.h"
+#include "game/base/user_mgr.h"
+#include "gui/gui_manager.h"
+#include "gui/o_button.h"
+#include "minigames/chain_game.h"
+#include "minigames/choice_game.h"
+#include "minigames/color_game.h"
+#include "minigames/connect_game.h"
+#include "minigames/difference_game.h"
+#include "minigames/fiftheen_game.h"
+#include "minigames/ident_game.h"
+#include "minigames/miner_game.h"
+#include "minigames/picmove_game.h"
+
+namespace {
+
+// The pass button's middle on every level's frame.
+constexpr float pass_x = 910.0f, pass_y = 728.0f;
+
+e2e::run_options with_player() {
+  e2e::run_options options;
+  options.prepare = [](const std::string& user_folder) {
+    e_engine::make_dirs((user_folder + "profile/").c_str());
+    s_user_mgr users(nullptr);
+    users.s_profile_path = user_folder + "profile/profile.dat";
+    users.add_user(u"Ada");
+    users.save();
+  };
+  return options;
+}
+
+// Opens the level over the main menu, plays it with `play`, lets its
+// countdown run out, skips it, closes it and the game.
+template <class T>
+void play_and_skip(const char* file, const std::function<void(e2e::game_run&, T*)>& play) {
+  e2e::game_run run(with_player());
+  ASSERT_TRUE(run.started());
+  ASSERT_GE(run.go_to_main_menu(), 0);
+  e_gui::s_obj* menu = run.active_screen();
+  const std::string path = std::string("data\\menu\\levels\\minigames\\") + file + ".xml";
+  T* level = dynamic_cast<T*>(run.gui()->load_object_file(path.c_str(), run.gui()->get_root()));
+  ASSERT_NE(level, nullptr) << path;
+  level->dispatch_event(gui_event_rebuild, 0);
+  run.gui()->force_focus_object(level);
+  run.step(20);
+  play(run, level);
+  run.save_capture(run.capture(), file);
+
+  // Near the end of the countdown the pass button unlocks.
+  level->f_pass_cur = 0.02f;
+  ASSERT_GE(run.step_until([&] { return level->p_btn_pass->get_state() != e_gui::s_button::state_disabled; }, 10), 0);
+  run.press(pass_x, pass_y);
+  EXPECT_TRUE(level->is_passed());
+  run.step(game_test::level_harness::timer_steps(level->f_delay_total) + 1);
+  EXPECT_EQ(level->f_delay_cur, 0.0f);
+
+  // Closed as its scene would close it; the main menu has the window again.
+  run.gui()->delete_object(level);
+  run.gui()->force_focus_object(menu);
+  run.step(2);
+  run.close_window();
+  ASSERT_TRUE(run.wait_for_exit());
+  EXPECT_EQ(run.exit_code(), 0);
+  EXPECT_EQ(run.log_errors(), std::vector<std::string>{});
+  EXPECT_TRUE(run.messages().empty());
+}
+
+TEST(MiniGames, ConnectTurnsAWireCell) {
+  play_and_skip<connect_game::s_game>("connect", [](e2e::game_run& run, connect_game::s_game* g) {
+    ASSERT_TRUE(g->has_board());
+    connect_game::s_ceil* cell = nullptr;
+    for (connect_game::s_ceil& c : g->m_cells)
+      if (!cell && c.i_state == connect_game::s_ceil::resting && !c.is_turning() && c.i_tag == 0) cell = &c;
+    ASSERT_NE(cell, nullptr);
+    const int rotation = cell->i_rotation;
+    run.press(cell->x, cell->y);
+    EXPECT_EQ(cell->i_rotation, (rotation + 1) % 4);
+    run.step(30);
+  });
+}
+
+TEST(MiniGames, IdentMatchesAPairOfTiles) {
+  play_and_skip<ident_game::s_game>("ident", [](e2e::game_run& run, ident_game::s_game* g) {
+    auto* a = dynamic_cast<ident_game::s_plitka*>(run.find("ident/tile_1_a"));
+    auto* b = dynamic_cast<ident_game::s_plitka*>(run.find("ident/tile_1_b"));
+    ASSERT_TRUE(a && b);
+    for (ident_game::s_plitka* t : {a, b}) {
+      run.move(t->m_center.x, t->m_center.y);
+      run.step(2);
+      run.press(t->m_center.x, t->m_center.y);
+    }
+    ASSERT_GE(run.step_until([&] { return a->is_removed() && b->is_removed(); }, 200), 0);
+    EXPECT_EQ(g->p_first, nullptr);
+    run.step(60);
+  });
+}
+
+TEST(MiniGames, MinerShootsAndPullsBack) {
+  play_and_skip<miner_game::s_game>("miner", [](e2e::game_run& run, miner_game::s_game* g) {
+    ASSERT_NE(g->p_mech, nullptr);
+    run.press(512, 400);
+    EXPECT_EQ(g->p_mech->i_arm_mode, miner_game::s_game_mech::shooting);
+    ASSERT_GE(run.step_until([&] { return g->p_mech->i_arm_mode == miner_game::s_game_mech::pulling; }, 200), 0);
+    run.step(15);
+  });
+}
+
+TEST(MiniGames, ChainTurnsARing) {
+  play_and_skip<chain_game::s_game>("chain", [](e2e::game_run& run, chain_game::s_game* g) {
+    ASSERT_EQ(g->m_chains.size(), 3u);
+    // On the first ring's band, away from the other two.
+    run.move(310, 330);
+    run.step(2);
+    run.press(310, 330);
+    ASSERT_TRUE(g->m_chains[0]->b_rotating);
+    run.step(40);
+  });
+}
+
+// Moves the cursor onto the point, lets the focus follow it, and presses.
+void click(e2e::game_run& run, float x, float y) {
+  run.move(x, y);
+  run.step(2);
+  run.press(x, y);
+}
+
+TEST(MiniGames, DifferenceFindsOneAndCountsIt) {
+  play_and_skip<difference_game::s_game>("differ", [](e2e::game_run& run, difference_game::s_game* g) {
+    auto* bird = dynamic_cast<difference_game::s_difference*>(run.find("differ/bird"));
+    ASSERT_NE(bird, nullptr);
+    EXPECT_EQ(g->m_counter_text, u"0/6 found");
+    click(run, bird->m_center.x, bird->m_center.y);
+    ASSERT_GE(run.step_until([&] { return !bird->is_draw_enabled(); }, 200), 0);
+    EXPECT_EQ(g->m_counter_text, u"1/6 found");
+  });
+}
+
+TEST(MiniGames, FifteenSlidesATileIntoTheHole) {
+  play_and_skip<fiftheen_game::s_game>("fifteenth", [](e2e::game_run& run, fiftheen_game::s_game* g) {
+    fiftheen_game::s_elem* grid = g->p_map;
+    ASSERT_NE(grid, nullptr);
+    int32_t hole = 0;
+    while (grid->m_pieces[size_t(hole)].visible) ++hole;
+    int32_t c, r;
+    grid->slot_to_cell(hole, c, r);
+    const int32_t beside = grid->cell_to_slot(c > 0 ? c - 1 : c + 1, r);
+    const fiftheen_game::s_piece& piece = grid->m_pieces[size_t(beside)];
+    const int32_t id = piece.id;
+    click(run, piece.pos[0], piece.pos[1]);
+    EXPECT_EQ(grid->m_pieces[size_t(hole)].id, id);
+    run.step(40);
+    EXPECT_TRUE(grid->m_pieces[size_t(hole)].arrived);
+  });
+}
+
+TEST(MiniGames, PictureMoveSwapsTwoTiles) {
+  play_and_skip<picmove_game::s_game>("picmove", [](e2e::game_run& run, picmove_game::s_game* g) {
+    fiftheen_game::s_elem* grid = g->p_map;
+    ASSERT_NE(grid, nullptr);
+    const fiftheen_game::s_piece a = grid->m_pieces[0], b = grid->m_pieces[5];
+    click(run, a.pos[0], a.pos[1]);
+    click(run, b.pos[0], b.pos[1]);
+    EXPECT_EQ(grid->m_pieces[0].id, b.id);
+    EXPECT_EQ(grid->m_pieces[5].id, a.id);
+    run.step(40);
+  });
+}
+
+TEST(MiniGames, ColourRollerMovesItsLight) {
+  play_and_skip<color_game::s_game>("colors", [](e2e::game_run& run, color_game::s_game* g) {
+    color_game::s_game_elem* picture = g->shown();
+    ASSERT_NE(picture, nullptr);
+    const float from[2] = {picture->m_red.m_offset[0], picture->m_red.m_offset[1]};
+    e_gui::s_scroll_button* knob = g->p_scr_btn_red;
+    click(run, knob->m_center.x, knob->m_center.y);
+    ASSERT_GE(run.step_until([&] { return !knob->is_scrolling(); }, 100), 0);
+    EXPECT_EQ(knob->get_frame(), 2);
+    EXPECT_EQ(picture->m_red.m_offset[0], g->m_positions_red[1].first);
+    EXPECT_NE(picture->m_red.m_offset[0], from[0]);
+  });
+}
+
+TEST(MiniGames, ChoiceTurnsATile) {
+  play_and_skip<choice_game::s_game>("choice", [](e2e::game_run& run, choice_game::s_game* g) {
+    ASSERT_EQ(g->m_elements.size(), 6u);
+    auto* tile = dynamic_cast<choice_game::s_scroll_elem*>(run.find("choice/tile_2"));
+    ASSERT_NE(tile, nullptr);
+    click(run, tile->m_center.x, tile->m_center.y);
+    EXPECT_TRUE(tile->is_scrolling());
+    ASSERT_GE(run.step_until([&] { return !tile->is_scrolling(); }, 100), 0);
+  });
+}
+
+}  // namespace
