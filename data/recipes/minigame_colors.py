@@ -31,7 +31,7 @@ import numpy as np
 
 from kit import mockup, picture, sound
 from kit.boards import cloud, desk, field_noise, frame_on, sky
-from kit.draw import (BRASS, BRASS_DARK, INK, WHITE, WOOD_DARK, alpha, brass_stud, darken,
+from kit.draw import (BRASS, BRASS_DARK, INK, WHITE, WOOD_DARK, alpha, brass_stud, darken, ellipse,
                       fill_path, fill_path_rect, glow, hex, lighten, linear, paint_surface, radial, rounded_rect,
                       shaded, stroke_path, surface_from, text, tint)
 from kit.synth import Track, noise, note, smooth, tone
@@ -128,11 +128,7 @@ def balloon(cr, cell):
     cx, cy, rx, ry = 210, 140, 100, 110
 
     def envelope(c):
-        c.save()
-        c.translate(cx, cy)
-        c.scale(rx, ry)
-        c.arc(0, 0, 1, 0, 2 * math.pi)
-        c.restore()
+        ellipse(c, cx, cy, rx, ry)
 
     colours = (hex("#e02a2a"), hex("#f8d030"), hex("#e02a2a"), hex("#2a6ae0"), hex("#e02a2a"), hex("#f8d030"))
     cr.save()

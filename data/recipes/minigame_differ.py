@@ -25,9 +25,9 @@ import math
 
 from kit import mockup, picture, sound
 from kit.boards import cloud, desk, field_noise, frame_on, gilt_frame, house, round_tree, sky
-from kit.draw import (AMBER, AMBER_LIGHT, BRASS, BRASS_DARK, INK, LEAF, alpha, darken, fill_path, fill_path_rect,
-                      glow, hex, lighten, linear, paint_surface, radial, rounded_rect, shaded, stroke_path,
-                      surface_from, tint)
+from kit.draw import (AMBER, AMBER_LIGHT, BRASS, BRASS_DARK, INK, LEAF, alpha, darken, ellipse, fill_path,
+                      fill_path_rect, glow, hex, lighten, linear, paint_surface, radial, rounded_rect, shaded,
+                      stroke_path, surface_from, tint)
 from kit.synth import Track, note, tone
 
 W, H = 400, 440
@@ -68,11 +68,7 @@ def meadow(cr):
     cr.close_path()
     fill_path(cr, linear(0, 320, 0, H, [(0, hex("#d9c08a")), (1, hex("#c4a468"))]))
     # the pond
-    cr.save()
-    cr.translate(230, 395)
-    cr.scale(85, 24)
-    cr.arc(0, 0, 1, 0, 2 * math.pi)
-    cr.restore()
+    ellipse(cr, 230, 395, 85, 24)
     fill_path(cr, linear(0, 371, 0, 419, [(0, hex("#9cc8e6")), (1, hex("#3f78a8"))]), preserve=True)
     stroke_path(cr, hex("#2f5a3a"), 2)
     for dx, w in ((-30, 30), (20, 22), (-5, 16)):

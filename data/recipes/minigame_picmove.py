@@ -19,8 +19,8 @@ import numpy as np
 
 from kit import mockup, picture, sound
 from kit.boards import cloud, field_noise, frame_on, gull, sky, tile_edges, tiles_on_desk
-from kit.draw import AMBER_LIGHT, darken, fill_path, glow, hex, lighten, linear, paint_surface, shaded, stroke_path, \
-    surface_from, tint
+from kit.draw import (AMBER_LIGHT, darken, ellipse, fill_path, glow, hex, lighten, linear, paint_surface, shaded,
+                      stroke_path, surface_from, tint)
 from kit.synth import envelope, noise, normalise, note, smooth, times, tone
 
 W, H = 480, 360
@@ -126,11 +126,7 @@ def countryside(cr):
     windmill(cr, 300, 200)
     # a farmhouse and a row of poplars on the far side
     for x in (40, 62, 84):
-        cr.save()
-        cr.translate(x, 170)
-        cr.scale(1, 3.2)
-        cr.arc(0, 0, 8, 0, 2 * math.pi)
-        cr.restore()
+        ellipse(cr, x, 170, 8, 25.6)
         fill_path(cr, hex("#3f6a2e"))
     cr.rectangle(110, 168, 50, 30)
     fill_path(cr, hex("#c86a4a"))

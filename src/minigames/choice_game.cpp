@@ -127,7 +127,9 @@ bool s_scroll_elem::draw() {
   return false;
 }
 
-s_color_elem::s_color_elem(e_gui::i_gui_env* env) : s_elem(env) { std::fill(m_colors, m_colors + max_colors, 0xFFFFFFFFu); }
+s_color_elem::s_color_elem(e_gui::i_gui_env* env) : s_elem(env) {
+  std::fill(m_colors, m_colors + max_colors, 0xFFFFFFFFu);
+}
 
 bool s_color_elem::init_object(bool restored) {
   report(msg_choice_elem_registers);

@@ -77,7 +77,8 @@ class s_game : public s_base_level {
   // other than the first back in register.
   static void shuffle_positions(position_list& list, float range);
   // Binds the knob to the layer, which then slides to the position.
-  static void bind_knob(s_game_elem_color_pos& channel, e_gui::s_scroll_button* knob, const std::pair<float, float>& to);
+  static void bind_knob(s_game_elem_color_pos& channel, e_gui::s_scroll_button* knob,
+                        const std::pair<float, float>& to);
 
   // The picture on show; null before the first and after the last.
   s_game_elem* shown() const;

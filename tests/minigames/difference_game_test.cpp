@@ -39,7 +39,8 @@ std::string differences(int n) {
 
 std::string counter(bool bar = true, bool text = true) {
   return (bar ? element("progress", "bar_cnt_diff", 512, 650, 200, 20) : "") +
-         (text ? element("text", "cnt_object", 512, 620, 200, 24) : "") + element("sprite", "obj_cnt_diff", 380, 640, 30, 30);
+         (text ? element("text", "cnt_object", 512, 620, 200, 24) : "") +
+         element("sprite", "obj_cnt_diff", 380, 640, 30, 30);
 }
 
 std::string level_xml(int n, const std::string& parts = counter()) {
@@ -305,7 +306,8 @@ TEST(DifferenceGame, ImpossibleSavedCountsFailTheRecord) {
     const char* what;
     int32_t remaining, total;
   };
-  for (const row& r : {row{"more left than there are", 3, 2}, row{"negative total", 0, -1}, row{"negative left", -1, 2}}) {
+  const row rows[] = {{"more left than there are", 3, 2}, {"negative total", 0, -1}, {"negative left", -1, 2}};
+  for (const row& r : rows) {
     std::vector<uint8_t> bad = good;
     const size_t at = bad.size() - 8;
     std::memcpy(&bad[at], &r.remaining, 4);

@@ -6,8 +6,9 @@ import math
 
 import numpy as np
 
-from kit.draw import (AMBER, AMBER_LIGHT, BRASS, BRASS_DARK, GOLD, LEAF, WOOD, WOOD_DARK, alpha, darken, drop_shadow, fill_path, fill_path_rect, glow, hex, lighten, linear, paint_surface, radial,
-                      rounded_rect, shaded, stroke_path, value_noise, vignette, wood_texture)
+from kit.draw import (AMBER, AMBER_LIGHT, BRASS, BRASS_DARK, GOLD, LEAF, WOOD, WOOD_DARK, alpha, darken, drop_shadow,
+                      fill_path, fill_path_rect, glow, hex, lighten, linear, paint_surface, radial, rounded_rect,
+                      shaded, stroke_path, value_noise, vignette, wood_texture)
 
 
 def desk(cr, w, h, seed=500, base=WOOD):
