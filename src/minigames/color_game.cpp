@@ -52,7 +52,7 @@ bool s_game_elem::init_object(bool restored) {
 
 void s_game_elem::serialise(gui_stream& stream) {
   s_sprite::serialise(stream);
-  for (s_game_elem_color_pos* channel : {&m_red, &m_green, &m_blue}) io_channel(stream, *channel, m_object_name);
+  for (s_game_elem_color_pos* channel : {&m_channel_red, &m_channel_green, &m_channel_blue}) io_channel(stream, *channel, m_object_name);
   stream.io_flag(b_composed);
 }
 
@@ -68,7 +68,7 @@ bool s_game_elem::draw() {
     const float cx = (corners[0] + corners[2] + corners[4] + corners[6]) * 0.25f;
     const float cy = (corners[1] + corners[3] + corners[5] + corners[7]) * 0.25f;
     const std::pair<const s_game_elem_color_pos*, uint32_t> layers[3] = {
-        {&m_red, 0x00FF0000u}, {&m_green, 0x0000FF00u}, {&m_blue, 0x000000FFu}};
+        {&m_channel_red, 0x00FF0000u}, {&m_channel_green, 0x0000FF00u}, {&m_channel_blue, 0x000000FFu}};
     for (const auto& layer : layers) {
       s_point2 at;
       mat3_transform_point(s_point2{m_center.x + layer.first->m_offset[0], m_center.y + layer.first->m_offset[1]},
@@ -201,7 +201,7 @@ void s_game::next_picture() {
   picture->enable_update(true);
   const std::pair<position_list*, e_gui::s_scroll_button*> knobs[3] = {
       {&m_positions_red, p_scr_btn_red}, {&m_positions_green, p_scr_btn_green}, {&m_positions_blue, p_scr_btn_blue}};
-  s_game_elem_color_pos* channels[3] = {&picture->m_red, &picture->m_green, &picture->m_blue};
+  s_game_elem_color_pos* channels[3] = {&picture->m_channel_red, &picture->m_channel_green, &picture->m_channel_blue};
   for (int i = 0; i < 3; ++i) {
     position_list& list = *knobs[i].first;
     shuffle_positions(list, shuffle_range);
@@ -248,8 +248,8 @@ bool s_game::update(uint32_t step_ms) {
 void s_game::check_completion() {
   s_game_elem* picture = shown();
   if (is_passed() || !picture) return;
-  if (!at_origin(picture->m_green.m_offset) || !at_origin(picture->m_blue.m_offset) ||
-      !at_origin(picture->m_red.m_offset))
+  if (!at_origin(picture->m_channel_green.m_offset) || !at_origin(picture->m_channel_blue.m_offset) ||
+      !at_origin(picture->m_channel_red.m_offset))
     return;
   game_parts::play_once(p_env, snd_composite);
   const float* c = picture->m_frame.corners;
@@ -273,9 +273,9 @@ bool s_game::on_child_event(e_gui::s_obj* sender, int code, intptr_t param) {
       s_game_elem* picture = shown();
       if (b_refused || !picture) return true;
       const std::pair<e_gui::s_scroll_button*, std::pair<position_list*, s_game_elem_color_pos*> > knobs[3] = {
-          {p_scr_btn_red, {&m_positions_red, &picture->m_red}},
-          {p_scr_btn_green, {&m_positions_green, &picture->m_green}},
-          {p_scr_btn_blue, {&m_positions_blue, &picture->m_blue}}};
+          {p_scr_btn_red, {&m_positions_red, &picture->m_channel_red}},
+          {p_scr_btn_green, {&m_positions_green, &picture->m_channel_green}},
+          {p_scr_btn_blue, {&m_positions_blue, &picture->m_channel_blue}}};
       for (const auto& knob : knobs) {
         if (!knob.first || sender != knob.first) continue;
         const position_list& list = *knob.second.first;
@@ -289,7 +289,7 @@ bool s_game::on_child_event(e_gui::s_obj* sender, int code, intptr_t param) {
       if (auto* picture = dynamic_cast<s_game_elem*>(sender)) {
         if (i_picture_count < max_pictures) {
           m_pictures[i_picture_count++] = picture;
-          for (s_game_elem_color_pos* channel : {&picture->m_red, &picture->m_green, &picture->m_blue})
+          for (s_game_elem_color_pos* channel : {&picture->m_channel_red, &picture->m_channel_green, &picture->m_channel_blue})
             channel->p_owner = picture;
           if (param == 0) {
             picture->enable_draw(false);

@@ -45,9 +45,9 @@ class s_game_elem : public e_gui::s_sprite {
   // picture dark.
   bool draw() override;
 
-  s_game_elem_color_pos m_red;
-  s_game_elem_color_pos m_green;
-  s_game_elem_color_pos m_blue;
+  s_game_elem_color_pos m_channel_red;
+  s_game_elem_color_pos m_channel_green;
+  s_game_elem_color_pos m_channel_blue;
   uint8_t b_composed = 0;
 };
 

@@ -181,13 +181,13 @@ TEST(MiniGames, ColourRollerMovesItsLight) {
   play_and_skip<color_game::s_game>("colors", [](e2e::game_run& run, color_game::s_game* g) {
     color_game::s_game_elem* picture = g->shown();
     ASSERT_NE(picture, nullptr);
-    const float from[2] = {picture->m_red.m_offset[0], picture->m_red.m_offset[1]};
+    const float from[2] = {picture->m_channel_red.m_offset[0], picture->m_channel_red.m_offset[1]};
     e_gui::s_scroll_button* knob = g->p_scr_btn_red;
     click(run, knob->m_center.x, knob->m_center.y);
     ASSERT_GE(run.step_until([&] { return !knob->is_scrolling(); }, 100), 0);
     EXPECT_EQ(knob->get_frame(), 2);
-    EXPECT_EQ(picture->m_red.m_offset[0], g->m_positions_red[1].first);
-    EXPECT_NE(picture->m_red.m_offset[0], from[0]);
+    EXPECT_EQ(picture->m_channel_red.m_offset[0], g->m_positions_red[1].first);
+    EXPECT_NE(picture->m_channel_red.m_offset[0], from[0]);
   });
 }
 

@@ -112,8 +112,8 @@ TEST(ColorGame, TwoPicturesComposedReportTwiceAndThePassFollowsTheLastFade) {
   EXPECT_TRUE(first->is_draw_enabled());
   EXPECT_FALSE(second->is_draw_enabled());
   // Each layer starts at its knob's first position.
-  EXPECT_EQ(first->m_red.m_offset[0], g->m_positions_red[0].first);
-  EXPECT_EQ(first->m_blue.m_offset[1], g->m_positions_blue[0].second);
+  EXPECT_EQ(first->m_channel_red.m_offset[0], g->m_positions_red[0].first);
+  EXPECT_EQ(first->m_channel_blue.m_offset[1], g->m_positions_blue[0].second);
   // The first picture fades in from nothing.
   f.h.step(level_harness::timer_steps(g->f_fade_total));
   EXPECT_EQ(first->m_frame.c[0], 255.0f);
@@ -172,7 +172,7 @@ TEST(ColorGame, TheLayersDrawAddedAtTheirOffsetsAndAComposedPictureDark) {
   ASSERT_EQ(draws.size(), 3u);
   EXPECT_EQ(f.h.graph.count("set_blend_add"), 3u);
   EXPECT_EQ(colors, (std::vector<uint32_t>{0xFFC80000u, 0xFF009600u, 0xFF000064u}));
-  const color_game::s_game_elem_color_pos* layers[3] = {&pic->m_red, &pic->m_green, &pic->m_blue};
+  const color_game::s_game_elem_color_pos* layers[3] = {&pic->m_channel_red, &pic->m_channel_green, &pic->m_channel_blue};
   for (int k = 0; k < 3; ++k) {
     EXPECT_NEAR(draws[size_t(k)]->args[2], pic->m_frame.corners[2] + layers[k]->m_offset[0], 1e-3) << k;
     EXPECT_NEAR(draws[size_t(k)]->args[3], pic->m_frame.corners[3] + layers[k]->m_offset[1], 1e-3) << k;
@@ -221,7 +221,7 @@ TEST(ColorGame, ARestoreMidGameKeepsPositionsOffsetsAndFade) {
   EXPECT_EQ(test_support::write_bytes(*g->m_pictures[0]), picture);
   EXPECT_EQ(g->f_fade_left, fade_left);
   EXPECT_EQ(g->i_picture_count, 2);
-  EXPECT_EQ(g->m_pictures[0]->m_red.p_owner, g->m_pictures[0]);
+  EXPECT_EQ(g->m_pictures[0]->m_channel_red.p_owner, g->m_pictures[0]);
   EXPECT_FALSE(g->m_pictures[1]->is_draw_enabled());
   // The knob's binding is not saved: the next press binds it again.
   f.h.step(10);
