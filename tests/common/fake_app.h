@@ -63,6 +63,10 @@ class fake_app : public e_engine::i_app {
   float music_volume = -1.0f;
   int quit_calls = 0;
   std::vector<upload_call> uploads;
+  // Images load_image hands out by name (owned by the test), and per image
+  // the references taken less those given back.
+  std::map<std::string, e_engine::i_image*> named_images;
+  std::map<const e_engine::i_image*, int> image_refs;
 
   // The per-user data folder (ends with '/').
   void set_user_folder_path(const std::string& path) { user_folder_ = path; }
@@ -108,9 +112,17 @@ class fake_app : public e_engine::i_app {
 
   void upload_images(e_engine::i_image* image, bool force) override { uploads.push_back({image, force}); }
   e_engine::i_image* create_image(const char*, int, int, bool) override { return nullptr; }
-  e_engine::i_image* load_image(const char*, bool) override { return nullptr; }
+  // The image of that name in `named_images` (one more reference), else null.
+  e_engine::i_image* load_image(const char* name, bool) override {
+    auto it = named_images.find(name ? name : "");
+    if (it == named_images.end()) return nullptr;
+    ++image_refs[it->second];
+    return it->second;
+  }
   e_engine::i_image* get_image(const char*) override { return nullptr; }
-  void release_image(e_engine::i_image*) override {}
+  void release_image(e_engine::i_image* image) override {
+    if (image) --image_refs[image];
+  }
   void release_image_by_name(const char*) override {}
   void get_image_names(std::list<std::string>&) override {}
 
