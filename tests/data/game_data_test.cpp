@@ -12,6 +12,9 @@
 
 #include "data/data_check.h"
 #include "gui/o_obj.h"
+#include "minigames/gears_game.h"
+#include "minigames/totem_game.h"
+#include "minigames/triangle_game.h"
 #include "quest/animal_bird.h"
 #include "quest/animal_fish.h"
 #include "quest/animal_fly.h"
@@ -24,7 +27,8 @@ namespace {
 // and a plain object for any other type name, as without a factory.
 e_gui::s_obj* interim_factory(const char* type_name, e_gui::i_gui_env* env) {
   for (auto create : {animal::create_bird_object, animal::create_fish_object, animal::create_fly_object,
-                      animal::create_spider_object})
+                      animal::create_spider_object, gears_game::create_object, totem_game::create_object,
+                      triangle_game::create_object})
     if (e_gui::s_obj* obj = create(type_name, env)) return obj;
   e_gui::s_obj* obj = new e_gui::s_obj(env);
   obj->m_type_name = type_name;
@@ -45,18 +49,21 @@ const std::vector<data_check::cursor_entry> game_cursors = {
 };
 
 // What the game's code names: the press sound, the menu music, the sounds of
-// the levels and tabs, the animations the loading screen, main menu and
-// credits play, and the effect of a won level.
+// the levels and tabs and of the totem game, the animations the loading
+// screen, main menu and credits play, and the effects of a won level and of
+// the mini-games.
 const std::vector<data_check::named_resource> game_resources = {
     {"main_section", "data\\sound\\i_btn_press.ogg"},
     {"loading_section", "data\\sound\\music\\m_menu.ogg"},
     {"loading_section", "data\\sound\\quest\\q_mini_win.ogg"},
     {"loading_section", "data\\sound\\quest\\q_chg_sublevel.ogg"},
     {"loading_section", "data\\sound\\quest\\q_open_vkl.ogg"},
+    {"loading_section", "data\\sound\\minigame\\totem_get.ogg"},
+    {"loading_section", "data\\sound\\minigame\\totem_put.ogg"},
 };
 const std::vector<std::string> game_sequences = {"loading_bar",     "main_play_btn",    "main_option_btn",
                                                  "main_quit_btn",   "main_credits_btn", "credits_play"};
-const std::vector<std::string> game_effects = {"excellent"};
+const std::vector<std::string> game_effects = {"excellent", "brush_dust", "sand_elems"};
 
 std::string lines(const std::vector<std::string>& problems) {
   std::string out;

@@ -17,12 +17,23 @@ enum message_code : int {
   // scene above it; "to itself" codes go through the level's own
   // on_child_event, so a game can catch them on the way up.
   msg_level_close = 10001,                // level -> scene: close my tab
+  // Mini-game elements register with their level (param 0 unless noted).
+  msg_triangle_field_register = 10020,    // the triangle game's board
+  msg_triangle_figure_register = 10021,   // a figure template of the triangle game
+  msg_triangle_conveer_register = 10022,  // the triangle game's conveyor
+  msg_triangle_conveer_wants = 10023,     // the conveyor asks for one more figure
   msg_tab_closed = 10099,                 // navigation -> scene: a tab has closed (sender: the tab)
   msg_level_finished = 10100,             // level to itself: the after-pass delay ran out
   msg_level_first_shown = 10104,          // level to itself: the first time it was shown
   msg_level_first_hidden = 10105,         // level to itself: the first time it was hidden
   msg_level_first_hidden_passed = 10106,  // level to itself: the first hiding after its pass
   msg_level_shown = 10108,                // level to itself: every later showing
+  msg_totem_elem_register = 10140,        // a totem piece; param: its restored flag
+  msg_totem_ceil_register = 10141,        // a totem post
+  msg_totem_ceil_pressed = 10142,         // a press on a totem post, either button
+  msg_gears_gear_register = 10170,        // a gear of the gears game
+  msg_gears_axle_register = 10171,        // an axle of the gears game
+  msg_gears_panel_register = 10172,       // the gears game's tray
   msg_level_title = 11000,                // param: a level's title, a wide text's address
   msg_show_help_text = 11006,             // param: a text key's address
   msg_level_hint = 11009,                 // param: the address of a level's help text key
