@@ -7,7 +7,11 @@
 #include "gui/gui_manager.h"
 #include "gui/gui_stream.h"
 #include "minigames/base_level.h"
+#include "minigames/chain_game.h"
+#include "minigames/connect_game.h"
 #include "minigames/gears_game.h"
+#include "minigames/ident_game.h"
+#include "minigames/miner_game.h"
 #include "minigames/totem_game.h"
 #include "minigames/triangle_game.h"
 #include "quest/quest_navi.h"
@@ -25,6 +29,16 @@ class navi : public quest_game::s_game_navi {
 enum record_kind {
   kind_level,
   kind_navi,
+  kind_connect_game,
+  kind_connect_kind,
+  kind_ident_tile,
+  kind_ident_bug,
+  kind_miner_elem,
+  kind_miner_mech,
+  kind_miner_chupa,
+  kind_chain_game,
+  kind_chain_ring,
+  kind_chain_elem,
   kind_totem_game,
   kind_totem_post,
   kind_totem_piece,
@@ -38,15 +52,16 @@ enum record_kind {
   kind_count
 };
 
-// An object of the tree read from the record; one that reads cleanly is set
-// up as a restored object, takes a step and must write back whole.
+// A game object's record: read, and when it reads cleanly, laid out,
+// initialised as restored (unless `init` is false), stepped once and written back.
 template <class T>
-void read_object(e_gui::i_gui_env* env, gui_stream& in) {
+void element_record(e_gui::i_gui_env* env, gui_stream& in, bool init = true) {
   std::unique_ptr<T> obj(new T(env));
   obj->serialise(in);
   if (in.is_ok()) {
     obj->update_layout();
-    obj->init_object(true);
+    if (init) obj->init_object(true);
+    obj->dispatch_event(gui_event_rebuild, 0);
     obj->update(10);
     expect_writes_back(*obj);
   }
@@ -61,23 +76,88 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static e_gui::s_gui_manager env(nullptr);
   gui_stream in = gui_stream::reader(data + 1, static_cast<uint32_t>(size - 1));
   switch (data[0] % kind_count) {
-    case kind_level: read_object<s_base_level>(&env, in); break;
+    case kind_level: {
+      std::unique_ptr<s_base_level> level(new s_base_level(&env));
+      level->serialise(in);
+      if (in.is_ok()) {
+        level->update_layout();
+        level->init_object(true);
+        level->update(10);
+        expect_writes_back(*level);
+      }
+      level->release();
+      break;
+    }
     case kind_navi: {
       navi n;
       n.serialise(in);
       if (in.is_ok()) expect_writes_back(n);
       break;
     }
-    case kind_totem_game: read_object<totem_game::s_game>(&env, in); break;
-    case kind_totem_post: read_object<totem_game::s_ceil>(&env, in); break;
-    case kind_totem_piece: read_object<totem_game::s_elem>(&env, in); break;
-    case kind_gears_game: read_object<gears_game::s_game>(&env, in); break;
-    case kind_gear: read_object<gears_game::s_gear>(&env, in); break;
-    case kind_gear_axle: read_object<gears_game::s_axe_spin>(&env, in); break;
-    case kind_triangle_game: read_object<triangle_game::s_game>(&env, in); break;
-    case kind_triangle_field: read_object<triangle_game::s_piece_field>(&env, in); break;
-    case kind_triangle_figure: read_object<triangle_game::s_figure>(&env, in); break;
-    case kind_triangle_conveyor: read_object<triangle_game::s_elevator>(&env, in); break;
+    // A connect level without its templates would report a content error
+    // on its initialisation: its record is only read and written back.
+    case kind_connect_game:
+      element_record<connect_game::s_game>(&env, in, false);
+      break;
+    case kind_connect_kind:
+      element_record<connect_game::s_ceil_type>(&env, in);
+      break;
+    case kind_ident_tile:
+      element_record<ident_game::s_plitka>(&env, in);
+      break;
+    case kind_ident_bug:
+      element_record<ident_game::s_bug>(&env, in);
+      break;
+    case kind_miner_elem:
+      element_record<miner_game::s_game_elem>(&env, in);
+      break;
+    case kind_miner_mech:
+      element_record<miner_game::s_game_mech>(&env, in);
+      break;
+    case kind_miner_chupa:
+      element_record<miner_game::s_game_chupa>(&env, in);
+      break;
+    case kind_chain_game:
+      element_record<chain_game::s_game>(&env, in);
+      break;
+    case kind_chain_ring:
+      element_record<chain_game::s_chain>(&env, in);
+      break;
+    case kind_chain_elem:
+      element_record<chain_game::s_elem>(&env, in);
+      break;
+    case kind_totem_game:
+      element_record<totem_game::s_game>(&env, in);
+      break;
+    case kind_totem_post:
+      element_record<totem_game::s_ceil>(&env, in);
+      break;
+    case kind_totem_piece:
+      element_record<totem_game::s_elem>(&env, in);
+      break;
+    case kind_gears_game:
+      element_record<gears_game::s_game>(&env, in);
+      break;
+    case kind_gear:
+      element_record<gears_game::s_gear>(&env, in);
+      break;
+    case kind_gear_axle:
+      element_record<gears_game::s_axe_spin>(&env, in);
+      break;
+    // The level-shape file a triangle level names is read again from the
+    // working folder, as a restored level does.
+    case kind_triangle_game:
+      element_record<triangle_game::s_game>(&env, in);
+      break;
+    case kind_triangle_field:
+      element_record<triangle_game::s_piece_field>(&env, in);
+      break;
+    case kind_triangle_figure:
+      element_record<triangle_game::s_figure>(&env, in);
+      break;
+    case kind_triangle_conveyor:
+      element_record<triangle_game::s_elevator>(&env, in);
+      break;
     default:
       break;
   }

@@ -7,8 +7,5 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)"
-if [ -x build/release/game/ambervale ]; then
-  cd build/release/game
-  exec ./ambervale
-fi
-echo "The game does not start yet: its process entry is still to come."
+cd build/release/game
+exec ./ambervale

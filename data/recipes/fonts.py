@@ -16,5 +16,7 @@ font("data/fonts/label.xml", "DejaVuSans-Bold.ttf", 20, outline=2)
 font("data/fonts/heading.xml", "DejaVuSerif-Bold.ttf", 28, image_width=1024)
 # Body text in ink on parchment: questions, credits, diary pages.
 font("data/fonts/text.xml", "DejaVuSerif.ttf", 20, leading=4)
+# The story slides' captions over the scenes.
+font("data/fonts/story.xml", "DejaVuSerif-Italic.ttf", 24, outline=2, leading=4, image_width=1024)
 # Tooltips and small print.
 font("data/fonts/small.xml", "DejaVuSans.ttf", 16, leading=2)

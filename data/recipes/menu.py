@@ -18,20 +18,11 @@ import math
 
 from kit import picture
 from kit.draw import (AMBER, AMBER_LIGHT, BERRY, BRASS, GOLD, INK, LEAF, PARCHMENT, TEAL, WOOD, WOOD_DARK, WOOD_LIGHT,
-                      alpha, darken, drop_shadow, fill_path, fill_path_rect, glow, hex, lighten, linear, look_of,
+                      alpha, arch, darken, drop_shadow, fill_path, fill_path_rect, glow, hex, lighten, linear, look_of,
                       paint_surface, plate, radial, rounded_rect, shaded, stroke_path, valley, vignette, wood_texture)
 
 W, H = 1024, 768
 WINDOW = (70, 70, 520, 620)  # x, y, w, h of the arched window
-
-
-def arch(cr, x, y, w, h):
-    r = w / 2
-    cr.move_to(x, y + h)
-    cr.line_to(x, y + r)
-    cr.arc(x + r, y + r, r, math.pi, 2 * math.pi)
-    cr.line_to(x + w, y + h)
-    cr.close_path()
 
 
 @picture("data/img/menu/main_bg.jpg", W, H)

@@ -196,6 +196,17 @@ def body(animal):
     return draw
 
 
+def shield(c, left, right, top):
+    """A head's outline: a straight brow from left to right at top, cheeks
+    bulging out and in again to a narrower chin at the bottom (y 100)."""
+    c.move_to(left, top)
+    c.line_to(right, top)
+    c.curve_to(right + 8, 50, right + 4, 80, right - 12, 100)
+    c.line_to(left + 12, 100)
+    c.curve_to(left - 4, 80, left - 8, 50, left, top)
+    c.close_path()
+
+
 def head(animal):
     wood, paint, second = ANIMALS[animal]
 
@@ -223,12 +234,7 @@ def head(animal):
                 stroke_path(cr, INK, 1.5)
 
             def face(c):
-                c.move_to(24, 20)
-                c.line_to(116, 20)
-                c.curve_to(124, 50, 120, 80, 104, 100)
-                c.line_to(36, 100)
-                c.curve_to(20, 80, 16, 50, 24, 20)
-                c.close_path()
+                shield(c, 24, 116, 20)
         else:
             for side in (-1, 1):
                 cr.move_to(70 + side * 18, 30)
@@ -244,12 +250,7 @@ def head(animal):
                 fill_path(cr, paint)
 
             def face(c):
-                c.move_to(30, 26)
-                c.line_to(110, 26)
-                c.curve_to(124, 50, 118, 84, 100, 100)
-                c.line_to(40, 100)
-                c.curve_to(22, 84, 16, 50, 30, 26)
-                c.close_path()
+                shield(c, 30, 110, 26)
 
         carved(cr, face, wood, 31 + len(animal), 140, 104)
         if animal != "eagle":

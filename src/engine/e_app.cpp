@@ -193,7 +193,7 @@ void s_app::set_frame_limit(bool flag) {
   b_frame_limit = flag;
 }
 
-void s_app::sleep(unsigned milliseconds) { platform::sleep_ms(milliseconds); }
+void s_app::sleep(unsigned milliseconds) { get_clock()->sleep(milliseconds); }
 
 bool s_app::is_active() { return p_window && p_window->is_active(); }
 

@@ -30,6 +30,8 @@ i_clock* get_clock() { return g_clock.load(); }
 
 void set_clock(i_clock* clock) { g_clock.store(clock ? clock : &g_real_clock); }
 
+void i_clock::sleep(uint32_t milliseconds) { platform::sleep_ms(milliseconds); }
+
 int64_t counter_to_ms(int64_t ticks, int64_t frequency) {
   if (frequency <= 0) return 0;
   return ticks / frequency * 1000 + ticks % frequency * 1000 / frequency;

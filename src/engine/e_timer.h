@@ -15,6 +15,9 @@ class i_clock {
   // High-resolution counter; false when there is none.
   virtual bool counter(int64_t* ticks) = 0;
   virtual bool frequency(int64_t* ticks_per_second) = 0;
+  // Waits that long on this clock: the real one blocks the calling thread; a
+  // test's clock may move its time on instead.
+  virtual void sleep(uint32_t milliseconds);
 };
 
 i_clock* get_clock();

@@ -4,6 +4,7 @@
 // object, animations, particle effects and resources.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -137,7 +138,8 @@ class s_gui_manager : public i_gui_env {
   std::unique_ptr<s_serialisation> p_serialisation;
   e_engine::e_particles::s_particle_storage m_part_storage;
   e_engine::e_particles::s_particle_manager m_global_part_manager;
-  uint8_t b_dirty = 0;
+  // Set by the cursor poll thread too (the cursor moved).
+  std::atomic<uint8_t> b_dirty{0};
 };
 
 // A manager for the application, registered as its listener; null without an

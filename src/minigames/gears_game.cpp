@@ -12,6 +12,7 @@
 #include "gui/gui_stream.h"
 #include "gui/i_gui_env.h"
 #include "gui/o_common.h"
+#include "minigames/game_parts.h"
 
 namespace gears_game {
 
@@ -112,9 +113,8 @@ void s_gear::serialise(gui_stream& stream) {
   e_gui::io_image_name(stream, p_img_shadow, *this, [this](const std::string& name) { set_param("img_shadow", name); });
   if (!stream.is_reading() || !stream.is_ok()) return;
   // The phase divides by the pitch: both must be numbers, the pitch not 0.
-  bool ok = std::isfinite(f_cnt_peak) && f_cnt_peak > 0.0f && std::isfinite(f_pitch) && f_pitch != 0.0f;
-  for (float v : {f_radius, f_angle, f_phase}) ok = ok && std::isfinite(v);
-  if (!ok) {
+  if (!(game_parts::all_finite({f_radius, f_angle, f_pitch, f_phase, f_cnt_peak}) && f_cnt_peak > 0.0f &&
+        f_pitch != 0.0f)) {
     write_log("> gear '%s': the saved record holds values no gear can have\n", m_object_name.c_str());
     stream.fail();
   }
@@ -282,7 +282,6 @@ bool s_game::on_mouse_move(const e_engine::s_point* pos) {
 }
 
 bool s_game::on_mouse_down(const e_engine::s_point* pos, int button) {
-  e_engine::i_app* app = p_env->get_app();
   if (!p_carried) {
     // A gear keeps the focus while the cursor stays on it, also after the
     // pass took its focus flag: only a gear that still takes it is picked up.
@@ -292,10 +291,10 @@ bool s_game::on_mouse_down(const e_engine::s_point* pos, int button) {
       gear->b_in_panel = 0;
       gear->move_to(pos->x, pos->y);
       flag_free_axles(gear);
-      if (app) app->play_sound(g_click_sound.c_str(), false);
+      game_parts::play_once(p_env, g_click_sound.c_str());
     }
   } else {
-    if (app) app->play_sound(g_click_sound.c_str(), false);
+    game_parts::play_once(p_env, g_click_sound.c_str());
     if ((p_panel && p_panel->contains(p_carried->m_center.x, p_carried->m_center.y)) || button > 0) {
       put_into_panel(p_carried);
       p_carried = nullptr;

@@ -10,6 +10,7 @@
 #include "gui/gui_stream.h"
 #include "gui/i_gui_env.h"
 #include "gui/o_common.h"
+#include "minigames/game_parts.h"
 
 namespace totem_game {
 
@@ -20,10 +21,6 @@ const char* const snd_put = "data\\sound\\minigame\\totem_put.ogg";
 const char* const effect_put = "brush_dust";
 
 int32_t to_int(const std::string& value) { return static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10)); }
-
-void play_once(e_gui::i_gui_env* env, const char* sound) {
-  if (e_engine::i_app* app = env->get_app()) app->play_sound(sound, false);
-}
 
 }  // namespace
 
@@ -63,8 +60,7 @@ void s_elem::serialise(gui_stream& stream) {
   stream.io_u8(b_head);
   stream.io_u8(b_highlight);
   stream.io_f32(f_glow);
-  if (stream.is_reading() && stream.is_ok() &&
-      !(std::isfinite(f_offset_up) && f_glow >= 0.0f && f_glow <= 255.0f)) {
+  if (stream.is_reading() && stream.is_ok() && !(std::isfinite(f_offset_up) && f_glow >= 0.0f && f_glow <= 255.0f)) {
     write_log("> totem piece '%s': the saved record holds values no piece can have\n", m_object_name.c_str());
     stream.fail();
   }
@@ -77,7 +73,7 @@ bool s_elem::draw() {
   const int32_t mode = i_mode;
   const uint32_t color = i_color;
   i_mode = 1;
-  i_color = ((color >> 24) * glow / 255u) << 24 | (color & 0x00FFFFFFu);
+  i_color = game_parts::faded(color, glow);
   s_sprite::draw();
   i_mode = mode;
   i_color = color;
@@ -87,16 +83,6 @@ bool s_elem::draw() {
 bool s_elem::update(uint32_t step_ms) {
   f_glow = b_highlight ? std::min(f_glow + 10.0f, 255.0f) : std::max(f_glow - 10.0f, 0.0f);
   return s_sprite::update(step_ms);
-}
-
-void s_elem::move_by(float dx, float dy) {
-  for (int i = 0; i < 4; ++i) {
-    m_rect[2 * i] += dx;
-    m_rect[2 * i + 1] += dy;
-  }
-  m_center.x += dx;
-  m_center.y += dy;
-  dispatch_event(gui_event_rebuild, 0);
 }
 
 float s_elem::top() const { return std::min({m_rect[1], m_rect[3], m_rect[5], m_rect[7]}); }
@@ -194,7 +180,7 @@ bool s_ceil::push_elem(s_elem* elem) {
   const s_elem* below = top();
   if (elem->i_type != 0 && below) {
     const float target_y = below->top() + below->f_offset_up;
-    elem->move_by(below->m_center.x - elem->m_center.x, target_y - elem->bottom());
+    game_parts::move_centre_to(*elem, below->m_center.x, elem->m_center.y + target_y - elem->bottom());
   }
   m_elems[static_cast<size_t>(i_cnt_elems++)] = elem;
   p_env->bring_to_top(elem);
@@ -273,7 +259,7 @@ bool s_game::update(uint32_t step_ms) {
   if (p_held) {
     e_engine::s_point cursor;
     p_env->get_app()->get_cursor_pos(&cursor);
-    p_held->move_by(cursor.x - p_held->m_center.x, cursor.y - p_held->m_center.y);
+    game_parts::move_centre_to(*p_held, cursor.x, cursor.y);
   }
   return s_base_level::update(step_ms);
 }
@@ -313,7 +299,7 @@ void s_game::on_child_removed(e_gui::s_obj* child) {
 void s_game::on_ceil_pressed(s_ceil* ceil) {
   if (p_held) {
     if (!ceil->can_put(p_held) || !ceil->push_elem(p_held)) return;
-    play_once(p_env, snd_put);
+    game_parts::play_once(p_env, snd_put);
     p_held->b_moved = 0;
     // Dust at the piece's bottom-left and bottom-right corners.
     for (int corner : {0, 2}) {
@@ -329,7 +315,7 @@ void s_game::on_ceil_pressed(s_ceil* ceil) {
   s_elem* elem = ceil->pop_elem();
   if (!elem) return;
   p_held = elem;
-  play_once(p_env, snd_get);
+  game_parts::play_once(p_env, snd_get);
   elem->b_moved = 1;
   p_env->bring_to_top(elem);
 }

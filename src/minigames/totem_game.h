@@ -52,8 +52,6 @@ class s_elem : public e_gui::s_sprite {
   // The glow ramps by 10 towards 255 or 0.
   bool update(uint32_t step_ms) override;
 
-  // Moves the rectangle by (dx, dy) and rebuilds the transform.
-  void move_by(float dx, float dy);
   float top() const;     // least y of the rectangle
   float bottom() const;  // greatest y of the rectangle
 

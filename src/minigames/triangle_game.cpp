@@ -14,6 +14,7 @@
 #include "gui/gui_stream.h"
 #include "gui/i_gui_env.h"
 #include "gui/o_common.h"
+#include "minigames/game_parts.h"
 
 namespace triangle_game {
 
@@ -27,12 +28,6 @@ std::string g_snd_take, g_snd_right, g_snd_erase, g_snd_rotate;
 
 bool read_rect(const std::string& value, float out[4]) {
   return e_engine::read_number_list(value, out, 4, [](double v) { return static_cast<float>(v); });
-}
-
-bool all_finite(const float* v, size_t n) {
-  for (size_t i = 0; i < n; ++i)
-    if (!std::isfinite(v[i])) return false;
-  return true;
 }
 
 }  // namespace
@@ -244,8 +239,8 @@ void s_figure::serialise(gui_stream& stream) {
   }
   for (s_triangle& t : m_triangles) stream.io_f32s(&t.x0, 6);
   if (!stream.is_reading() || !stream.is_ok()) return;
-  bool ok = std::isfinite(f_prob) && std::isfinite(f_bound) && all_finite(m_figure_center, 2);
-  for (const s_triangle& t : m_triangles) ok = ok && all_finite(&t.x0, 6);
+  bool ok = std::isfinite(f_prob) && std::isfinite(f_bound) && game_parts::all_finite(m_figure_center, 2);
+  for (const s_triangle& t : m_triangles) ok = ok && game_parts::all_finite(&t.x0, 6);
   if (!ok) {
     write_log("> triangle figure '%s': the saved record holds values that are not numbers\n", m_object_name.c_str());
     stream.fail();
@@ -275,7 +270,7 @@ void s_elevator::serialise(gui_stream& stream) {
   stream.io_f32s(m_rc, 4);
   stream.io_i32(i_is_vertical);
   if (!stream.is_reading() || !stream.is_ok()) return;
-  if (!all_finite(m_rc, 4)) {
+  if (!game_parts::all_finite(m_rc, 4)) {
     write_log("> triangle conveyor '%s': the saved record holds an area that is not numbers\n", m_object_name.c_str());
     stream.fail();
     return;
@@ -356,7 +351,7 @@ bool s_game::set_param(const std::string& key, const std::string& value) {
     load_shape(value);
   } else if (key == "rc_eraser") {
     float rc[4] = {0.0f, 0.0f, -1.0f, -1.0f};
-    if (read_rect(value, rc) && all_finite(rc, 4) && rc[0] <= rc[2] && rc[1] <= rc[3])
+    if (read_rect(value, rc) && game_parts::all_finite(rc, 4) && rc[0] <= rc[2] && rc[1] <= rc[3])
       std::copy(rc, rc + 4, m_rc_eraser);
     else
       show_msg("Check minigame triangle '%s': rc_eraser '%s' is not an area x1,y1,x2,y2", m_object_name.c_str(),
@@ -435,7 +430,7 @@ void s_game::serialise(gui_stream& stream) {
   stream.io_text(name);
   stream.io_f32s(m_rc_eraser, 4);
   if (!stream.is_reading() || !stream.is_ok()) return;
-  if (!all_finite(m_rc_eraser, 4)) {
+  if (!game_parts::all_finite(m_rc_eraser, 4)) {
     write_log("> triangle level '%s': the saved eraser is not numbers\n", m_object_name.c_str());
     stream.fail();
     return;
@@ -460,10 +455,6 @@ bool s_game::in_eraser(float x, float y) const {
   return m_rc_eraser[0] <= x && x <= m_rc_eraser[2] && m_rc_eraser[1] <= y && y <= m_rc_eraser[3];
 }
 
-void s_game::play(const std::string& sound) {
-  if (e_engine::i_app* app = p_env->get_app()) app->play_sound(sound.c_str(), false);
-}
-
 bool s_game::on_mouse_move(const e_engine::s_point* pos) {
   p_env->send_modal_message(in_eraser(pos->x, pos->y) ? reinterpret_cast<intptr_t>(tip_eraser) : 0);
   if (p_held) {
@@ -481,7 +472,7 @@ bool s_game::on_mouse_down(const e_engine::s_point* pos, int button) {
     p_conveer->remove_figure(copy);
     copy->set_state(s_figure_copy::state_carried);
     copy->move_to(pos->x, pos->y);
-    play(g_snd_take);
+    game_parts::play_once(p_env, g_snd_take.c_str());
     p_held = copy;
     return true;
   }
@@ -503,20 +494,20 @@ bool s_game::on_mouse_down(const e_engine::s_point* pos, int button) {
       p_held->set_state(s_figure_copy::state_dissolving);
       p_held = nullptr;
       for (s_cell* cell : m_matched) p_field->start_flying(*cell);
-      play(g_snd_right);
+      game_parts::play_once(p_env, g_snd_right.c_str());
     } else if (in_eraser(pos->x, pos->y)) {
       p_held->set_state(s_figure_copy::state_dissolving);
       p_held = nullptr;
-      play(g_snd_erase);
+      game_parts::play_once(p_env, g_snd_erase.c_str());
     } else {
-      play(g_snd_rotate);
+      game_parts::play_once(p_env, g_snd_rotate.c_str());
       p_held->rotate();
     }
     m_matched.clear();
     return true;
   }
   if (button == 1 && p_held) {
-    play(g_snd_rotate);
+    game_parts::play_once(p_env, g_snd_rotate.c_str());
     p_held->rotate();
   }
   return true;

@@ -161,7 +161,6 @@ class s_game : public s_base_level {
  private:
   // The weights and sizes of the templates checked against the conveyor.
   void check_figures();
-  void play(const std::string& sound);
 };
 
 // "triangle_game", "triangle_figure", "triangle_field" and

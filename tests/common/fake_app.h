@@ -44,6 +44,11 @@ class fake_app : public e_engine::i_app {
   // get_text answers null for a key the table lacks, as the real
   // application does, when set; else an empty text.
   bool missing_text_is_null = false;
+  // Images that load_image answers by name (owned by the test; released
+  // images are not freed), and per image the references load_image took less
+  // those release_image gave back.
+  std::map<std::string, e_engine::i_image*> images;
+  std::map<const e_engine::i_image*, int> image_refs;
   // Music that load_music loads, and what get_playing_music answers.
   std::set<std::string> music_files;
   std::string playing_music;
@@ -63,10 +68,6 @@ class fake_app : public e_engine::i_app {
   float music_volume = -1.0f;
   int quit_calls = 0;
   std::vector<upload_call> uploads;
-  // Images load_image hands out by name (owned by the test), and per image
-  // the references taken less those given back.
-  std::map<std::string, e_engine::i_image*> named_images;
-  std::map<const e_engine::i_image*, int> image_refs;
 
   // The per-user data folder (ends with '/').
   void set_user_folder_path(const std::string& path) { user_folder_ = path; }
@@ -112,14 +113,10 @@ class fake_app : public e_engine::i_app {
 
   void upload_images(e_engine::i_image* image, bool force) override { uploads.push_back({image, force}); }
   e_engine::i_image* create_image(const char*, int, int, bool) override { return nullptr; }
-  // The image of that name in `named_images` (one more reference), else null.
-  e_engine::i_image* load_image(const char* name, bool) override {
-    auto it = named_images.find(name ? name : "");
-    if (it == named_images.end()) return nullptr;
-    ++image_refs[it->second];
-    return it->second;
-  }
-  e_engine::i_image* get_image(const char*) override { return nullptr; }
+  // The image the test put into `images` under that name (one more
+  // reference), else null.
+  e_engine::i_image* load_image(const char* name, bool) override;
+  e_engine::i_image* get_image(const char* name) override;
   void release_image(e_engine::i_image* image) override {
     if (image) --image_refs[image];
   }

@@ -57,7 +57,9 @@ void run_with_watchdog(e_engine::i_app& app, int timeout_ms, SDL_Window* keep_ac
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     std::unique_lock<std::mutex> lock(mutex);
     while (!done && std::chrono::steady_clock::now() < deadline) {
-      if (id) {
+      // One notice at a time: the loop takes one event per tick, and a
+      // pile of notices would hold back the input a test queues behind them.
+      if (id && !SDL_HasEvent(SDL_WINDOWEVENT)) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;

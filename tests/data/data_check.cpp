@@ -18,6 +18,7 @@
 #include "engine/e_image.h"
 #include "engine/e_text_manager.h"
 #include "engine/e_xml.h"
+#include "game/base/user_mgr.h"
 #include "gui/gui_manager.h"
 #include "gui/gui_resource.h"
 #include "gui/o_obj.h"
@@ -28,7 +29,7 @@ namespace data_check {
 
 // A scene object's "gdtxt" and the key of __quest__.set_mdown_text are key
 // parts that the scene completes with the location number: not listed.
-const std::vector<std::string> key_attributes = {"key_text", "key_text_tooltips", "gftxt"};
+const std::vector<std::string> key_attributes = {"key_text", "key_text_tooltips", "gftxt", "title_txt", "help_txt"};
 
 const std::vector<key_function> key_functions = {{"add_task", 1}, {"mess_hero", 1}, {"mess_hero_modal", 1}};
 
@@ -258,6 +259,11 @@ class checker {
   }
 
   void check_object_files() {
+    // A player is chosen before any location's screens open, as in the game.
+    s_user_mgr users(m_app.get());
+    users.add_user(u"Data check");
+    s_user_mgr* const previous = g_user_mgr;
+    g_user_mgr = &users;
     for (const std::string& path : files_under("data", ".xml")) {
       s_xml_document doc;
       if (!xml_load_file(doc, path.c_str())) {
@@ -280,6 +286,7 @@ class checker {
       }
       for (const s_xml_node& e : doc.elements()) check_element(path, e);
     }
+    g_user_mgr = previous;
   }
 
   // Keys and fonts named by one element of an object file.

@@ -11,10 +11,19 @@
 #include <string>
 
 #include "data/data_check.h"
+#include "game/base/hero_object.h"
+#include "game/screens/menu_diary.h"
+#include "game/screens/menu_game_interface.h"
+#include "game/screens/menu_slide.h"
 #include "gui/o_obj.h"
+#include "minigames/chain_game.h"
+#include "minigames/connect_game.h"
 #include "minigames/gears_game.h"
+#include "minigames/ident_game.h"
+#include "minigames/miner_game.h"
 #include "minigames/totem_game.h"
 #include "minigames/triangle_game.h"
+#include "quest/quest_game.h"
 #include "quest/animal_bird.h"
 #include "quest/animal_fish.h"
 #include "quest/animal_fly.h"
@@ -26,8 +35,11 @@ namespace {
 // with the GUI library's own types, the classes whose creators stand so far,
 // and a plain object for any other type name, as without a factory.
 e_gui::s_obj* interim_factory(const char* type_name, e_gui::i_gui_env* env) {
-  for (auto create : {animal::create_bird_object, animal::create_fish_object, animal::create_fly_object,
-                      animal::create_spider_object, gears_game::create_object, totem_game::create_object,
+  for (auto create : {create_game_menu_object, create_slide_menu_object, create_diary_object,
+                      quest_game::create_object, create_hero_object, animal::create_bird_object,
+                      animal::create_fish_object, animal::create_fly_object, animal::create_spider_object,
+                      chain_game::create_object, connect_game::create_object, ident_game::create_object,
+                      miner_game::create_object, gears_game::create_object, totem_game::create_object,
                       triangle_game::create_object})
     if (e_gui::s_obj* obj = create(type_name, env)) return obj;
   e_gui::s_obj* obj = new e_gui::s_obj(env);
@@ -49,21 +61,30 @@ const std::vector<data_check::cursor_entry> game_cursors = {
 };
 
 // What the game's code names: the press sound, the menu music, the sounds of
-// the levels and tabs and of the totem game, the animations the loading
-// screen, main menu and credits play, and the effects of a won level and of
-// the mini-games.
+// the levels, tabs and the hint button and of the mini-games, the animations
+// the loading screen, main menu, credits and in-game interface play, and the
+// effects of a won level, the hint, the tools and the mini-games.
 const std::vector<data_check::named_resource> game_resources = {
     {"main_section", "data\\sound\\i_btn_press.ogg"},
     {"loading_section", "data\\sound\\music\\m_menu.ogg"},
     {"loading_section", "data\\sound\\quest\\q_mini_win.ogg"},
     {"loading_section", "data\\sound\\quest\\q_chg_sublevel.ogg"},
     {"loading_section", "data\\sound\\quest\\q_open_vkl.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_hint.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_hint_full.ogg"},
+    {"loading_section", "data\\sound\\minigame\\wg_electric.ogg"},
+    {"loading_section", "data\\sound\\minigame\\wg_connect_energy.ogg"},
+    {"loading_section", "data\\sound\\minigame\\wg_rotate_wire.ogg"},
+    {"loading_section", "data\\sound\\minigame\\chaing_chelk.ogg"},
     {"loading_section", "data\\sound\\minigame\\totem_get.ogg"},
     {"loading_section", "data\\sound\\minigame\\totem_put.ogg"},
 };
 const std::vector<std::string> game_sequences = {"loading_bar",     "main_play_btn",    "main_option_btn",
-                                                 "main_quit_btn",   "main_credits_btn", "credits_play"};
-const std::vector<std::string> game_effects = {"excellent", "brush_dust", "sand_elems"};
+                                                 "main_quit_btn",   "main_credits_btn", "credits_play",
+                                                 "slide_frame",     "quest_win_anim",   "quest_menu_hero",
+                                                 "quest_tutorial"};
+const std::vector<std::string> game_effects = {"excellent",  "button_hint", "hint",       "shelf_hint", "button_hint_full",
+                                               "shelf_item", "diary_glow",  "brush_dust", "sand_elems"};
 
 std::string lines(const std::vector<std::string>& problems) {
   std::string out;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -929,6 +930,22 @@ TEST_F(GuiManager, DrawPassDrawsTheTreeThenUntaggedParticlesThenTheModalObject) 
 // Section loaders read effect files on their own threads while the main
 // thread runs, starts and draws effects.
 class GuiManagerThreads : public GuiManager {};
+
+// The cursor poll thread marks the tree for redrawing while the main thread
+// draws: the flag is shared between the two.
+TEST_F(GuiManagerThreads, TheRedrawFlagIsSetFromAnotherThreadWhileFramesAreDrawn) {
+  std::atomic<bool> stop{false};
+  std::thread poller([&] {
+    while (!stop) mgr->set_dirty();
+  });
+  for (int i = 0; i < 200; ++i)
+    if (mgr->is_dirty()) mgr->draw();
+  stop = true;
+  poller.join();
+  mgr->set_dirty();
+  mgr->draw();
+  EXPECT_FALSE(mgr->is_dirty());
+}
 
 TEST_F(GuiManagerThreads, LoadersGiveKindsImagesWhileEffectsRun) {
   const std::string dir = test_support::temp_dir();

@@ -225,7 +225,9 @@ TEST(GearsGame, ALevelWithoutItsMasterOrTrayOrWithNoTeethSaysSo) {
     auto* game = h.open_level<s_game>(level(r.elements));
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(h.messages(), r.messages);
-    if (game->p_master) EXPECT_EQ(game->p_master->f_cnt_peak, 32.0f);
+    if (game->p_master) {
+      EXPECT_EQ(game->p_master->f_cnt_peak, 32.0f);
+    }
     // Without them the level still plays: presses and steps go on.
     press_at(h, 300, 550);
     press_at(h, 600, 300, 1);
@@ -236,7 +238,7 @@ TEST(GearsGame, ALevelWithoutItsMasterOrTrayOrWithNoTeethSaysSo) {
 TEST(GearsGame, ShadowAxleGlowAndTheCarriedGearAreDrawn) {
   gears_harness h;
   test_support::fake_image gear_img(100, 100), shadow_img(40, 20), axle_img(16, 16);
-  h.app.named_images = {{"g.tga", &gear_img}, {"s.tga", &shadow_img}, {"a.tga", &axle_img}};
+  h.app.images = {{"g.tga", &gear_img}, {"s.tga", &shadow_img}, {"a.tga", &axle_img}};
   auto* game = h.open_level<s_game>(level(tray + gear("master", 150, 100, 50, "is_master=\"1\" img=\"g.tga\" img_shadow=\"s.tga\"") +
                                           "<gear_os rect=\"" + box(400, 300, 8) + "\" img=\"a.tga\">a</gear_os>" +
                                           gear("loose", 300, 550, 40, "img=\"g.tga\"")));
@@ -269,7 +271,7 @@ TEST(GearsGame, ShadowAxleGlowAndTheCarriedGearAreDrawn) {
 TEST(GearsGame, AGearGivesItsImagesBackOnce) {
   gears_harness h;
   test_support::fake_image gear_img(100, 100), shadow_img(40, 20);
-  h.app.named_images = {{"g.tga", &gear_img}, {"s.tga", &shadow_img}};
+  h.app.images = {{"g.tga", &gear_img}, {"s.tga", &shadow_img}};
   auto* g = new s_gear(h.env());
   g->set_param("img", "g.tga");
   g->set_param("img_shadow", "s.tga");

@@ -94,12 +94,6 @@ void press_post(level_harness& h, const s_game* game, size_t post, int button = 
   h.step();
 }
 
-size_t sound_count(const level_harness& h, const std::string& name) {
-  size_t n = 0;
-  for (const auto& s : h.app.sounds) n += s.name == name ? 1 : 0;
-  return n;
-}
-
 // ---------------------------------------------------------------------------
 // The put rule
 
@@ -288,7 +282,7 @@ TEST(TotemGame, TakeCarryAndPutWithEitherButton) {
   press_post(h, game, 0);
   EXPECT_EQ(game->p_held, nullptr);
   EXPECT_EQ(game->m_ceils[0]->top(), top);
-  EXPECT_EQ(sound_count(h, put_sound), 1u);
+  EXPECT_EQ(h.times_played(put_sound), 1u);
   const auto dust = h.effects("brush_dust");
   ASSERT_EQ(dust.size(), 2u);
   EXPECT_EQ(dust[0].y, top->bottom());

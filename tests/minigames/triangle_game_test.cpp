@@ -332,9 +332,7 @@ TEST(TriangleGame, AFailedDropTurnsTheFigureAndTheEraserThrowsItAway) {
   for (int i = 0; i < 5; ++i) h.press(500, 400, 1);
   EXPECT_NEAR(held->m_triangles[0].x0, before.x0, 1e-3);
   EXPECT_NEAR(held->m_triangles[0].y0, before.y0, 1e-3);
-  int turns = 0;
-  for (const auto& sound : h.app.sounds) turns += sound.name == "rotate.ogg" ? 1 : 0;
-  EXPECT_EQ(turns, 6);
+  EXPECT_EQ(h.times_played("rotate.ogg"), 6u);
 
   // Over the eraser the tooltip shows, carried or not; a drop there throws the figure away.
   root_tip->keys.clear();
@@ -390,7 +388,7 @@ TEST(TriangleGame, APlacementSnapsTheFigureAndHandlesMoreThanAHundredTriangles) 
 TEST(TriangleGame, TheConveyorStacksItsFiguresAndClipsTheirPictures) {
   triangle_harness h;
   test_support::fake_image picture(40, 34);
-  h.app.named_images = {{"one.tga", &picture}};
+  h.app.images = {{"one.tga", &picture}};
   const std::string board = board_file(h, {lattice_cell(0, 0)});
   auto* game = h.open_level<s_game>(level_xml(
       board, "<triangle_figure img=\"one.tga\" line_1=\"1\" center=\"20,17.32\" bound=\"25\" prob=\"1\">one</triangle_figure>"));

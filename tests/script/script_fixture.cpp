@@ -33,6 +33,13 @@ const std::string& ensure_python() {
   return g_folder;
 }
 
+void write_script(const std::string& path, const std::string& text) {
+  const std::string full = ensure_python() + path;
+  std::filesystem::create_directories(std::filesystem::path(full).parent_path());
+  test_support::write_file(full, text);
+  PyRun_SimpleString("import importlib; importlib.invalidate_caches()");
+}
+
 size_t err_size() { return test_support::read_file(ensure_python() + "err.txt").size(); }
 
 std::string err_text(size_t from) {

@@ -23,6 +23,10 @@ namespace script_test {
 // Starts the shared interpreter once; the working folder it runs in.
 const std::string& ensure_python();
 
+// Writes a script (path relative to the working folder, folders made as
+// needed) and lets the importer see it.
+void write_script(const std::string& path, const std::string& text);
+
 // What the game's working folder has in "err.txt" from byte `from` on.
 std::string err_text(size_t from = 0);
 size_t err_size();

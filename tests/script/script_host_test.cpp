@@ -30,12 +30,6 @@ const char* const game_folders =
     "['data/menu/script', 'data/menu/levels/loc_1/script', 'data/menu/levels/loc_2/script', "
     "'data/menu/levels/loc_3/script', 'data/menu/levels/loc_4/script', 'data/menu/levels/loc_5/script']";
 
-void write_script(const std::string& folder, const std::string& path, const std::string& text) {
-  std::filesystem::create_directories(std::filesystem::path(folder + path).parent_path());
-  test_support::write_file(folder + path, text);
-  PyRun_SimpleString("import importlib; importlib.invalidate_caches()");
-}
-
 // A module with one function answering 1 or 2, for registration while running.
 PyObject* answer_one(PyObject*, PyObject*) { return PyLong_FromLong(1); }
 PyObject* answer_two(PyObject*, PyObject*) { return PyLong_FromLong(2); }
@@ -62,14 +56,14 @@ TEST_F(ScriptHost, StartUpPutsTheGameFoldersOnThePathAndTheStreamsInFiles) {
 }
 
 TEST_F(ScriptHost, AScriptErrorIsPrintedWithItsTracebackAndTheGameGoesOn) {
-  write_script(script_test::ensure_python(), "data/menu/levels/loc_3/script/calls.py",
-               "import sys\n"
-               "def boom(n):\n"
-               "    return 1 // n\n"
-               "def fine(n):\n"
-               "    return n + 1\n"
-               "def leave():\n"
-               "    sys.exit(3)\n");
+  script_test::write_script("data/menu/levels/loc_3/script/calls.py",
+                            "import sys\n"
+                            "def boom(n):\n"
+                            "    return 1 // n\n"
+                            "def fine(n):\n"
+                            "    return n + 1\n"
+                            "def leave():\n"
+                            "    sys.exit(3)\n");
   py_ref module = import_script_module("calls");
   ASSERT_TRUE(module);
   py_ref boom(PyObject_GetAttrString(module.get(), "boom"));

@@ -58,22 +58,6 @@ PyObject* null_object(int line) {
   return none();
 }
 
-// An argument error of a function that reports it: printed to the script
-// error stream, then raised again so the script can catch it (instead of the
-// interpreter's "error return without exception set").
-PyObject* argument_error() {
-  PyObject *type = nullptr, *value = nullptr, *trace = nullptr;
-  PyErr_Fetch(&type, &value, &trace);
-  PyErr_NormalizeException(&type, &value, &trace);
-  Py_XINCREF(type);
-  Py_XINCREF(value);
-  Py_XINCREF(trace);
-  PyErr_Restore(type, value, trace);
-  print_script_error();
-  PyErr_Restore(type, value, trace);
-  return nullptr;
-}
-
 e_gui::i_gui_env* game_env() {
   e_gui::i_gui_env* env = get_script_env();
   if (!env) PyErr_SetString(PyExc_RuntimeError, "the game has not started");
@@ -115,7 +99,7 @@ PyObject* py_get_root(PyObject*, PyObject*) {
 PyObject* py_get_child(PyObject*, PyObject* args) {
   int parent_handle = 0;
   std::string name;
-  if (!PyArg_ParseTuple(args, "iO&", &parent_handle, &parse_script_text, &name)) return argument_error();
+  if (!PyArg_ParseTuple(args, "iO&", &parent_handle, &parse_script_text, &name)) return script_argument_error();
   e_gui::i_gui_env* env = game_env();
   s_obj* parent = nullptr;
   if (!env || !object_or_root(env, parent_handle, &parent)) return nullptr;
@@ -124,7 +108,7 @@ PyObject* py_get_child(PyObject*, PyObject* args) {
 
 PyObject* py_get_parent(PyObject*, PyObject* args) {
   int handle = 0;
-  if (!PyArg_ParseTuple(args, "i", &handle)) return argument_error();
+  if (!PyArg_ParseTuple(args, "i", &handle)) return script_argument_error();
   s_obj* obj = nullptr;
   if (!script_object(handle, &obj)) return nullptr;
   return new_script_handle(obj ? obj->get_parent() : nullptr);
@@ -132,7 +116,7 @@ PyObject* py_get_parent(PyObject*, PyObject* args) {
 
 PyObject* py_attach_object(PyObject*, PyObject* args) {
   int handle = 0, parent_handle = 0;
-  if (!PyArg_ParseTuple(args, "ii", &handle, &parent_handle)) return argument_error();
+  if (!PyArg_ParseTuple(args, "ii", &handle, &parent_handle)) return script_argument_error();
   if (handle == 0) return null_object(383);
   e_gui::i_gui_env* env = game_env();
   s_obj *obj = nullptr, *parent = nullptr;
@@ -149,7 +133,7 @@ PyObject* py_attach_object(PyObject*, PyObject* args) {
 PyObject* py_attach_object_file(PyObject*, PyObject* args) {
   std::string path;
   int parent_handle = 0;
-  if (!PyArg_ParseTuple(args, "O&i", &parse_script_text, &path, &parent_handle)) return argument_error();
+  if (!PyArg_ParseTuple(args, "O&i", &parse_script_text, &path, &parent_handle)) return script_argument_error();
   if (path.empty()) {
     show_msg("Not set path to object file");
     return none();
@@ -164,7 +148,7 @@ PyObject* py_attach_object_file(PyObject*, PyObject* args) {
 
 PyObject* py_delete_object(PyObject*, PyObject* args) {
   int handle = 0;
-  if (!PyArg_ParseTuple(args, "i", &handle)) return argument_error();
+  if (!PyArg_ParseTuple(args, "i", &handle)) return script_argument_error();
   if (handle == 0) return null_object(464);
   e_gui::i_gui_env* env = game_env();
   s_obj* obj = nullptr;
@@ -178,7 +162,7 @@ PyObject* py_delete_object(PyObject*, PyObject* args) {
 
 PyObject* py_set_focus_object(PyObject*, PyObject* args) {
   int handle = 0;
-  if (!PyArg_ParseTuple(args, "i", &handle)) return argument_error();
+  if (!PyArg_ParseTuple(args, "i", &handle)) return script_argument_error();
   if (handle == 0) return null_object(481);
   e_gui::i_gui_env* env = game_env();
   s_obj* obj = nullptr;
@@ -189,7 +173,7 @@ PyObject* py_set_focus_object(PyObject*, PyObject* args) {
 
 PyObject* py_enable_draw(PyObject*, PyObject* args) {
   int handle = 0, flag = 0;
-  if (!PyArg_ParseTuple(args, "ii", &handle, &flag)) return argument_error();
+  if (!PyArg_ParseTuple(args, "ii", &handle, &flag)) return script_argument_error();
   if (handle == 0) return null_object(500);
   s_obj* obj = nullptr;
   if (!script_object(handle, &obj)) return nullptr;
@@ -201,7 +185,7 @@ PyObject* py_enable_draw(PyObject*, PyObject* args) {
 
 PyObject* py_enable_update(PyObject*, PyObject* args) {
   int handle = 0, flag = 0;
-  if (!PyArg_ParseTuple(args, "ii", &handle, &flag)) return argument_error();
+  if (!PyArg_ParseTuple(args, "ii", &handle, &flag)) return script_argument_error();
   if (handle == 0) return null_object(519);
   s_obj* obj = nullptr;
   if (!script_object(handle, &obj)) return nullptr;
@@ -215,7 +199,7 @@ PyObject* refused_code(int code) {
 
 PyObject* py_send_message(PyObject*, PyObject* args) {
   int handle = 0, code = 0, param = 0;
-  if (!PyArg_ParseTuple(args, "iii", &handle, &code, &param)) return argument_error();
+  if (!PyArg_ParseTuple(args, "iii", &handle, &code, &param)) return script_argument_error();
   if (handle == 0) return null_object(404);
   e_gui::i_gui_env* env = game_env();
   s_obj* obj = nullptr;
@@ -227,7 +211,7 @@ PyObject* py_send_message(PyObject*, PyObject* args) {
 
 PyObject* py_send_message_up(PyObject*, PyObject* args) {
   int handle = 0, code = 0, param = 0;
-  if (!PyArg_ParseTuple(args, "iii", &handle, &code, &param)) return argument_error();
+  if (!PyArg_ParseTuple(args, "iii", &handle, &code, &param)) return script_argument_error();
   if (handle == 0) return null_object(424);
   s_obj* obj = nullptr;
   if (!script_object(handle, &obj)) return nullptr;
@@ -238,7 +222,7 @@ PyObject* py_send_message_up(PyObject*, PyObject* args) {
 
 PyObject* py_get_center(PyObject*, PyObject* args) {
   int handle = 0;
-  if (!PyArg_ParseTuple(args, "i", &handle)) return argument_error();
+  if (!PyArg_ParseTuple(args, "i", &handle)) return script_argument_error();
   e_gui::i_gui_env* env = game_env();
   s_obj* obj = nullptr;
   if (!env || !object_or_root(env, handle, &obj)) return nullptr;
@@ -252,7 +236,7 @@ PyObject* py_get_center(PyObject*, PyObject* args) {
 
 PyObject* py_bring_to_top(PyObject*, PyObject* args) {
   int handle = 0;
-  if (!PyArg_ParseTuple(args, "i", &handle)) return argument_error();
+  if (!PyArg_ParseTuple(args, "i", &handle)) return script_argument_error();
   if (handle == 0) return null_object(537);
   s_obj* obj = nullptr;
   if (!script_object(handle, &obj)) return nullptr;
@@ -266,7 +250,7 @@ PyObject* py_bring_to_top(PyObject*, PyObject* args) {
 PyObject* py_set_pos_bar(PyObject*, PyObject* args) {
   int handle = 0;
   float value = 0.0f;
-  if (!PyArg_ParseTuple(args, "if", &handle, &value)) return argument_error();
+  if (!PyArg_ParseTuple(args, "if", &handle, &value)) return script_argument_error();
   s_obj* obj = nullptr;
   if (!script_object(handle, &obj)) return nullptr;
   // Any object but a bar is left alone.
@@ -282,7 +266,8 @@ PyObject* play_anim(PyObject* args, int32_t mode) {
   int handle = 0, track = 0;
   std::string name;
   float duration = 0.0f;
-  if (!PyArg_ParseTuple(args, "iO&if", &handle, &parse_script_text, &name, &track, &duration)) return argument_error();
+  if (!PyArg_ParseTuple(args, "iO&if", &handle, &parse_script_text, &name, &track, &duration))
+    return script_argument_error();
   e_gui::i_gui_env* env = game_env();
   s_obj* obj = nullptr;
   if (!env || !object_or_root(env, handle, &obj)) return nullptr;
@@ -309,7 +294,7 @@ PyObject* py_play_anim_ping(PyObject*, PyObject* args) { return play_anim(args, 
 PyObject* py_stop_anim(PyObject*, PyObject* args) {
   int handle = 0;
   float position = 0.0f;
-  if (!PyArg_ParseTuple(args, "if", &handle, &position)) return argument_error();
+  if (!PyArg_ParseTuple(args, "if", &handle, &position)) return script_argument_error();
   e_gui::i_gui_env* env = game_env();
   s_obj* obj = nullptr;
   if (!env || !object_or_root(env, handle, &obj)) return nullptr;
@@ -372,7 +357,7 @@ PyObject* py_set_local_vol(PyObject*, PyObject* args) {
 
 PyObject* py_popup(PyObject*, PyObject* args) {
   std::string text;
-  if (!PyArg_ParseTuple(args, "O&", &parse_script_text, &text)) return argument_error();
+  if (!PyArg_ParseTuple(args, "O&", &parse_script_text, &text)) return script_argument_error();
   // The script's text is shown as it is, never read as a format.
   show_msg("%s", text.c_str());
   return none();
@@ -386,7 +371,7 @@ PyObject* py_is_in_rect(PyObject*, PyObject* args) {
 
 PyObject* py_enable_btn(PyObject*, PyObject* args) {
   int handle = 0, flag = 0;
-  if (!PyArg_ParseTuple(args, "ii", &handle, &flag)) return argument_error();
+  if (!PyArg_ParseTuple(args, "ii", &handle, &flag)) return script_argument_error();
   e_gui::s_button* button = nullptr;
   if (!script_object_as(handle, &button, "a button")) return nullptr;
   if (button) button->enable((flag & 0xFF) != 0);
@@ -395,7 +380,7 @@ PyObject* py_enable_btn(PyObject*, PyObject* args) {
 
 PyObject* py_start_player(PyObject*, PyObject* args) {
   int handle = 0;
-  if (!PyArg_ParseTuple(args, "i", &handle)) return argument_error();
+  if (!PyArg_ParseTuple(args, "i", &handle)) return script_argument_error();
   e_gui::s_player_animation* player = nullptr;
   if (!script_object_as(handle, &player, "an animation player")) return nullptr;
   if (player) player->b_started = 1;
@@ -404,7 +389,7 @@ PyObject* py_start_player(PyObject*, PyObject* args) {
 
 PyObject* py_stop_player(PyObject*, PyObject* args) {
   int handle = 0;
-  if (!PyArg_ParseTuple(args, "i", &handle)) return argument_error();
+  if (!PyArg_ParseTuple(args, "i", &handle)) return script_argument_error();
   e_gui::s_player_animation* player = nullptr;
   if (!script_object_as(handle, &player, "an animation player")) return nullptr;
   if (player) {
@@ -420,7 +405,7 @@ PyObject* py_stop_player(PyObject*, PyObject* args) {
 PyObject* py_start_emmiter(PyObject*, PyObject* args) {
   std::string name;
   float x = 0.0f, y = 0.0f;
-  if (!PyArg_ParseTuple(args, "O&ff", &parse_script_text, &name, &x, &y)) return argument_error();
+  if (!PyArg_ParseTuple(args, "O&ff", &parse_script_text, &name, &x, &y)) return script_argument_error();
   e_gui::i_gui_env* env = game_env();
   if (!env) return nullptr;
   const e_engine::s_point at = point_at(x, y);
@@ -431,7 +416,7 @@ PyObject* py_start_emmiter(PyObject*, PyObject* args) {
 PyObject* py_start_emmiter_spr(PyObject*, PyObject* args) {
   int handle = 0, count = 0;
   std::string name;
-  if (!PyArg_ParseTuple(args, "iO&i", &handle, &parse_script_text, &name, &count)) return argument_error();
+  if (!PyArg_ParseTuple(args, "iO&i", &handle, &parse_script_text, &name, &count)) return script_argument_error();
   s_obj* obj = nullptr;
   if (!script_object(handle, &obj)) return nullptr;
   auto* sprite = dynamic_cast<e_gui::s_sprite*>(obj);
@@ -468,7 +453,7 @@ PyObject* py_start_emmiter_spr(PyObject*, PyObject* args) {
 
 PyObject* py_start_emmiter_obj(PyObject*, PyObject* args) {
   int handle = 0;
-  if (!PyArg_ParseTuple(args, "i", &handle)) return argument_error();
+  if (!PyArg_ParseTuple(args, "i", &handle)) return script_argument_error();
   e_gui::s_effect* effect = nullptr;
   if (!script_object_as(handle, &effect, "an effect")) return nullptr;
   if (effect) effect->start(nullptr);
@@ -477,7 +462,7 @@ PyObject* py_start_emmiter_obj(PyObject*, PyObject* args) {
 
 PyObject* py_stop_emmiter_obj(PyObject*, PyObject* args) {
   int handle = 0;
-  if (!PyArg_ParseTuple(args, "i", &handle)) return argument_error();
+  if (!PyArg_ParseTuple(args, "i", &handle)) return script_argument_error();
   e_gui::s_effect* effect = nullptr;
   if (!script_object_as(handle, &effect, "an effect")) return nullptr;
   if (effect) effect->stop();
@@ -489,7 +474,7 @@ PyObject* py_stop_emmiter_obj(PyObject*, PyObject* args) {
 
 PyObject* py_get_rnd(PyObject*, PyObject* args) {
   int a = 0, b = 0;
-  if (!PyArg_ParseTuple(args, "ii", &a, &b)) return argument_error();
+  if (!PyArg_ParseTuple(args, "ii", &a, &b)) return script_argument_error();
   return PyLong_FromLong(rnd_range(a, b));
 }
 
@@ -520,7 +505,7 @@ PyObject* py_is_next_level(PyObject*, PyObject*) {
 
 PyObject* py_activate_action_gobj(PyObject*, PyObject* args) {
   int handle = 0, flag = 0;
-  if (!PyArg_ParseTuple(args, "ii", &handle, &flag)) return argument_error();
+  if (!PyArg_ParseTuple(args, "ii", &handle, &flag)) return script_argument_error();
   i_activatable* obj = nullptr;
   if (!script_object_as(handle, &obj, "an action game object")) return nullptr;
   if (obj) {

@@ -12,16 +12,38 @@ enum show_state : int {
   show_state_showing = 3,
 };
 
+// The story slides and the diary: parts register with their screen by
+// sending these up the tree from their init_object (sender: the part,
+// parameter 0). A bookmark's page report, 11023, is with the interface's codes.
+enum story_code : int {
+  msg_slide_scene_registers = 11015,     // slide scene -> story-slide screen
+  msg_diary_item_registers = 11019,      // item -> its page
+  msg_diary_page_registers = 11020,      // page -> its bookmark
+  msg_diary_bookmark_registers = 11021,  // bookmark -> the diary
+};
+
 enum message_code : int {
   // The level protocol between a level (a sub-level or a mini-game) and the
   // scene above it; "to itself" codes go through the level's own
   // on_child_event, so a game can catch them on the way up.
   msg_level_close = 10001,                // level -> scene: close my tab
-  // Mini-game elements register with their level (param 0 unless noted).
+  // Mini-game elements and their levels (param 0 unless noted).
+  msg_connect_kind_register = 10002,      // a cell kind of the connect game
+  msg_connect_search = 10003,             // a connect cell landed or turned, or cells were removed: search the paths
+  msg_connect_lamp_register = 10004,      // the connect game's lamp picture
+  msg_connect_field_register = 10005,     // the connect game's board drawer
   msg_triangle_field_register = 10020,    // the triangle game's board
   msg_triangle_figure_register = 10021,   // a figure template of the triangle game
   msg_triangle_conveer_register = 10022,  // the triangle game's conveyor
   msg_triangle_conveer_wants = 10023,     // the conveyor asks for one more figure
+  msg_ident_press = 10080,                // an identical-pairs element was pressed; param: the button
+  msg_ident_tile_opened = 10081,          // a pairs tile has finished its opening flip
+  msg_ident_bug_opened = 10082,           // a pairs bug has been open for its delay
+  msg_ident_gone = 10083,                 // a pairs element has left the screen
+  msg_ident_selector_register = 10084,    // a selector frame of the pairs game
+  msg_chain_elem_register = 10090,        // a chain element; param: its restored flag
+  msg_chain_ring_register = 10091,        // a ring of the chain game
+  msg_chain_ring_pressed = 10092,         // a press on a chain ring, either button
   msg_tab_closed = 10099,                 // navigation -> scene: a tab has closed (sender: the tab)
   msg_level_finished = 10100,             // level to itself: the after-pass delay ran out
   msg_level_first_shown = 10104,          // level to itself: the first time it was shown
@@ -31,6 +53,11 @@ enum message_code : int {
   msg_totem_elem_register = 10140,        // a totem piece; param: its restored flag
   msg_totem_ceil_register = 10141,        // a totem post
   msg_totem_ceil_pressed = 10142,         // a press on a totem post, either button
+  msg_miner_elem_register = 10160,        // an element of the miner game
+  msg_miner_mech_register = 10161,        // the miner game's arm
+  msg_miner_chupa_register = 10162,       // the arm's grabber, to the arm
+  msg_miner_pulled_home = 10163,          // the arm is home with what it caught
+  msg_miner_collected = 10164,            // a good element was collected (sender: the element), up to the scene
   msg_gears_gear_register = 10170,        // a gear of the gears game
   msg_gears_axle_register = 10171,        // an axle of the gears game
   msg_gears_panel_register = 10172,       // the gears game's tray
@@ -39,9 +66,33 @@ enum message_code : int {
   msg_level_hint = 11009,                 // param: the address of a level's help text key
   msg_user_changed = 11011,               // a user was created or chosen
   msg_user_deleted = 11012,               // the player confirmed a deletion
+  msg_splash_sprite = 11016,              // a splash picture registers with its screen
   msg_level_passed = 11017,               // lock the menu button (a pass, a tab or sub-level change starts)
   msg_level_unlock = 11018,               // unlock the menu button
   msg_spider_register = 11111,            // a spider asks its area to pick where it drops (param 0)
   msg_save_game = 11202,                  // save the game and the user profiles
   msg_find_hint = 20007,                  // down to the scene; param: the hint request record's address
+};
+
+// The in-game interface, its guide character and the location scene under it.
+enum game_interface_code : int {
+  msg_drop_tool = 10011,          // interface -> scene: put the active tool back
+  msg_hero_mouth = 10050,         // mouth -> body: registers
+  msg_hero_eyes = 10051,          // eyes -> body: registers
+  msg_hero_body = 10052,          // body -> character: registers (param: restored flag)
+  msg_hero_baloon = 10053,        // balloon -> character: registers, then goes on up
+  msg_hero_registers = 10054,     // character -> its parent (param: restored flag)
+  msg_interface_shown = 10101,    // interface -> scene: the opening slide of the frames ended
+  msg_interface_hide = 10102,     // to the interface: fade out
+  msg_location_won = 10103,       // scene -> interface: the location is won
+  msg_title_restore = 11001,      // show the title shown before the last title change
+  msg_scene_pressed = 11002,      // scene -> interface: every press on the scene
+  msg_take_brush = 11003,         // interface -> scene
+  msg_take_hummer = 11004,        // interface -> scene
+  msg_take_spade = 11005,         // interface -> scene
+  msg_show_tool_panel = 11007,    // scene -> interface; param: seconds the tool panel stays in
+  msg_diary_updated = 11022,      // scene -> interface: a diary item opened
+  msg_diary_page_showed = 11023,  // bookmark -> diary; param: the page shown
+  msg_frames_out = 11200,         // scene -> interface: the frames slide out
+  msg_frames_in = 11201,          // scene -> interface: the frames slide back in
 };

@@ -17,15 +17,6 @@ void cover_parent(e_gui::s_obj& screen) {
   screen.update_layout();
 }
 
-// State "showing", drawn and updated, transform rebuilt.
-template <class W>
-void start_showing(W& screen) {
-  screen.i_show_state = show_state_showing;
-  screen.enable_draw(true);
-  screen.enable_update(true);
-  screen.dispatch_event(gui_event_rebuild, 0);
-}
-
 void quit_app(e_gui::i_gui_env* env) {
   if (e_engine::i_app* app = env ? env->get_app() : nullptr) app->quit();
 }
@@ -81,10 +72,7 @@ bool t_s_menu_basic<W>::exit_game() {
     this->i_show_state = show_state_hiding;
     restore_focus();
     save_game();
-    if (!g_user_mgr)
-      write_log("> EXIT: no user manager, the profiles are not written\n");
-    else if (!g_user_mgr->save())
-      write_log("> EXIT: the profiles could not be written\n");
+    save_user_profiles();
   }
   quit_app(this->p_env);
   return true;

@@ -64,6 +64,9 @@ bool register_script_modules() {
 bool register_script_module(const char* name, script_module_init init) {
   if (!name || !*name || !init) return false;
   if (!Py_IsInitialized()) {
+    for (const pending_module& m : pending_modules()) {
+      if (m.name == name) return true;
+    }
     pending_modules().push_back({name, init});
     return true;
   }
@@ -141,6 +144,19 @@ bool print_script_error() {
   PyErr_Clear();
   flush_script_stream("stderr");
   return true;
+}
+
+PyObject* script_argument_error() {
+  PyObject *type = nullptr, *value = nullptr, *trace = nullptr;
+  PyErr_Fetch(&type, &value, &trace);
+  PyErr_NormalizeException(&type, &value, &trace);
+  Py_XINCREF(type);
+  Py_XINCREF(value);
+  Py_XINCREF(trace);
+  PyErr_Restore(type, value, trace);
+  print_script_error();
+  PyErr_Restore(type, value, trace);
+  return nullptr;
 }
 
 py_ref call_script(PyObject* callable, PyObject* args) {

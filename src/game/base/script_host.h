@@ -27,7 +27,8 @@ using script_module_init = PyObject* (*)();
 // Makes a module importable by scripts under the name. Before start_python it
 // joins the interpreter's built-in modules; while the interpreter runs it is
 // made at once and put into sys.modules, where a module of that name already
-// present is kept (so registering again is harmless). False, with the error
+// present is kept; before start-up too the first registration of a name is
+// kept (so registering again is harmless). False, with the error
 // printed, when the module cannot be made.
 bool register_script_module(const char* name, script_module_init init);
 
@@ -90,6 +91,12 @@ class py_ref {
 // into a script. A SystemExit is printed like any error: a script never ends
 // the game.
 bool print_script_error();
+
+// For a module function whose argument parsing failed: prints the pending
+// error to the script error stream and raises it again, so the script gets
+// its TypeError (not the interpreter's SystemError) and can catch it. Null,
+// for the function to return.
+PyObject* script_argument_error();
 
 // Calls a script callable with a tuple of arguments (null for none), holding
 // its own reference to the callable for the call. The result, or an empty

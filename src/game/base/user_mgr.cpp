@@ -303,3 +303,11 @@ void t_s_user_mgr<R, N>::set_active_user(R* user) {
 template class t_s_user_mgr<s_user_struct, 9>;
 
 }  // namespace e_gui
+
+bool save_user_profiles() {
+  if (g_user_mgr && g_user_mgr->save()) return true;
+  if (!g_user_mgr) write_log("> cannot write the user profiles: no user manager\n");
+  show_msg("The players' profiles could not be written:\n%s",
+           g_user_mgr ? g_user_mgr->s_profile_path.c_str() : "no user manager");
+  return false;
+}

@@ -136,3 +136,7 @@ using s_user_mgr = e_gui::t_s_user_mgr<s_user_struct, 9>;
 // The one user manager of the game (made by the game application); null
 // before that.
 extern s_user_mgr* g_user_mgr;
+
+// Writes g_user_mgr's profiles. A failure, or no manager, is told to the
+// player with the "MSG" box besides the log line, and answers false.
+bool save_user_profiles();

@@ -7,8 +7,8 @@
 //   t_s_wraper_controller_show_dark<T>   fades its colour from black and back
 //   t_s_wraper_controller_quad_fly<T>    flies it along a quadratic curve
 //
-// There is no show or hide call: the owner writes the state. To show: state
-// 3, drawing and updating on, event 6 on the object. To hide: state 2. The
+// The owner writes the state. To show: state 3, drawing and updating on,
+// event 6 on the object (start_showing does these). To hide: state 2. The
 // fades move the current value by the step once per update step on the
 // 0..255 scale. To fly: set the points and the step, t = 0, flying = 1.
 // Each wrapper saves its fields after T's, so a saved game resumes fades and
@@ -112,6 +112,16 @@ class t_s_wraper_controller_show_dark : public t_s_wraper_controller_fade<T, 0x0
   t_s_wraper_controller_show_dark(e_gui::i_gui_env* env, float step)
       : t_s_wraper_controller_fade<T, 0x00FFFFFFu>(env, step) {}
 };
+
+// Starts a show wrapper's fade-in: state "showing", drawing and updating on,
+// the transform rebuilt.
+template <class W>
+void start_showing(W& obj) {
+  obj.i_show_state = show_state_showing;
+  obj.enable_draw(true);
+  obj.enable_update(true);
+  obj.dispatch_event(gui_event_rebuild, 0);
+}
 
 // The flight of the fly wrapper: the point on the curve at t and the checks
 // of saved values.

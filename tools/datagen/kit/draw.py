@@ -103,6 +103,25 @@ def radial(cx, cy, r0, r1, stops, fx=None, fy=None):
     return g
 
 
+def arch(cr, x, y, w, h):
+    """An arch-topped shape in the box (x, y, w, h): straight sides up from
+    the bottom edge, a half circle over the full width at the top."""
+    r = w / 2
+    cr.move_to(x, y + h)
+    cr.line_to(x, y + r)
+    cr.arc(x + r, y + r, r, math.pi, 2 * math.pi)
+    cr.line_to(x + w, y + h)
+    cr.close_path()
+
+
+def polygon(cr, points):
+    """A closed path through the points."""
+    cr.move_to(*points[0])
+    for point in points[1:]:
+        cr.line_to(*point)
+    cr.close_path()
+
+
 def fill_path(cr, source, preserve=False):
     if isinstance(source, cairo.Pattern):
         cr.set_source(source)
@@ -135,6 +154,17 @@ def shaded(cr, path, base, outline=None, width=2.0, light=0.35, shade=0.45, box=
         fill_path(cr, radial(cx, cy, 0, rr, [(0, (1, 1, 1, 0.28)), (1, (1, 1, 1, 0))]), preserve=True)
         cr.restore()
     stroke_path(cr, outline or darken(base, 0.65), width)
+
+
+def ellipse(cr, cx, cy, rx, ry, angle=0.0):
+    """Adds an ellipse centred on (cx, cy) with radii rx, ry, turned by angle, as a new sub-path."""
+    cr.save()
+    cr.translate(cx, cy)
+    cr.rotate(angle)
+    cr.scale(rx, ry)
+    cr.new_sub_path()
+    cr.arc(0, 0, 1, 0, 2 * math.pi)
+    cr.restore()
 
 
 def drop_shadow(cr, path, dx=4, dy=6, blur=6, strength=0.45):

@@ -1,0 +1,57 @@
+#include "game/app/game_factory.h"
+
+#include "game/base/hero_object.h"
+#include "game/screens/menu_game_interface.h"
+#include "game/screens/screens_creators.h"
+#include "gui/o_obj.h"
+#include "minigames/chain_game.h"
+#include "minigames/connect_game.h"
+#include "minigames/gears_game.h"
+#include "minigames/ident_game.h"
+#include "minigames/miner_game.h"
+#include "minigames/totem_game.h"
+#include "minigames/triangle_game.h"
+#include "quest/animal_bird.h"
+#include "quest/animal_fish.h"
+#include "quest/animal_fly.h"
+#include "quest/animal_spider.h"
+#include "quest/quest_game.h"
+
+namespace {
+
+// One line per creator, in the order the factory asks them.
+const e_gui::object_creator game_creators[] = {
+    &create_loading_menu_object,
+    &create_exit_menu_object,
+    &create_game_menu_object,
+    &create_main_menu_object,
+    &create_ingame_menu_object,
+    &create_tutorial_menu_object,
+    &create_slide_menu_object,
+    &create_splash_object,
+    &create_credits_menu_object,
+    &create_diary_object,
+    &quest_game::create_object,
+    &connect_game::create_object,
+    &triangle_game::create_object,
+    &ident_game::create_object,
+    &chain_game::create_object,
+    &totem_game::create_object,
+    &miner_game::create_object,
+    &gears_game::create_object,
+    &create_hero_object,
+    &animal::create_fish_object,
+    &animal::create_spider_object,
+    &animal::create_fly_object,
+    &animal::create_bird_object,
+};
+
+}  // namespace
+
+e_gui::s_obj* create_object_by_class(const char* type_name, e_gui::i_gui_env* env) {
+  if (type_name) {
+    for (e_gui::object_creator create : game_creators)
+      if (e_gui::s_obj* obj = create(type_name, env)) return obj;
+  }
+  return new e_gui::s_obj(env);
+}
