@@ -14,7 +14,9 @@
 #include "minigames/miner_game.h"
 #include "minigames/totem_game.h"
 #include "minigames/triangle_game.h"
+#include "quest/quest_game.h"
 #include "quest/quest_navi.h"
+#include "quest/quest_object.h"
 #include "record_fuzz.h"
 
 namespace {
@@ -39,6 +41,9 @@ enum record_kind {
   kind_chain_game,
   kind_chain_ring,
   kind_chain_elem,
+  kind_scene,
+  kind_scene_object,
+  kind_flying_object,
   kind_totem_game,
   kind_totem_post,
   kind_totem_piece,
@@ -125,6 +130,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     case kind_chain_elem:
       element_record<chain_game::s_elem>(&env, in);
+      break;
+    // A scene without its location's script does not start: its record is
+    // only read, stepped and written back.
+    case kind_scene:
+      element_record<quest_game::s_game>(&env, in, false);
+      break;
+    case kind_scene_object:
+      element_record<quest_game::s_game_object>(&env, in);
+      break;
+    case kind_flying_object:
+      element_record<quest_game::s_fly_game_object>(&env, in);
       break;
     case kind_totem_game:
       element_record<totem_game::s_game>(&env, in);

@@ -162,6 +162,17 @@ class game_harness {
 
   static void reset_random();
 
+  // What the game's data provides, for tests: a sequence without key frames
+  // and an effect without particle kinds (which still runs its life).
+  void add_anim(const std::string& name);
+  void add_effect(const std::string& name);
+  // Where the running emitters of that effect were started.
+  std::vector<e_engine::s_point> effects(const std::string& name) const;
+
+  // Update steps a timer set to `total` takes to reach 0, each step lowering
+  // it by 0.01 in single precision as the game's objects do.
+  static int timer_steps(float total);
+
   test_support::fake_app app;
   test_support::recording_graph graph;
   std::unique_ptr<e_gui::s_gui_manager> mgr;

@@ -10,8 +10,10 @@
 
 #include <string>
 
+#include "common/scene_without_script.h"
 #include "data/data_check.h"
 #include "game/base/hero_object.h"
+#include "game/screens/dialogs_creators.h"
 #include "game/screens/menu_diary.h"
 #include "game/screens/menu_game_interface.h"
 #include "game/screens/menu_slide.h"
@@ -33,14 +35,19 @@ namespace {
 
 // Until the game has its game-wide object factory, the object files build
 // with the GUI library's own types, the classes whose creators stand so far,
-// and a plain object for any other type name, as without a factory.
+// and a plain object for any other type name, as without a factory. The check
+// runs no interpreter, so a location scene starts without its script; the
+// scripts' text keys are checked on their own.
 e_gui::s_obj* interim_factory(const char* type_name, e_gui::i_gui_env* env) {
+  if (e_gui::s_obj* scene = game_test::create_scene_without_script(type_name, env)) return scene;
   for (auto create : {create_game_menu_object, create_slide_menu_object, create_diary_object,
                       quest_game::create_object, create_hero_object, animal::create_bird_object,
                       animal::create_fish_object, animal::create_fly_object, animal::create_spider_object,
                       chain_game::create_object, connect_game::create_object, ident_game::create_object,
-                      miner_game::create_object, gears_game::create_object, totem_game::create_object,
-                      triangle_game::create_object})
+                      miner_game::create_object, create_profile_menu_object, create_name_menu_object,
+                      create_dublicate_menu_object, create_maximum_user_menu_object, create_delete_menu_object,
+                      create_options_menu_object, create_difficulty_menu_object, gears_game::create_object,
+                      totem_game::create_object, triangle_game::create_object})
     if (e_gui::s_obj* obj = create(type_name, env)) return obj;
   e_gui::s_obj* obj = new e_gui::s_obj(env);
   obj->m_type_name = type_name;
@@ -61,9 +68,10 @@ const std::vector<data_check::cursor_entry> game_cursors = {
 };
 
 // What the game's code names: the press sound, the menu music, the sounds of
-// the levels, tabs and the hint button and of the mini-games, the animations
-// the loading screen, main menu, credits and in-game interface play, and the
-// effects of a won level, the hint, the tools and the mini-games.
+// the levels, tabs, the hint button, the scene's tools and the mini-games, the
+// animations the loading screen, main menu, credits and in-game interface
+// play, and the effects of a won level, the hint, the tools, the glint and the
+// mini-games.
 const std::vector<data_check::named_resource> game_resources = {
     {"main_section", "data\\sound\\i_btn_press.ogg"},
     {"loading_section", "data\\sound\\music\\m_menu.ogg"},
@@ -76,6 +84,10 @@ const std::vector<data_check::named_resource> game_resources = {
     {"loading_section", "data\\sound\\minigame\\wg_connect_energy.ogg"},
     {"loading_section", "data\\sound\\minigame\\wg_rotate_wire.ogg"},
     {"loading_section", "data\\sound\\minigame\\chaing_chelk.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_brush.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_hammer.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_spade.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_loose.ogg"},
     {"loading_section", "data\\sound\\minigame\\totem_get.ogg"},
     {"loading_section", "data\\sound\\minigame\\totem_put.ogg"},
 };
@@ -83,8 +95,9 @@ const std::vector<std::string> game_sequences = {"loading_bar",     "main_play_b
                                                  "main_quit_btn",   "main_credits_btn", "credits_play",
                                                  "slide_frame",     "quest_win_anim",   "quest_menu_hero",
                                                  "quest_tutorial"};
-const std::vector<std::string> game_effects = {"excellent",  "button_hint", "hint",       "shelf_hint", "button_hint_full",
-                                               "shelf_item", "diary_glow",  "brush_dust", "sand_elems"};
+const std::vector<std::string> game_effects = {"excellent",  "button_hint", "hint",  "shelf_hint",   "button_hint_full",
+                                               "shelf_item", "diary_glow",  "glint", "dust_portion", "hummer",
+                                               "brush_dust", "sand_elems"};
 
 std::string lines(const std::vector<std::string>& problems) {
   std::string out;

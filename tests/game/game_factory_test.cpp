@@ -11,6 +11,7 @@
 
 #include "common/fake_app.h"
 #include "game/base/hero_object.h"
+#include "game/screens/dialogs_creators.h"
 #include "game/screens/menu_game_interface.h"
 #include "game/screens/screens_creators.h"
 #include "gui/gui_manager.h"
@@ -50,7 +51,14 @@ TEST(GameFactory, EveryNameMakesItsClassAndAnythingElseAPlainObject) {
       {"exit_menu", typeid(s_menu_exit), true},
       {"game_menu", typeid(s_menu_game_interface), true},
       {"main_menu", typeid(s_menu_main), true},
+      {"options_menu", typeid(s_menu_options), true},
+      {"profile_menu", typeid(s_menu_profile), true},
+      {"name_menu", typeid(s_menu_name), true},
+      {"dublicate_menu", typeid(s_menu_dublicate), true},
+      {"maximum_user_menu", typeid(s_menu_maximum_user), true},
+      {"delete_menu", typeid(s_menu_delete), true},
       {"ingame_menu", typeid(s_menu_ingame), true},
+      {"difficulty_menu", typeid(s_menu_difficult), true},
       {"tutorial_menu", typeid(s_menu_tutorial), true},
       {"slide_text", typeid(s_text_slide), true},
       {"slide_scene", typeid(s_slide_scene), true},

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/game_harness.h"
+#include "common/scene_without_script.h"
 #include "common/test_support.h"
 #include "engine/e_file.h"
 #include "game/base/game_codes.h"
@@ -33,10 +34,11 @@ using game_test::recording_parent;
 // Test objects
 
 // The scene, recording the commands the interface sends down and the
-// presses that reach it.
-class recording_scene : public quest_game::s_game {
+// presses that reach it. These tests run no interpreter: the scene starts
+// without its location's script.
+class recording_scene : public game_test::scene_without_script {
  public:
-  using s_game::s_game;
+  using scene_without_script::scene_without_script;
   bool dispatch_event(int code, intptr_t param) override {
     if (code >= 10000) commands.push_back(code);
     return s_game::dispatch_event(code, param);

@@ -1,6 +1,7 @@
 #include "game/app/game_factory.h"
 
 #include "game/base/hero_object.h"
+#include "game/screens/dialogs_creators.h"
 #include "game/screens/menu_game_interface.h"
 #include "game/screens/screens_creators.h"
 #include "gui/o_obj.h"
@@ -25,7 +26,14 @@ const e_gui::object_creator game_creators[] = {
     &create_exit_menu_object,
     &create_game_menu_object,
     &create_main_menu_object,
+    &create_options_menu_object,
+    &create_profile_menu_object,
+    &create_name_menu_object,
+    &create_dublicate_menu_object,
+    &create_maximum_user_menu_object,
+    &create_delete_menu_object,
     &create_ingame_menu_object,
+    &create_difficulty_menu_object,
     &create_tutorial_menu_object,
     &create_slide_menu_object,
     &create_splash_object,

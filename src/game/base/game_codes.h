@@ -76,6 +76,7 @@ enum message_code : int {
 
 // The in-game interface, its guide character and the location scene under it.
 enum game_interface_code : int {
+  msg_object_register = 10009,    // scene object -> scene: file me into my group
   msg_drop_tool = 10011,          // interface -> scene: put the active tool back
   msg_hero_mouth = 10050,         // mouth -> body: registers
   msg_hero_eyes = 10051,          // eyes -> body: registers
@@ -85,6 +86,7 @@ enum game_interface_code : int {
   msg_interface_shown = 10101,    // interface -> scene: the opening slide of the frames ended
   msg_interface_hide = 10102,     // to the interface: fade out
   msg_location_won = 10103,       // scene -> interface: the location is won
+  msg_object_brushed = 10110,     // scene object -> scene: its last brush stroke is made
   msg_title_restore = 11001,      // show the title shown before the last title change
   msg_scene_pressed = 11002,      // scene -> interface: every press on the scene
   msg_take_brush = 11003,         // interface -> scene
