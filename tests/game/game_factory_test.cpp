@@ -31,6 +31,8 @@
 #include "quest/quest_game.h"
 #include "quest/quest_object.h"
 #include "quest/quest_object_panel.h"
+#include "quest/quest_task_panel.h"
+#include "quest/quest_tutorial.h"
 
 namespace {
 
@@ -73,6 +75,10 @@ TEST(GameFactory, EveryNameMakesItsClassAndAnythingElseAPlainObject) {
       {"quest_game", typeid(quest_game::s_game), true},
       {"quest_object_panel_game", typeid(quest_game::s_game_object_panel), true},
       {"quest_game_uniobject", typeid(quest_game::s_unical_gobj), true},
+      {"quest_task_panel_game", typeid(quest_game::s_game_task_panel), true},
+      {"quest_task", typeid(quest_game::s_task), true},
+      {"tutorial", typeid(s_tutorial_object), true},
+      {"tutorial_task", typeid(s_tutorial_task), true},
       {"connect_game", typeid(connect_game::s_game), true},
       {"conn_elem", typeid(connect_game::s_ceil_type), true},
       {"conn_lamp", typeid(connect_game::s_lamp_type), true},
