@@ -275,6 +275,8 @@ bool s_graph_dx7::end_scene() {
     ready = false;
     return false;
   }
+  // The frame's drawing is recorded; it is drawn here, in bands.
+  device_.flush();
   return true;
 }
 
