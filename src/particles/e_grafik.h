@@ -3,11 +3,57 @@
 // with an enabled flag and a text form of keys ("0.00:1.00;0.50:2.00;").
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace e_engine {
 namespace e_particles {
+
+// A curve's keys in time order, flat, for evaluation: the value at t is
+// linear between the keys around it, the first key's before the first and
+// the last key's after the last.
+template <class t_value>
+class s_flat_keys {
+ public:
+  struct key {
+    float time;
+    t_value value;
+  };
+
+  template <class t_map>
+  void assign(const t_map& keys) {
+    keys_.clear();
+    for (const auto& k : keys) keys_.push_back({k.first, k.second});
+  }
+  bool empty() const { return keys_.empty(); }
+
+  template <class t_mix>
+  t_value at(float t, t_mix mix) const {
+    const key* k = keys_.data();
+    const size_t n = keys_.size();
+    // The first key after t, as an ordered map's upper_bound finds it.
+    size_t after = 0;
+    if (n <= 8) {
+      while (after < n && !(t < k[after].time)) ++after;
+    } else {
+      after = size_t(std::upper_bound(k, k + n, t, [](float a, const key& b) { return a < b.time; }) - k);
+    }
+    const size_t lo = after == 0 ? 0 : after - 1, hi = after == n ? lo : after;
+    if (lo == hi) return k[lo].value;
+    return mix(k[lo].value, k[hi].value, (t - k[lo].time) / (k[hi].time - k[lo].time));
+  }
+
+ private:
+  std::vector<key> keys_;
+};
+
+// A number no edit of any curve had before: a curve's keys are unchanged
+// while its stamp is.
+uint64_t new_curve_stamp();
 
 class s_grafik {
  public:
@@ -15,14 +61,36 @@ class s_grafik {
   typedef t_keys::const_iterator t_pos;
 
   s_grafik();
+  s_grafik(const s_grafik& o) : keys_(o.keys_), flat_(o.flat_), enabled(o.enabled), stamp_(new_curve_stamp()) {
+    std::copy(o.format, o.format + sizeof format, format);
+  }
+  s_grafik& operator=(const s_grafik& o) {
+    keys_ = o.keys_;
+    flat_ = o.flat_;
+    enabled = o.enabled;
+    std::copy(o.format, o.format + sizeof format, format);
+    stamp_ = new_curve_stamp();
+    return *this;
+  }
   virtual ~s_grafik() {}
 
   // The value at t, linear between keys. Before the first key the first key's
   // value, after the last key the last one's; a curve without keys gives 0.
-  void get_value(float t, float& value) const;
+  void get_value(float t, float& value) const {
+    value = flat_.empty() ? 0.0f : flat_.at(t, [](float a, float b, float f) { return a + f * (b - a); });
+  }
   // Inserts the key; a key already at that exact time keeps its value.
-  void add_key(float time, float value) { keys_.emplace(time, value); }
-  void clear() { keys_.clear(); }
+  void add_key(float time, float value) {
+    keys_.emplace(time, value);
+    flat_.assign(keys_);
+    stamp_ = new_curve_stamp();
+  }
+  void clear() {
+    keys_.clear();
+    flat_.assign(keys_);
+    stamp_ = new_curve_stamp();
+  }
+  uint64_t stamp() const { return stamp_; }
   bool is_enabled() const { return enabled != 0; }
   void set_enabled(unsigned char flag) { enabled = flag; }
   // The printf format of one key; a length above 11 leaves it unchanged.
@@ -37,8 +105,10 @@ class s_grafik {
 
  private:
   t_keys keys_;
+  s_flat_keys<float> flat_;
   unsigned char enabled = 0;
   char format[12];
+  uint64_t stamp_ = new_curve_stamp();
 };
 
 class s_grafik_range {
@@ -84,16 +154,45 @@ class s_grafik_color {
   typedef std::map<float, s_color_value> t_keys;
   typedef t_keys::const_iterator t_pos;
 
+  s_grafik_color() = default;
+  s_grafik_color(const s_grafik_color& o) : keys_(o.keys_), flat_(o.flat_), enabled(o.enabled) {}
+  s_grafik_color& operator=(const s_grafik_color& o) {
+    keys_ = o.keys_;
+    flat_ = o.flat_;
+    enabled = o.enabled;
+    stamp_ = new_curve_stamp();
+    return *this;
+  }
+
   // As s_grafik::get_value per component; a curve without keys gives white.
-  void get_value(float t, s_color_value& colour) const;
+  void get_value(float t, s_color_value& colour) const {
+    if (flat_.empty()) {
+      colour.red = colour.blue = colour.green = 255.0f;
+      return;
+    }
+    colour = flat_.at(t, [](const s_color_value& a, const s_color_value& b, float f) {
+      s_color_value c;
+      c.red = a.red + f * (b.red - a.red);
+      c.blue = a.blue + f * (b.blue - a.blue);
+      c.green = a.green + f * (b.green - a.green);
+      return c;
+    });
+  }
   void add_key(float time, float red, float blue, float green) {
     s_color_value c;
     c.red = red;
     c.blue = blue;
     c.green = green;
     keys_.emplace(time, c);
+    flat_.assign(keys_);
+    stamp_ = new_curve_stamp();
   }
-  void clear() { keys_.clear(); }
+  void clear() {
+    keys_.clear();
+    flat_.assign(keys_);
+    stamp_ = new_curve_stamp();
+  }
+  uint64_t stamp() const { return stamp_; }
   bool is_enabled() const { return enabled != 0; }
   void set_enabled(unsigned char flag) { enabled = flag; }
   // Each key as "%.2f:(%.2f,%.2f,%.2f);" of time, red, green, blue.
@@ -111,7 +210,59 @@ class s_grafik_color {
 
  private:
   t_keys keys_;
+  s_flat_keys<s_color_value> flat_;
   unsigned char enabled = 0;
+  uint64_t stamp_ = new_curve_stamp();
+};
+
+// Curves read together at one time t (a colour curve as three: red, blue,
+// green), their keys' times merged into one timeline: one search finds every
+// curve's segment, and each value comes out exactly as the curve's own
+// get_value gives it.
+class s_curve_set {
+ public:
+  static constexpr int max_channels = 12;
+
+  // Makes the set stand for these curves (null colour: none), rebuilding it
+  // when they are other curves or any has been edited since.
+  [[gnu::always_inline]] void use(const s_grafik* const* curves, int count, const s_grafik_color* colour) {
+    uint64_t changed = uint64_t(count != count_) | uint64_t((colour != nullptr) != has_colour_);
+    for (int i = 0; i < count && i < max_channels; ++i) changed |= curves[i]->stamp() ^ stamps_[i];
+    if (colour && count < max_channels) changed |= colour->stamp() ^ stamps_[count];
+    if (changed) build(curves, count, colour);
+  }
+
+  // Every channel's value at t.
+  [[gnu::always_inline]] void values(float t, float* out) const {
+    const float* u = times_.data();
+    const size_t m = times_.size();
+    size_t at = 0;
+    while (at < m && !(t < u[at])) ++at;
+    const stretch& r = stretches_[at];
+    float f[max_channels];
+    for (int i = 0; i < r.spans; ++i) f[i] = (t - r.from[i]) / (r.to[i] - r.from[i]);
+    for (int i = 0; i < channels_; ++i) out[i] = r.constant[i] ? r.a[i] : r.a[i] + f[r.span[i]] * r.d[i];
+  }
+
+ private:
+  // One stretch of the merged timeline: each channel's own segment (its span
+  // of key times, shared by channels with the same, and its values a and
+  // b - a), or its value when t lies outside its keys.
+  struct stretch {
+    int spans = 0;
+    float from[max_channels], to[max_channels];
+    float a[max_channels], d[max_channels];
+    uint8_t span[max_channels];
+    bool constant[max_channels];
+  };
+  void build(const s_grafik* const* curves, int count, const s_grafik_color* colour);
+
+  int count_ = -1;
+  bool has_colour_ = false;
+  uint64_t stamps_[max_channels] = {};
+  int channels_ = 0;
+  std::vector<float> times_;
+  std::vector<stretch> stretches_;  // times_.size() + 1 of them
 };
 
 // Reads one "time:value;" key. Returns the text after its ';', or null when the

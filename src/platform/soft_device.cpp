@@ -359,7 +359,6 @@ struct soft_device::snapped {
       std::swap(Y[1], Y[2]);
     }
   }
-  bool on_pixel_centre(int i) const { return X[i] % sub_one == 0 && Y[i] % sub_one == 0; }
 };
 
 // Pixels whose centre may lie inside the corners, within the viewport and the
@@ -510,9 +509,6 @@ bool soft_device::pair(const vertex* const* first, const vertex* const* second) 
   if (!(orient(S1x, S1y, S2x, S2y, Dx, Dy) < 0 && orient(Xx, Xy, S1x, S1y, Dx, Dy) >= 0 &&
         orient(Dx, Dy, S2x, S2y, Xx, Xy) >= 0))
     return false;
-  // A shared corner right on a pixel centre: that pixel follows the shared
-  // edge's rule in the triangles, which the quad's outline cannot tell.
-  if (a.on_pixel_centre(s1) || a.on_pixel_centre(s2)) return false;
 
   part_state p0, p1;
   const bool has0 = setup_part(a, p0), has1 = setup_part(b, p1);
