@@ -435,6 +435,21 @@ bool soft_device::setup_part(const snapped& tri, part_state& st) const {
     st.cb = make_plane(ch(0, 0), ch(1, 0), ch(2, 0));
   }
   st.fused = st.color != raster::color_kind::gouraud && st.stage1 == soft_stage_op::disable;
+  if (st.fetch == raster::fetch_kind::bilinear) {
+    // Positions are linear over the pixels, so the box's corners bound them
+    // (a margin covers the stepping within a row).
+    constexpr int64_t margin = int64_t(1) << 24;
+    bool in = st.ds >= -raster::piece_step_limit && st.ds <= raster::piece_step_limit &&
+              st.dt >= -raster::piece_step_limit && st.dt <= raster::piece_step_limit;
+    for (int i = 0; i < 4 && in; ++i) {
+      const double x = box[i & 1 ? 2 : 0], y = box[i & 2 ? 3 : 1];
+      for (const raster::plane* p : {&st.s0, &st.t0}) {
+        const int64_t v = raster::to_fix16(p->at(x, y, st.ox, st.oy));
+        in = in && v > -raster::piece_position_limit + margin && v < raster::piece_position_limit - margin;
+      }
+    }
+    st.in_limits = in;
+  }
   return true;
 }
 

@@ -25,13 +25,16 @@ void copy_plain(const uint32_t* src, uint32_t* dst, int n, uint32_t color, soft_
   for (int i = 0; i < n; ++i) dst[i] = blend_px(blend, modulate(src[i], color), dst[i]);
 }
 
-void bilinear_plain(const texture_view& tx, const bilinear_piece* pc, int count, uint32_t* dst, uint32_t color,
-                    soft_blend blend) {
-  for (int j = 0; j < count; ++j) {
-    for (int i = 0; i < pc[j].n; ++i, ++dst) {
-      const uint32_t c = clamped_texel(tx.texels, tx.w, tx.h, pc[j].s + int64_t(i) * pc[j].ds,
-                                       pc[j].t + int64_t(i) * pc[j].dt);
-      *dst = blend_px(blend, modulate(c, color), *dst);
+void bilinear_plain(const texture_view& tx, const bilinear_piece* pieces, const bilinear_row* rows, int row_count,
+                    uint32_t color, soft_blend blend) {
+  for (int r = 0; r < row_count; ++r) {
+    uint32_t* dst = rows[r].dst;
+    for (const bilinear_piece* pc = pieces + rows[r].first; pc != pieces + rows[r].first + rows[r].count; ++pc) {
+      for (int i = 0; i < pc->n; ++i, ++dst) {
+        const uint32_t c =
+            clamped_texel(tx.texels, tx.w, tx.h, pc->s + int64_t(i) * pc->ds, pc->t + int64_t(i) * pc->dt);
+        *dst = blend_px(blend, modulate(c, color), *dst);
+      }
     }
   }
 }
@@ -136,13 +139,16 @@ struct run {
 // False when positions or steps leave what a kernel takes.
 bool add_pieces(const run& r, int y, bilinear_piece* pieces, int& count) {
   const part_state& st = *r.st;
-  if (st.ds < -piece_step_limit || st.ds > piece_step_limit || st.dt < -piece_step_limit || st.dt > piece_step_limit)
+  if (!st.in_limits && (st.ds < -piece_step_limit || st.ds > piece_step_limit || st.dt < -piece_step_limit ||
+                        st.dt > piece_step_limit))
     return false;
   auto inside = [](int64_t v) { return v >= -piece_position_limit && v <= piece_position_limit; };
   for (int x = r.xa; x <= r.xb; x += chunk) {
     const int n = std::min(chunk, r.xb - x + 1);
     const int64_t s = to_fix16(st.s0.at(x, y, st.ox, st.oy)), t = to_fix16(st.t0.at(x, y, st.ox, st.oy));
-    if (!inside(s) || !inside(t) || !inside(s + st.ds * (n - 1)) || !inside(t + st.dt * (n - 1))) return false;
+    if (!st.in_limits &&
+        (!inside(s) || !inside(t) || !inside(s + st.ds * (n - 1)) || !inside(t + st.dt * (n - 1))))
+      return false;
     pieces[count++] = {int32_t(s), int32_t(t), int32_t(st.ds), int32_t(st.dt), n};
   }
   return true;
@@ -158,7 +164,8 @@ void shade_runs(const run* runs, int count, bool one_pass, int y, uint32_t* row,
     for (int i = 0; i < count && ok; ++i) ok = add_pieces(runs[i], y, pieces, n);
     if (ok) {
       const part_state& st = *runs[0].st;
-      k.bilinear({st.tex0, st.tw0, st.th0}, pieces, n, row + runs[0].xa, st.constant, st.blend);
+      const bilinear_row one = {row + runs[0].xa, 0, n};
+      k.bilinear({st.tex0, st.tw0, st.th0}, pieces, &one, 1, st.constant, st.blend);
       return;
     }
   }
@@ -197,6 +204,15 @@ void draw_polygon(const frame_view& f, const command& c, int y0, int y1, const k
   // Both parts shaded in one pass when they filter one texture alike.
   const bool joined = one_pass(p0) && one_pass(p1) && p0.tex0 == p1.tex0 && p0.constant == p1.constant &&
                       p0.blend == p1.blend;
+  // Filtered rows go to the kernel a batch at a time.
+  constexpr int batch_rows = 32, batch_pieces = 256;
+  bilinear_piece pieces[batch_pieces];
+  bilinear_row rows[batch_rows];
+  int row_count = 0, piece_count = 0;
+  auto send = [&] {
+    if (row_count) k.bilinear({p0.tex0, p0.tw0, p0.th0}, pieces, rows, row_count, p0.constant, p0.blend);
+    row_count = piece_count = 0;
+  };
   for (int py = ya; py <= yb; ++py) {
     // The span of pixel centres inside every outer edge on this row.
     int64_t lo = c.x0, hi = c.x1;
@@ -221,8 +237,25 @@ void draw_polygon(const frame_view& f, const command& c, int y0, int y1, const k
       runs[n++] = {&p0, int(lo0), int(hi0)};
       if (hi0 < hi) runs[n++] = {&p1, int(hi0 + 1), int(hi)};
     }
+    if (joined) {
+      // Room for the widest row's pieces, or the batch goes first.
+      int widest = 0;
+      for (int i = 0; i < n; ++i) widest += (runs[i].xb - runs[i].xa) / chunk + 1;
+      if (row_count == batch_rows || piece_count + widest > batch_pieces) send();
+      if (widest <= batch_pieces) {
+        int count = piece_count;
+        bool ok = true;
+        for (int i = 0; i < n && ok; ++i) ok = add_pieces(runs[i], py, pieces, count);
+        if (ok) {
+          rows[row_count++] = {row + runs[0].xa, piece_count, count - piece_count};
+          piece_count = count;
+          continue;
+        }
+      }
+    }
     shade_runs(runs, n, joined, py, row, k);
   }
+  send();
 }
 
 void draw_line(const frame_view& f, const command& c, int y0, int y1) {

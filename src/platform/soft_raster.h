@@ -143,6 +143,9 @@ struct part_state {
   soft_blend blend = soft_blend::alpha;
   // Texture, colour and blend only, in one pass per span.
   bool fused = false;
+  // Stage 0 positions and steps over all the part's pixels are within what
+  // a kernel takes (else each piece is checked).
+  bool in_limits = false;
   uint32_t constant = 0xFFFFFFFFu;
   // Stage 0 steps per pixel along a row, 16.16.
   int64_t ds = 0, dt = 0;
@@ -265,14 +268,21 @@ struct bilinear_piece {
 constexpr int64_t piece_position_limit = int64_t(1) << 30;
 constexpr int64_t piece_step_limit = int64_t(1) << 24;
 
+// One row of filtered pieces: where it starts in the frame, and its pieces
+// in the pieces array.
+struct bilinear_row {
+  uint32_t* dst;
+  int first, count;
+};
+
 // Texels or colours into the frame, one table per instruction set.
 struct kernel_set {
   // src[0..n) times `color` (skipped when white), blended into dst.
   void (*copy)(const uint32_t* src, uint32_t* dst, int n, uint32_t color, soft_blend blend);
-  // The pieces' bilinear texels times `color`, blended into dst (the pieces
-  // follow each other from dst[0]).
-  void (*bilinear)(const texture_view& tex, const bilinear_piece* pieces, int count, uint32_t* dst, uint32_t color,
-                   soft_blend blend);
+  // Each row's pieces' bilinear texels times `color`, blended into the frame
+  // (a row's pieces follow each other from its dst).
+  void (*bilinear)(const texture_view& tex, const bilinear_piece* pieces, const bilinear_row* rows, int row_count,
+                   uint32_t color, soft_blend blend);
 };
 
 extern const kernel_set scalar_kernels;
