@@ -129,6 +129,8 @@ command& soft_device::record() {
   return commands_.back();
 }
 
+void soft_device::drop_last() { commands_.pop_back(); }
+
 void soft_device::clear(uint32_t argb) {
   if (!has_frame()) return;
   // A clear hides everything recorded before it.
@@ -349,8 +351,9 @@ struct soft_device::snapped {
   explicit snapped(const raster::dev_vertex* const* in) {
     for (int i = 0; i < 3; ++i) {
       v[i] = in[i];
-      X[i] = std::llround(double(v[i]->x) * double(sub_one));
-      Y[i] = std::llround(double(v[i]->y) * double(sub_one));
+      // llround, inline: coordinates are within 2^20 pixels.
+      X[i] = raster::round_half_away(double(v[i]->x) * double(sub_one));
+      Y[i] = raster::round_half_away(double(v[i]->y) * double(sub_one));
     }
     area = orient(X[0], Y[0], X[1], Y[1], X[2], Y[2]);
     if (area < 0) {
@@ -436,28 +439,27 @@ bool soft_device::setup_part(const snapped& tri, part_state& st) const {
   }
   st.fused = st.color != raster::color_kind::gouraud && st.stage1 == soft_stage_op::disable;
   if (st.fetch == raster::fetch_kind::bilinear) {
-    // Positions are linear over the pixels, so the box's corners bound them
-    // (a margin covers the stepping within a row).
-    constexpr int64_t margin = int64_t(1) << 24;
-    bool in = st.ds >= -raster::piece_step_limit && st.ds <= raster::piece_step_limit &&
-              st.dt >= -raster::piece_step_limit && st.dt <= raster::piece_step_limit;
-    for (int i = 0; i < 4 && in; ++i) {
-      const double x = box[i & 1 ? 2 : 0], y = box[i & 2 ? 3 : 1];
-      for (const raster::plane* p : {&st.s0, &st.t0}) {
-        const int64_t v = raster::to_fix16(p->at(x, y, st.ox, st.oy));
-        in = in && v > -raster::piece_position_limit + margin && v < raster::piece_position_limit - margin;
-      }
-    }
-    st.in_limits = in;
+    // Positions are linear over the pixels: the value at a corner of the box
+    // and the gradients times its size bound them (half the limit leaves room
+    // for rounding and the stepping within a row).
+    const double w = box[2] - box[0], h = box[3] - box[1], limit = 0.5 * double(raster::piece_position_limit) / 65536.0;
+    auto bounded = [&](const raster::plane& p) {
+      return std::fabs(p.at(box[0], box[1], st.ox, st.oy)) + std::fabs(p.dx) * w + std::fabs(p.dy) * h < limit;
+    };
+    st.in_limits = st.ds >= -raster::piece_step_limit && st.ds <= raster::piece_step_limit &&
+                   st.dt >= -raster::piece_step_limit && st.dt <= raster::piece_step_limit && bounded(st.s0) &&
+                   bounded(st.t0);
   }
   return true;
 }
 
 void soft_device::polygon(const vertex* const* corners) {
   const snapped tri(corners);
-  part_state st;
-  if (!setup_part(tri, st)) return;
   command& c = record();
+  if (!setup_part(tri, c.part[0])) {
+    drop_last();
+    return;
+  }
   c.kind = command::kind_t::polygon;
   int box[4];
   clip_box(tri.X, tri.Y, 3, box);
@@ -471,7 +473,6 @@ void soft_device::polygon(const vertex* const* corners) {
     c.edge[i] = make_edge(tri.X[i], tri.Y[i], tri.X[j], tri.Y[j]);
   }
   c.parts = 1;
-  c.part[0] = st;
 }
 
 namespace {
@@ -525,13 +526,16 @@ bool soft_device::pair(const vertex* const* first, const vertex* const* second) 
         orient(Dx, Dy, S2x, S2y, Xx, Xy) >= 0))
     return false;
 
-  part_state p0, p1;
-  const bool has0 = setup_part(a, p0), has1 = setup_part(b, p1);
+  command& c = record();
+  const bool has0 = setup_part(a, c.part[0]), has1 = setup_part(b, c.part[1]);
+  if (!has0 && !has1) {
+    // Nothing to draw of either.
+    drop_last();
+    return true;
+  }
   const int64_t QX[4] = {Xx, S1x, Dx, S2x}, QY[4] = {Xy, S1y, Dy, S2y};
   int box[4];
   clip_box(QX, QY, 4, box);
-  if (!has0 && !has1) return true;  // nothing to draw of either
-  command& c = record();
   c.kind = command::kind_t::polygon;
   c.x0 = box[0];
   c.y0 = box[1];
@@ -544,11 +548,9 @@ bool soft_device::pair(const vertex* const* first, const vertex* const* second) 
   }
   c.split = make_edge(S1x, S1y, S2x, S2y);
   c.parts = 2;
-  c.part[0] = p0;
-  c.part[1] = p1;
   // A part without pixels of its own has nothing on its side of the split.
-  if (!has0) c.part[0] = p1;
-  if (!has1) c.part[1] = p0;
+  if (!has0) c.part[0] = c.part[1];
+  if (!has1) c.part[1] = c.part[0];
   // Both halves copying texels at the same offset need no split.
   int off0[2], off1[2];
   if (exact_offset(c.part[0], box, off0) && exact_offset(c.part[1], box, off1) && off0[0] == off1[0] &&

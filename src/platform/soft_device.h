@@ -143,6 +143,8 @@ class soft_device {
   bool pair(const vertex* const* first, const vertex* const* second);
   void line(const vertex& a, const vertex& b);
   raster::command& record();
+  // Takes back the command recorded last.
+  void drop_last();
 
   int width_ = 0;
   int height_ = 0;
