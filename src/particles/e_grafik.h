@@ -55,23 +55,64 @@ class s_flat_keys {
 // while its stamp is.
 uint64_t new_curve_stamp();
 
-class s_grafik {
+// A curve's stamp: new for every curve, on every edit, and on every copy.
+class s_curve_stamp {
  public:
-  typedef std::map<float, float> t_keys;
-  typedef t_keys::const_iterator t_pos;
-
-  s_grafik();
-  s_grafik(const s_grafik& o) : keys_(o.keys_), flat_(o.flat_), enabled(o.enabled), stamp_(new_curve_stamp()) {
-    std::copy(o.format, o.format + sizeof format, format);
-  }
-  s_grafik& operator=(const s_grafik& o) {
-    keys_ = o.keys_;
-    flat_ = o.flat_;
-    enabled = o.enabled;
-    std::copy(o.format, o.format + sizeof format, format);
-    stamp_ = new_curve_stamp();
+  s_curve_stamp() = default;
+  s_curve_stamp(const s_curve_stamp&) {}
+  s_curve_stamp& operator=(const s_curve_stamp&) {
+    renew();
     return *this;
   }
+  void renew() { value_ = new_curve_stamp(); }
+  uint64_t get() const { return value_; }
+
+ private:
+  uint64_t value_ = new_curve_stamp();
+};
+
+// What the curves share: keys in time order (a map, for editing and writing,
+// and a flat copy for evaluation), an enabled flag and the edit stamp.
+template <class t_value>
+class s_keyed_curve {
+ public:
+  typedef std::map<float, t_value> t_keys;
+  typedef typename t_keys::const_iterator t_pos;
+
+  void clear() {
+    keys_.clear();
+    changed();
+  }
+  uint64_t stamp() const { return stamp_.get(); }
+  bool is_enabled() const { return enabled != 0; }
+  void set_enabled(unsigned char flag) { enabled = flag; }
+  t_pos first_key() const { return keys_.begin(); }
+  t_pos end_key() const { return keys_.end(); }
+  const t_keys& keys() const { return keys_; }
+
+ protected:
+  // Inserts the key; a key already at that exact time keeps its value.
+  void insert(float time, const t_value& value) {
+    keys_.emplace(time, value);
+    changed();
+  }
+
+  t_keys keys_;
+  s_flat_keys<t_value> flat_;
+
+ private:
+  void changed() {
+    flat_.assign(keys_);
+    stamp_.renew();
+  }
+
+  unsigned char enabled = 0;
+  s_curve_stamp stamp_;
+};
+
+class s_grafik : public s_keyed_curve<float> {
+ public:
+  s_grafik();
   virtual ~s_grafik() {}
 
   // The value at t, linear between keys. Before the first key the first key's
@@ -80,35 +121,16 @@ class s_grafik {
     value = flat_.empty() ? 0.0f : flat_.at(t, [](float a, float b, float f) { return a + f * (b - a); });
   }
   // Inserts the key; a key already at that exact time keeps its value.
-  void add_key(float time, float value) {
-    keys_.emplace(time, value);
-    flat_.assign(keys_);
-    stamp_ = new_curve_stamp();
-  }
-  void clear() {
-    keys_.clear();
-    flat_.assign(keys_);
-    stamp_ = new_curve_stamp();
-  }
-  uint64_t stamp() const { return stamp_; }
-  bool is_enabled() const { return enabled != 0; }
-  void set_enabled(unsigned char flag) { enabled = flag; }
+  void add_key(float time, float value) { insert(time, value); }
   // The printf format of one key; a length above 11 leaves it unchanged.
   void set_format(const char* text, int length);
   const char* get_format() const { return format; }
   std::string to_text() const;
 
-  t_pos first_key() const { return keys_.begin(); }
-  t_pos end_key() const { return keys_.end(); }
   static void key_at(t_pos pos, float& time, float& value) { time = pos->first; value = pos->second; }
-  const t_keys& keys() const { return keys_; }
 
  private:
-  t_keys keys_;
-  s_flat_keys<float> flat_;
-  unsigned char enabled = 0;
   char format[12];
-  uint64_t stamp_ = new_curve_stamp();
 };
 
 class s_grafik_range {
@@ -149,21 +171,8 @@ struct s_color_value {
   float green = 0.0f;
 };
 
-class s_grafik_color {
+class s_grafik_color : public s_keyed_curve<s_color_value> {
  public:
-  typedef std::map<float, s_color_value> t_keys;
-  typedef t_keys::const_iterator t_pos;
-
-  s_grafik_color() = default;
-  s_grafik_color(const s_grafik_color& o) : keys_(o.keys_), flat_(o.flat_), enabled(o.enabled) {}
-  s_grafik_color& operator=(const s_grafik_color& o) {
-    keys_ = o.keys_;
-    flat_ = o.flat_;
-    enabled = o.enabled;
-    stamp_ = new_curve_stamp();
-    return *this;
-  }
-
   // As s_grafik::get_value per component; a curve without keys gives white.
   void get_value(float t, s_color_value& colour) const {
     if (flat_.empty()) {
@@ -183,36 +192,17 @@ class s_grafik_color {
     c.red = red;
     c.blue = blue;
     c.green = green;
-    keys_.emplace(time, c);
-    flat_.assign(keys_);
-    stamp_ = new_curve_stamp();
+    insert(time, c);
   }
-  void clear() {
-    keys_.clear();
-    flat_.assign(keys_);
-    stamp_ = new_curve_stamp();
-  }
-  uint64_t stamp() const { return stamp_; }
-  bool is_enabled() const { return enabled != 0; }
-  void set_enabled(unsigned char flag) { enabled = flag; }
   // Each key as "%.2f:(%.2f,%.2f,%.2f);" of time, red, green, blue.
   std::string to_text() const;
 
-  t_pos first_key() const { return keys_.begin(); }
-  t_pos end_key() const { return keys_.end(); }
   static void key_at(t_pos pos, float& time, float& red, float& blue, float& green) {
     time = pos->first;
     red = pos->second.red;
     blue = pos->second.blue;
     green = pos->second.green;
   }
-  const t_keys& keys() const { return keys_; }
-
- private:
-  t_keys keys_;
-  s_flat_keys<s_color_value> flat_;
-  unsigned char enabled = 0;
-  uint64_t stamp_ = new_curve_stamp();
 };
 
 // Curves read together at one time t (a colour curve as three: red, blue,

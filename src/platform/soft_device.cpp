@@ -453,6 +453,22 @@ bool soft_device::setup_part(const snapped& tri, part_state& st) const {
   return true;
 }
 
+// A polygon command's outline: the n corners in turn (turning positively),
+// and the pixels it may touch, which also go to `box`.
+void soft_device::outline(command& c, const int64_t* X, const int64_t* Y, int n, int box[4]) const {
+  clip_box(X, Y, n, box);
+  c.kind = command::kind_t::polygon;
+  c.x0 = box[0];
+  c.y0 = box[1];
+  c.x1 = box[2];
+  c.y1 = box[3];
+  c.edges = n;
+  for (int i = 0; i < n; ++i) {
+    const int j = (i + 1) % n;
+    c.edge[i] = make_edge(X[i], Y[i], X[j], Y[j]);
+  }
+}
+
 void soft_device::polygon(const vertex* const* corners) {
   const snapped tri(corners);
   command& c = record();
@@ -460,18 +476,8 @@ void soft_device::polygon(const vertex* const* corners) {
     drop_last();
     return;
   }
-  c.kind = command::kind_t::polygon;
   int box[4];
-  clip_box(tri.X, tri.Y, 3, box);
-  c.x0 = box[0];
-  c.y0 = box[1];
-  c.x1 = box[2];
-  c.y1 = box[3];
-  c.edges = 3;
-  for (int i = 0; i < 3; ++i) {
-    const int j = (i + 1) % 3;
-    c.edge[i] = make_edge(tri.X[i], tri.Y[i], tri.X[j], tri.Y[j]);
-  }
+  outline(c, tri.X, tri.Y, 3, box);
   c.parts = 1;
 }
 
@@ -535,17 +541,7 @@ bool soft_device::pair(const vertex* const* first, const vertex* const* second) 
   }
   const int64_t QX[4] = {Xx, S1x, Dx, S2x}, QY[4] = {Xy, S1y, Dy, S2y};
   int box[4];
-  clip_box(QX, QY, 4, box);
-  c.kind = command::kind_t::polygon;
-  c.x0 = box[0];
-  c.y0 = box[1];
-  c.x1 = box[2];
-  c.y1 = box[3];
-  c.edges = 4;
-  for (int i = 0; i < 4; ++i) {
-    const int j = (i + 1) % 4;
-    c.edge[i] = make_edge(QX[i], QY[i], QX[j], QY[j]);
-  }
+  outline(c, QX, QY, 4, box);
   c.split = make_edge(S1x, S1y, S2x, S2y);
   c.parts = 2;
   // A part without pixels of its own has nothing on its side of the split.

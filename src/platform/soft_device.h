@@ -136,6 +136,7 @@ class soft_device {
   texture* find(uint32_t t) const;
   bool to_device(const uint8_t* src, const soft_vertex_layout& layout, vertex* out) const;
   void clip_box(const int64_t* X, const int64_t* Y, int n, int box[4]) const;
+  void outline(raster::command& c, const int64_t* X, const int64_t* Y, int n, int box[4]) const;
   bool setup_part(const snapped& tri, raster::part_state& st) const;
   // Records one triangle; or two, when they share an edge and make a convex
   // quad (false, with nothing recorded, when they do not).

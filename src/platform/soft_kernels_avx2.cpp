@@ -23,7 +23,6 @@ namespace {
 struct avx2 {
   using w16 = __m256i;
   using i32 = __m256i;
-  static constexpr int half = 4;
   static constexpr int block = 8;
 
   static simd_inline w16 splat(uint32_t argb) {
@@ -46,8 +45,8 @@ struct avx2 {
   // Pixels 0 1 4 5 in the first register, 2 3 6 7 in the second.
   static simd_inline void load(const uint32_t* p, w16& lo, w16& hi) {
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    lo = _mm256_unpacklo_epi8(x, _mm256_setzero_si256());
-    hi = _mm256_unpackhi_epi8(x, _mm256_setzero_si256());
+    lo = widen_lo(x);
+    hi = widen_hi(x);
   }
   static simd_inline void store(uint32_t* p, w16 lo, w16 hi) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_packus_epi16(lo, hi));
@@ -57,8 +56,8 @@ struct avx2 {
   }
   static simd_inline void load_part(const uint32_t* p, int count, w16& lo, w16& hi) {
     const __m256i x = _mm256_maskload_epi32(reinterpret_cast<const int*>(p), first_lanes(count));
-    lo = _mm256_unpacklo_epi8(x, _mm256_setzero_si256());
-    hi = _mm256_unpackhi_epi8(x, _mm256_setzero_si256());
+    lo = widen_lo(x);
+    hi = widen_hi(x);
   }
   static simd_inline void store_part(uint32_t* p, int count, w16 lo, w16 hi) {
     _mm256_maskstore_epi32(reinterpret_cast<int*>(p), first_lanes(count), _mm256_packus_epi16(lo, hi));
@@ -105,14 +104,12 @@ struct avx2 {
     h1 = _mm256_unpackhi_epi32(w, w);
   }
 
-  static simd_inline w16 filter(__m256i top, __m256i bottom, w16 wx, w16 wy) {
-    const __m256i z = _mm256_setzero_si256();
-    const __m256i tl = _mm256_unpacklo_epi8(top, z), th = _mm256_unpackhi_epi8(top, z);
-    const __m256i bl = _mm256_unpacklo_epi8(bottom, z), bh = _mm256_unpackhi_epi8(bottom, z);
-    const w16 upper = lerp(_mm256_unpacklo_epi64(tl, th), _mm256_unpackhi_epi64(tl, th), wx);
-    const w16 lower = lerp(_mm256_unpacklo_epi64(bl, bh), _mm256_unpackhi_epi64(bl, bh), wx);
-    return lerp(upper, lower, wy);
-  }
+  // The low and high 8 bytes (per 16-byte lane) as 16-bit channels, and the
+  // low and high 64-bit halves of two registers together.
+  static simd_inline w16 widen_lo(w16 a) { return _mm256_unpacklo_epi8(a, _mm256_setzero_si256()); }
+  static simd_inline w16 widen_hi(w16 a) { return _mm256_unpackhi_epi8(a, _mm256_setzero_si256()); }
+  static simd_inline w16 lo64(w16 a, w16 b) { return _mm256_unpacklo_epi64(a, b); }
+  static simd_inline w16 hi64(w16 a, w16 b) { return _mm256_unpackhi_epi64(a, b); }
 
   // Texel pairs at upper and upper + 1, lower and lower + 1, of pixels
   // 0 1 4 5 and 2 3 6 7.

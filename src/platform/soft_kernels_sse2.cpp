@@ -15,7 +15,6 @@ namespace {
 struct sse2 {
   using w16 = __m128i;
   using i32 = __m128i;
-  static constexpr int half = 2;
   static constexpr int block = 4;
 
   static simd_inline w16 splat(uint32_t argb) { return _mm_unpacklo_epi8(_mm_set1_epi32(int(argb)), _mm_setzero_si128()); }
@@ -30,8 +29,8 @@ struct sse2 {
 
   static simd_inline void load(const uint32_t* p, w16& lo, w16& hi) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    lo = _mm_unpacklo_epi8(x, _mm_setzero_si128());
-    hi = _mm_unpackhi_epi8(x, _mm_setzero_si128());
+    lo = widen_lo(x);
+    hi = widen_hi(x);
   }
   static simd_inline void store(uint32_t* p, w16 lo, w16 hi) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(lo, hi));
@@ -93,16 +92,13 @@ struct sse2 {
     h1 = _mm_unpackhi_epi32(q, q);
   }
 
-  // Two pixels from their texel pairs (left and right tap) on the upper and
-  // lower rows: along the rows, then between them.
-  static simd_inline w16 filter(__m128i top, __m128i bottom, w16 fx, w16 fy) {
-    const __m128i z = _mm_setzero_si128();
-    const __m128i tl = _mm_unpacklo_epi8(top, z), th = _mm_unpackhi_epi8(top, z);
-    const __m128i bl = _mm_unpacklo_epi8(bottom, z), bh = _mm_unpackhi_epi8(bottom, z);
-    const w16 upper = lerp(_mm_unpacklo_epi64(tl, th), _mm_unpackhi_epi64(tl, th), fx);
-    const w16 lower = lerp(_mm_unpacklo_epi64(bl, bh), _mm_unpackhi_epi64(bl, bh), fx);
-    return lerp(upper, lower, fy);
-  }
+  // The low and high 8 bytes (per 16-byte lane) as 16-bit channels, and the
+  // low and high 64-bit halves of two registers together.
+  static simd_inline w16 widen_lo(w16 a) { return _mm_unpacklo_epi8(a, _mm_setzero_si128()); }
+  static simd_inline w16 widen_hi(w16 a) { return _mm_unpackhi_epi8(a, _mm_setzero_si128()); }
+  static simd_inline w16 lo64(w16 a, w16 b) { return _mm_unpacklo_epi64(a, b); }
+  static simd_inline w16 hi64(w16 a, w16 b) { return _mm_unpackhi_epi64(a, b); }
+
 
   // Texel pairs at upper and upper + 1, lower and lower + 1.
   static simd_inline void pairs(const uint32_t* tex, i32 upper, i32 lower, __m128i& u0, __m128i& u1, __m128i& l0,

@@ -1,4 +1,5 @@
 #include "platform/soft_device.h"
+#include "soft_test_vertex.h"
 
 #include <gtest/gtest.h>
 
@@ -16,23 +17,8 @@ using platform::soft_vertex_layout;
 
 namespace {
 
-// A vertex with every field the device reads; device pixels when drawn
-// pre-transformed.
-struct tv {
-  float x, y, z, rhw;
-  uint32_t diffuse;
-  float u, v, u1, v1;
-};
-
-soft_vertex_layout layout(bool pretransformed) {
-  soft_vertex_layout l;
-  l.stride = sizeof(tv);
-  l.pretransformed = pretransformed;
-  l.diffuse = offsetof(tv, diffuse);
-  l.uv0 = offsetof(tv, u);
-  l.uv1 = offsetof(tv, u1);
-  return l;
-}
+using soft_test::layout;
+using soft_test::tv;
 
 // A quad as a four-vertex strip: bottom-left, top-left, bottom-right, top-right.
 std::vector<tv> quad(float l, float t, float r, float b, uint32_t c = 0xFFFFFFFFu, float u0 = 0, float v0 = 0,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/soft_device.h"
+#include "soft_test_vertex.h"
 #include "platform/worker_pool.h"
 
 using platform::soft_blend;
@@ -22,21 +23,8 @@ using platform::soft_vertex_layout;
 
 namespace {
 
-struct tv {
-  float x, y, z, rhw;
-  uint32_t diffuse;
-  float u, v, u1, v1;
-};
-
-soft_vertex_layout layout() {
-  soft_vertex_layout l;
-  l.stride = sizeof(tv);
-  l.pretransformed = true;
-  l.diffuse = offsetof(tv, diffuse);
-  l.uv0 = offsetof(tv, u);
-  l.uv1 = offsetof(tv, u1);
-  return l;
-}
+using soft_test::layout;
+using soft_test::tv;
 
 struct rng {
   uint32_t state = 2463534242u;
