@@ -2,9 +2,7 @@
 // widgets (the first byte picks which). A record that reads cleanly must
 // write back into exactly the size its count gives.
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <vector>
 
 #include "gui/gui_manager.h"
 #include "gui/gui_stream.h"
@@ -23,6 +21,7 @@
 #include "gui/o_sprite_deform.h"
 #include "gui/o_sprite_poly.h"
 #include "gui/o_text.h"
+#include "record_fuzz.h"
 
 namespace {
 
@@ -70,12 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     obj->update_layout();
     obj->dispatch_event(gui_event_rebuild, 0);
     obj->update(10);
-    gui_stream count = gui_stream::counter();
-    obj->serialise(count);
-    std::vector<uint8_t> buf(count.get_size());
-    gui_stream out = gui_stream::writer(buf.data(), count.get_size());
-    obj->serialise(out);
-    if (!out.is_complete()) std::abort();
+    expect_writes_back(*obj);
   }
   obj->release();
   return 0;

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev xvfb xauth clang libclang-rt-14-dev
   libexpat1-dev fonts-dejavu-core libfreetype-dev
   libgl-dev libgl1-mesa-dri
+  python3 python3-cairo python3-numpy python3-pil
 )
 
 missing=()

@@ -3,7 +3,12 @@
 // 32-bit run-length encoded TGA image holding every glyph, white with the
 // coverage as alpha.
 //
-//   font_gen <font.ttf> <pixel size> <codes> <out.xml> <image name> [leading] [image width]
+//   font_gen <font.ttf> <pixel size> <codes> <out.xml> <image name> [leading] [image width] [outline]
+//
+// With an outline of n pixels every glyph is drawn white over a black rim n
+// pixels wide, so light text reads on any background; the text's colour then
+// tints the white and leaves the rim dark. The cell grows by n on every side
+// and the glyph's offsets ("_o" -n, "o_" 2n) keep the pen where it was.
 //
 // codes: comma-separated code points and ranges, e.g. "33-126,1040-1103".
 // The image is written next to the description under the image name.
@@ -17,6 +22,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +39,41 @@ struct glyph_cell {
   int x = 0, y = 0, w = 0;
   int advance = 0;
   std::vector<uint8_t> alpha;  // w x cell height
+  std::vector<uint8_t> grey;   // the same size; white when empty
 };
+
+// The glyph white over a black rim `outline` pixels wide: the rim's coverage
+// is the largest glyph coverage within that distance, fading over the last
+// pixel, and the glyph is laid over it.
+void add_outline(glyph_cell& c, int cell_h, int outline) {
+  const int w = c.w + 2 * outline, h = cell_h + 2 * outline;
+  std::vector<uint8_t> alpha(size_t(w) * h, 0), grey(size_t(w) * h, 255);
+  auto coverage = [&](int x, int y) -> float {
+    x -= outline;
+    y -= outline;
+    if (x < 0 || y < 0 || x >= c.w || y >= cell_h) return 0.0f;
+    return c.alpha[size_t(y) * c.w + x] / 255.0f;
+  };
+  const float reach = outline + 0.5f;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      float rim = 0.0f;
+      for (int dy = -outline; dy <= outline; ++dy) {
+        for (int dx = -outline; dx <= outline; ++dx) {
+          const float weight = std::min(1.0f, std::max(0.0f, reach - std::sqrt(float(dx * dx + dy * dy))));
+          if (weight > 0.0f) rim = std::max(rim, coverage(x + dx, y + dy) * weight);
+        }
+      }
+      const float glyph = coverage(x, y);
+      const float a = glyph + rim * (1.0f - glyph);
+      alpha[size_t(y) * w + x] = uint8_t(std::lround(a * 255.0f));
+      grey[size_t(y) * w + x] = a > 0.0f ? uint8_t(std::lround(glyph / a * 255.0f)) : 255;
+    }
+  }
+  c.w = w;
+  c.alpha = std::move(alpha);
+  c.grey = std::move(grey);
+}
 
 bool parse_codes(const char* text, std::vector<int>& out) {
   const char* p = text;
@@ -64,16 +104,24 @@ void put16(std::vector<uint8_t>& out, int v) {
 
 // Type 10 (run-length true colour), 32 bits, rows top to bottom; packets never
 // cross a row.
-std::vector<uint8_t> encode_tga(const std::vector<uint8_t>& alpha, int w, int h) {
+std::vector<uint8_t> encode_tga(const std::vector<uint8_t>& alpha, const std::vector<uint8_t>& grey, int w, int h) {
   std::vector<uint8_t> out;
   out.insert(out.end(), {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   put16(out, w);
   put16(out, h);
   out.push_back(32);
   out.push_back(0x28);  // 8 alpha bits, top-left origin
-  auto pixel = [&](uint8_t a) { out.insert(out.end(), {255, 255, 255, a}); };
   for (int y = 0; y < h; ++y) {
-    const uint8_t* row = &alpha[size_t(y) * w];
+    // A pixel is its grey and alpha bytes as one number.
+    std::vector<uint32_t> row(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x) {
+      const size_t i = size_t(y) * w + x;
+      row[size_t(x)] = uint32_t(grey[i]) << 8 | alpha[i];
+    }
+    auto pixel = [&](uint32_t p) {
+      const uint8_t g = uint8_t(p >> 8);
+      out.insert(out.end(), {g, g, g, uint8_t(p & 0xFF)});
+    };
     int x = 0;
     while (x < w) {
       int run = 1;
@@ -111,7 +159,8 @@ std::string folder_of(const std::string& path) {
 int main(int argc, char** argv) {
   if (argc < 6) {
     std::fprintf(stderr,
-                 "usage: %s <font.ttf> <pixel size> <codes> <out.xml> <image name> [leading] [image width]\n",
+                 "usage: %s <font.ttf> <pixel size> <codes> <out.xml> <image name> [leading] [image width] "
+                 "[outline]\n",
                  argv[0]);
     return 2;
   }
@@ -121,8 +170,10 @@ int main(int argc, char** argv) {
   const std::string xml_path = argv[4], image_name = argv[5];
   const int leading = argc > 6 ? std::atoi(argv[6]) : 0;
   const int image_w = argc > 7 ? std::atoi(argv[7]) : 256;
-  if (size < 4 || size > 256 || !parse_codes(argv[3], codes) || image_w < 16 || image_w > 2048) {
-    std::fprintf(stderr, "font_gen: bad size, codes or image width\n");
+  const int outline = argc > 8 ? std::atoi(argv[8]) : 0;
+  if (size < 4 || size > 256 || !parse_codes(argv[3], codes) || image_w < 16 || image_w > 2048 || outline < 0 ||
+      outline > 8) {
+    std::fprintf(stderr, "font_gen: bad size, codes, image width or outline\n");
     return 2;
   }
 
@@ -134,7 +185,8 @@ int main(int argc, char** argv) {
   }
   FT_Set_Pixel_Sizes(face, 0, FT_UInt(size));
   const int ascender = int(face->size->metrics.ascender >> 6);
-  const int cell_h = ascender - int(face->size->metrics.descender >> 6);
+  const int glyph_h = ascender - int(face->size->metrics.descender >> 6);
+  const int cell_h = glyph_h + 2 * outline;
 
   std::vector<glyph_cell> cells;
   int pen_x = pad, pen_y = pad;
@@ -149,13 +201,14 @@ int main(int argc, char** argv) {
     const int left = std::max(0, int(g->bitmap_left));
     c.w = std::max(c.advance, left + int(bm.width));
     if (c.w == 0) continue;
-    c.alpha.assign(size_t(c.w) * cell_h, 0);
+    c.alpha.assign(size_t(c.w) * glyph_h, 0);
     for (unsigned r = 0; r < bm.rows; ++r) {
       const int y = ascender - g->bitmap_top + int(r);
-      if (y < 0 || y >= cell_h) continue;
+      if (y < 0 || y >= glyph_h) continue;
       for (unsigned col = 0; col < bm.width; ++col)
         c.alpha[size_t(y) * c.w + left + col] = bm.buffer[r * bm.pitch + col];
     }
+    if (outline > 0) add_outline(c, glyph_h, outline);
     if (pen_x + c.w + pad > image_w) {
       pen_x = pad;
       pen_y += cell_h + pad;
@@ -174,11 +227,15 @@ int main(int argc, char** argv) {
 
   int image_h = 16;
   while (image_h < pen_y + cell_h + pad) image_h *= 2;
-  std::vector<uint8_t> alpha(size_t(image_w) * image_h, 0);
-  for (const glyph_cell& c : cells)
-    for (int y = 0; y < cell_h; ++y)
+  std::vector<uint8_t> alpha(size_t(image_w) * image_h, 0), grey(size_t(image_w) * image_h, 255);
+  for (const glyph_cell& c : cells) {
+    for (int y = 0; y < cell_h; ++y) {
       std::memcpy(&alpha[size_t(c.y + y) * image_w + c.x], &c.alpha[size_t(y) * c.w], size_t(c.w));
-  const std::vector<uint8_t> tga = encode_tga(alpha, image_w, image_h);
+      if (!c.grey.empty())
+        std::memcpy(&grey[size_t(c.y + y) * image_w + c.x], &c.grey[size_t(y) * c.w], size_t(c.w));
+    }
+  }
+  const std::vector<uint8_t> tga = encode_tga(alpha, grey, image_w, image_h);
 
   std::string xml = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n";
   char line[256];
@@ -186,8 +243,8 @@ int main(int argc, char** argv) {
                 image_name.c_str(), cells.size(), cell_h / 2.0, cell_h / 2.0, leading);
   xml += line;
   for (const glyph_cell& c : cells) {
-    std::snprintf(line, sizeof line, "<g r=\"%d,%d,%d,%d\" w=\"%d\" _o=\"0\" o_=\"0\" code=\"%d\" />\n", c.x, c.y,
-                  c.x + c.w, c.y + cell_h, c.advance, c.code);
+    std::snprintf(line, sizeof line, "<g r=\"%d,%d,%d,%d\" w=\"%d\" _o=\"%d\" o_=\"%d\" code=\"%d\" />\n", c.x,
+                  c.y, c.x + c.w, c.y + cell_h, c.advance, -outline, 2 * outline, c.code);
     xml += line;
   }
   xml += "</font>\n";

@@ -81,6 +81,9 @@ class s_cursor_mgr {
   // The position of the last successful poll, (-100, -100) before it.
   void get_pos(e_engine::s_point* pos);
   bool is_inside() const { return b_inside.load(); }
+  // Whether the poll thread is to keep running: from start until the
+  // destructor begins.
+  bool is_running() const { return b_run.load(); }
   bool is_image_cursor_shown() const { return b_image_cursor_shown.load(); }
 
  private:

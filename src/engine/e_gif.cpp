@@ -1,5 +1,6 @@
 #include "engine/e_gif.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -18,6 +19,29 @@ enum : int {
 
 // A code that stands for the end of the data: a zero-length sub-block.
 constexpr int code_data_end = -2;
+
+// The most pixels `bits` bits of LZW data can decode to, at the best ratio
+// the decoder below allows: the n-th code stands for at most n + 1 pixels
+// (each table entry is one pixel longer than the code before it) and never
+// more than the 4096 its stack holds, and it takes the current code width,
+// at least 3 bits (the smallest code size, 2, plus one) and growing by one
+// each time the table doubles, up to 12.
+uint64_t lzw_pixel_bound(uint64_t bits) {
+  uint64_t pixels = 0, codes = 0;
+  int width = 3, next_free = 6, limit = 8;
+  while (bits >= uint64_t(width)) {
+    if (width == 12 && codes + 1 >= uint64_t(max_codes)) return pixels + bits / 12 * uint64_t(max_codes);
+    bits -= uint64_t(width);
+    ++codes;
+    pixels += std::min<uint64_t>(codes + 1, uint64_t(max_codes));
+    if (codes > 1 && next_free < limit) ++next_free;
+    if (next_free >= limit && width < 12) {
+      limit *= 2;
+      ++width;
+    }
+  }
+  return pixels;
+}
 
 }  // namespace
 
@@ -64,6 +88,9 @@ bool s_gif_codec::read_info(s_byte_reader& in, s_bitmap_info& info) {
   int height = get_le16(descriptor + 6);
   // The bitmap's size is 16-bit signed, and a line needs at least one pixel.
   if (width == 0 || height == 0 || width > 32767 || height > 32767) return false;
+  // A few bytes declaring a huge picture would have it allocated and filled
+  // before any data is read: the bytes left must be able to hold it.
+  if (uint64_t(width) * uint64_t(height) > lzw_pixel_bound(uint64_t(in.remaining()) * 8)) return false;
   info.width = int16_t(width);
   info.height = int16_t(height);
   info.pixel_aspect = 1.0f;

@@ -63,6 +63,23 @@ void e_jpeg_convert_row(const uint8_t* in, uint8_t* out, uint32_t width, int com
   }
 }
 
+// The most memory libjpeg may take for one picture. A multi-scan file keeps
+// every coefficient of the picture in memory, about 6 bytes a pixel at full
+// colour resolution: this admits such pictures of some ten million pixels,
+// and one declaring more fails with libjpeg's error instead of taking
+// gigabytes.
+const long e_jpeg_max_memory = 64L << 20;
+
+// Whether the data left after the header can hold every block the header
+// declares at one bit each. A few bytes declaring a huge picture would
+// otherwise have it allocated before any of its data is read.
+bool e_jpeg_data_suffices(const jpeg_decompress_struct& cinfo) {
+  uint64_t blocks = 0;
+  for (int i = 0; i < cinfo.num_components; ++i)
+    blocks += uint64_t(cinfo.comp_info[i].width_in_blocks) * uint64_t(cinfo.comp_info[i].height_in_blocks);
+  return blocks <= uint64_t(cinfo.src->bytes_in_buffer) * 8;
+}
+
 // Reads the header into width, height and components; with a destination
 // it also decodes every row into it, in the same pass. ok is 1 when it finished.
 void e_jpeg_run(e_jpeg_io* io) {
@@ -76,9 +93,16 @@ void e_jpeg_run(e_jpeg_io* io) {
     return;
   }
   jpeg_create_decompress(&cinfo);
+  cinfo.mem->max_memory_to_use = e_jpeg_max_memory;
   jpeg_mem_src(&cinfo, io->input, static_cast<unsigned long>(io->input_size));
   jpeg_read_header(&cinfo, TRUE);
-  jpeg_start_decompress(&cinfo);
+  if (!e_jpeg_data_suffices(cinfo)) {
+    jpeg_destroy_decompress(&cinfo);
+    return;
+  }
+  // The output size from the header alone: starting the decompression would
+  // allocate the picture's buffers.
+  jpeg_calc_output_dimensions(&cinfo);
   io->components = cinfo.num_components;
   io->width = cinfo.output_width;
   io->height = cinfo.output_height;
@@ -87,6 +111,9 @@ void e_jpeg_run(e_jpeg_io* io) {
     io->ok = 1;
     return;
   }
+  // libjpeg takes its buffers (within its cap) before the picture is
+  // allocated, so a file it cannot hold costs no picture.
+  jpeg_start_decompress(&cinfo);
   int out_components = cinfo.output_components;
   uint8_t* out = io->destination(io);
   if (!out || (out_components != 1 && out_components != 3 && out_components != 4)) {

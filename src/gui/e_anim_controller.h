@@ -35,10 +35,9 @@ class t_s_anim_sequence : public t_s_storage<t_s_anim_track<T> >, public s_ref {
 };
 
 // The animation binding of an object. While `p_sequence` is set the binding
-// holds exactly one reference to it: binding another sequence, unbinding
-// (the GUI manager unbinds when an animation stops) or destroying the binding
-// gives that reference back, so a bound sequence is never unloaded from under
-// an object.
+// holds exactly one reference to it, stopped or playing: binding another
+// sequence or destroying the binding gives that reference back, so a
+// sequence is never unloaded from under an object that still points at it.
 template <class T>
 class t_s_anim_settings {
  public:
@@ -173,15 +172,16 @@ bool t_s_anim_controller<T>::apply_frame(const t_s_anim_settings<T>& binding, in
   if (!seq || track < 0 || static_cast<uint32_t>(track) >= seq->get_count()) return false;
   const t_s_anim_track<T>& keys = (*seq)[static_cast<uint32_t>(track)];
 
-  // A zero (or broken) duration has no inside: show the end.
-  const float p = binding.f_duration > 0.0f ? binding.f_time / binding.f_duration : 1.0f;
+  // A zero duration (or a corrupt time) has no inside: show the end.
+  float p = binding.f_time / binding.f_duration;
+  if (!std::isfinite(p)) p = 1.0f;
 
   // A: the last key at or before p (the default key frame when none);
-  // B: the first key after p. Past the last key there is no B and the last
-  // key is held.
+  // B: the first key after p, else the default key frame (t 0), so past the
+  // last key the weight turns negative and the track runs on beyond it.
   static const T def{};
   const T* a = &def;
-  const T* b = nullptr;
+  const T* b = &def;
   for (const T& k : keys) {
     if (k.t > p) {
       b = &k;
@@ -190,7 +190,8 @@ bool t_s_anim_controller<T>::apply_frame(const t_s_anim_settings<T>& binding, in
     a = &k;
   }
 
-  if (!b || p == a->t || a->type == T::interp_hold) {
+  // Keys at one time (all at 0, or none) have no way between them: A stays.
+  if (p == a->t || a->type == T::interp_hold || b->t == a->t) {
     frame = *a;
   } else {
     const float f = (p - a->t) / (b->t - a->t);
@@ -221,11 +222,12 @@ bool t_s_anim_controller<T>::apply_frame(const t_s_anim_settings<T>& binding, in
     frame.type = a->type;
   }
 
-  // Frame stepping: the key's column and row are the counts to cycle through.
-  if (keys.bfa != 0 && keys.d > 0.0f) {
+  // Frame stepping: the key's column and row are the counts to cycle through
+  // (a zero time per frame or a zero count would make them NaN).
+  if (keys.bfa != 0 && keys.d != 0.0f) {
     const float k = std::floor(binding.f_time / keys.d);
-    if (frame.col > 0.0f) frame.col = std::fmod(k, frame.col) + 1.0f;
-    if (frame.row > 0.0f) frame.row = std::fmod(k, frame.row) + 1.0f;
+    if (frame.col != 0.0f) frame.col = std::fmod(k, frame.col) + 1.0f;
+    if (frame.row != 0.0f) frame.row = std::fmod(k, frame.row) + 1.0f;
   }
   return true;
 }

@@ -310,6 +310,7 @@ bool s_gui_manager::detach_object(s_obj* obj) {
     parent->p_focus = nullptr;
   }
   obj->p_parent = nullptr;
+  parent->on_child_removed(obj);
   return false;
 }
 
@@ -367,6 +368,7 @@ void s_gui_manager::flush_deleted() {
       if (it != list.end()) list.erase(it);
       if (parent->p_focus == obj) parent->p_focus = nullptr;
       obj->p_parent = nullptr;
+      parent->on_child_removed(obj);
     }
     delete_deep(obj);
   }
@@ -381,7 +383,10 @@ void s_gui_manager::delete_deep(s_obj* obj) {
   std::list<s_obj*> children;
   children.swap(obj->m_children);
   obj->p_focus = nullptr;
-  for (s_obj* child : children) delete_deep(child);
+  for (s_obj* child : children) {
+    obj->on_child_removed(child);
+    delete_deep(child);
+  }
   // Queued on its own as well: that entry must not delete it again.
   for (int32_t i = i_delete_count; i-- > 0;)
     if (m_delete_list[static_cast<size_t>(i)] == obj) m_delete_list[static_cast<size_t>(i)] = nullptr;
@@ -499,11 +504,10 @@ void s_gui_manager::stop_anim(s_obj* obj, float position) {
     obj->f_time = position * obj->f_duration;
     obj->on_message(gui_anim_frame);
   }
+  // The sequence stays bound (and held), so the stopped object can still be
+  // placed on its track.
   obj->i_state = e_engine::anim_stopped;
   obj->on_message(gui_anim_stopped);
-  // The stopped object gives its sequence back once; the stop report above
-  // may still read the sequence's name.
-  obj->bind_sequence(nullptr);
 }
 
 void s_gui_manager::update_anim(s_obj* obj, uint32_t step_ms) {
@@ -539,7 +543,6 @@ void s_gui_manager::update_anim(s_obj* obj, uint32_t step_ms) {
         obj->on_message(gui_anim_frame);
         obj->i_state = e_engine::anim_stopped;
         obj->on_message(gui_anim_stopped);
-        obj->bind_sequence(nullptr);
       }
       break;
     }
@@ -632,8 +635,8 @@ bool s_gui_manager::unload_section(const char* section_name) {
 
 s_obj* s_gui_manager::create_object(const char* type_name) { return p_resource->create_object_by_type(type_name); }
 
-void s_gui_manager::save_object_tree(const char* path, s_obj* obj) {
-  if (path && obj) p_serialisation->save(path, obj);
+bool s_gui_manager::save_object_tree(const char* path, s_obj* obj) {
+  return path && obj && p_serialisation->save(path, obj);
 }
 
 s_obj* s_gui_manager::load_object_tree(const char* path) { return path ? p_serialisation->load(path) : nullptr; }

@@ -100,7 +100,7 @@ class s_gui_manager : public i_gui_env {
   uint8_t preload_section(const char* section_name, s_listener_preload* listener, bool wait) override;
   bool unload_section(const char* section_name) override;
   s_obj* create_object(const char* type_name) override;
-  void save_object_tree(const char* path, s_obj* obj) override;
+  bool save_object_tree(const char* path, s_obj* obj) override;
   s_obj* load_object_tree(const char* path) override;
 
   e_engine::i_app* get_app() override { return p_app; }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <list>
 
 #include "engine/e_byte_reader.h"
 #include "engine/e_file.h"
@@ -40,23 +41,24 @@ void s_io_serialisation::write_node_tree(std::vector<uint8_t>& out, const s_seri
   for (const s_serialisation_node& child : node.m_children) write_node_tree(out, child);
 }
 
+bool write_file_replacing(const char* path, const void* data, size_t size) {
+  if (!path) return false;
+  const std::string temp = std::string(path) + ".tmp";
+  e_engine::s_file file;
+  if (!file.open(temp.c_str(), e_engine::file_write)) return false;
+  bool ok = file.write(data, size) == size && file.flush() == 0;
+  file.close();
+  if (ok) ok = std::rename(platform::native_path(temp).c_str(), platform::native_path(path).c_str()) == 0;
+  if (!ok) std::remove(platform::native_path(temp).c_str());
+  return ok;
+}
+
 bool s_io_serialisation::write_tree_file(const char* path, const s_serialisation_node& node) {
   std::vector<uint8_t> bytes;
   write_node_tree(bytes, node);
-  const std::string temp = std::string(path) + ".tmp";
-  e_engine::s_file file;
-  if (!file.open(temp.c_str(), e_engine::file_write)) {
-    write_log("> cannot write object file: %s\n", path);
-    return false;
-  }
-  bool ok = file.write(bytes.data(), bytes.size()) == bytes.size() && file.flush() == 0;
-  file.close();
-  if (ok) ok = std::rename(platform::native_path(temp).c_str(), platform::native_path(path).c_str()) == 0;
-  if (!ok) {
-    std::remove(platform::native_path(temp).c_str());
-    write_log("> cannot write object file: %s\n", path);
-  }
-  return ok;
+  if (write_file_replacing(path, bytes.data(), bytes.size())) return true;
+  write_log("> cannot write object file: %s\n", path);
+  return false;
 }
 
 bool s_io_serialisation::read_tree_file(const char* path, std::vector<uint8_t>& buffer) {
@@ -228,9 +230,15 @@ s_obj* s_serialisation::create_objects_from_nodes(const s_serialisation_node& no
 
 void s_serialisation::destroy_subtree(s_obj* object) {
   if (!object) return;
-  for (s_obj* child : object->m_children) destroy_subtree(child);
-  object->m_children.clear();
+  // As the manager deletes: the object's own release while its children
+  // still live, then the children, each dropped by the object first.
   object->release();
+  std::list<s_obj*> children;
+  children.swap(object->m_children);
+  for (s_obj* child : children) {
+    object->on_child_removed(child);
+    destroy_subtree(child);
+  }
   delete object;
 }
 

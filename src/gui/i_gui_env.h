@@ -92,7 +92,9 @@ class i_gui_env : public i_gui_mgr {
   virtual uint8_t preload_section(const char* section_name, s_listener_preload* listener, bool wait) = 0;
   virtual bool unload_section(const char* section_name) = 0;
   virtual s_obj* create_object(const char* type_name) = 0;
-  virtual void save_object_tree(const char* path, s_obj* obj) = 0;
+  // Writes the object's subtree as a binary object file; false when nothing
+  // was written (the old file then stays).
+  virtual bool save_object_tree(const char* path, s_obj* obj) = 0;
   virtual s_obj* load_object_tree(const char* path) = 0;
 
   virtual e_engine::i_app* get_app() = 0;

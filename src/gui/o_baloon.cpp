@@ -222,9 +222,9 @@ void s_tooltips::show_text_key(const char* key) {
 
 void s_tooltips::place_near_cursor(float x, float y) {
   const float w = get_width();
-  e_engine::i_app* app = p_env->get_app();
-  const float right_edge = static_cast<float>(app ? app->get_width() : p_env->get_width());
-  if (x + w > right_edge) {
+  // The tooltip turns to the cursor's left past a fixed x of 800, whatever
+  // the window's width.
+  if (x + w > 800.0f) {
     m_frame.tr[0] = x - (w * 0.5f + 20.0f);
     m_frame.tr[1] = y + 25.0f;
   } else {
@@ -239,8 +239,9 @@ bool s_tooltips::update(uint32_t) {
   if (i_show == 0 && f_fade < 255.0f) f_fade = std::min(f_fade + 10.0f, 255.0f);
   if (i_show == 1 && f_fade > 0.0f) {
     f_fade -= 10.0f;
-    // Faded out: no longer drawn.
-    if (f_fade <= 0.0f) {
+    // Faded below 0: no longer drawn. (A fade that lands on 0 stays drawn,
+    // unseen, until it is shown again.)
+    if (f_fade < 0.0f) {
       f_fade = 0.0f;
       enable_draw(false);
     }

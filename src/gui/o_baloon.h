@@ -91,7 +91,7 @@ class s_tooltips : public s_baloon {
   // Shows the language text of the key beside the cursor; null or "" hides.
   void show_text_key(const char* key);
   // Beside the cursor: to the right and above, or to the left and below when
-  // the text would pass the right edge of the game's picture.
+  // the text would pass x 800.
   void place_near_cursor(float x, float y);
 
   std::string m_key;

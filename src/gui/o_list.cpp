@@ -103,6 +103,10 @@ bool s_list::init_object(bool resolve) {
   return ok;
 }
 
+void s_list::on_child_removed(s_obj* child) {
+  if (child == p_selector) p_selector = nullptr;
+}
+
 void s_list::draw_marked(size_t index, float frame, uint32_t color, bool unrounded) {
   e_engine::i_graph* graph = p_env->get_graph();
   if (p_selector) {

@@ -45,6 +45,8 @@ class s_list : public s_obj {
   void update_vertices() override;
   bool set_param(const std::string& key, const std::string& value) override;
   bool reserved_query() override { return false; }
+  // The selector leaving the list is forgotten.
+  void on_child_removed(s_obj* child) override;
 
   // The hover index when it names a line, else -1.
   int32_t get_hover() const { return is_line(i_hover) ? i_hover : -1; }

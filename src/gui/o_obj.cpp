@@ -1,5 +1,6 @@
 #include "gui/o_obj.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 
@@ -11,6 +12,8 @@
 namespace e_gui {
 
 namespace {
+
+std::atomic<destroy_notice> g_destroy_notice{nullptr};
 
 void unpack(uint32_t color, uint32_t ch[4]) {
   ch[0] = color >> 24;
@@ -27,7 +30,11 @@ uint32_t pack(const uint32_t ch[4]) {
 
 s_obj::s_obj(i_gui_env* env) : p_env(env) { mat3_identity(m_matrix); }
 
-s_obj::~s_obj() = default;
+void set_destroy_notice(destroy_notice notice) { g_destroy_notice.store(notice, std::memory_order_release); }
+
+s_obj::~s_obj() {
+  if (destroy_notice notice = g_destroy_notice.load(std::memory_order_acquire)) notice(this);
+}
 
 void s_obj::on_message(int code) {
   switch (code) {

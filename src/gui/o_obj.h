@@ -30,6 +30,15 @@ using param_list = std::vector<std::pair<std::string, std::string> >;
 mat3& frame_matrix(mat3& m, const e_engine::s_point& centre, const float pp[2], float a, const float s[2],
                    const float tr[2]);
 
+class s_obj;
+
+// One process-wide notice of destruction, called by ~s_obj with the object
+// that goes away (on whichever thread deletes it) while its address is still
+// unique. The game's registry of script handles uses it to drop the handles of
+// deleted objects. Null (the default) for none.
+using destroy_notice = void (*)(const s_obj* obj);
+void set_destroy_notice(destroy_notice notice);
+
 class s_obj : public e_engine::t_s_anim_settings<s_frame_object_2d> {
  public:
   explicit s_obj(i_gui_env* env);
@@ -71,6 +80,9 @@ class s_obj : public e_engine::t_s_anim_settings<s_frame_object_2d> {
   virtual bool dispatch_event(int code, intptr_t param);
   // Passes the report up to the parent; false without a parent.
   virtual bool on_child_event(s_obj* sender, int code, intptr_t param);
+  // The child has left this object's child list (moved elsewhere, or taken
+  // out to be deleted): an object that keeps a pointer to a child drops it.
+  virtual void on_child_removed(s_obj* child) {}
   virtual void set_center(const e_engine::s_point* pos) {}
   virtual bool set_param(const std::string& key, const std::string& value);
   virtual bool reserved_query() { return false; }

@@ -69,9 +69,7 @@ bool s_player_animation::update(uint32_t step_ms) {
       if (w.f_remaining != 0.0f) continue;
       s_obj* child = w.p_child;
       w.p_child = nullptr;
-      // A child that has left the player since it was scheduled is not ours
-      // to play.
-      if (std::find(m_children.begin(), m_children.end(), child) != m_children.end()) play_child(child, 0.0f);
+      play_child(child, 0.0f);
     }
   }
   p_env->set_dirty();
@@ -88,6 +86,11 @@ bool s_player_animation::on_child_event(s_obj* sender, int code, intptr_t param)
     if (i_type == type_once) return true;
   }
   return s_obj::on_child_event(sender, code, param);
+}
+
+void s_player_animation::on_child_removed(s_obj* child) {
+  for (s_wait& w : m_waits)
+    if (w.p_child == child) w.p_child = nullptr;
 }
 
 void s_player_animation::stop() {

@@ -30,6 +30,8 @@ class s_player_animation : public s_obj {
   void serialise(gui_stream& stream) override;
   bool update(uint32_t step_ms) override;
   bool on_child_event(s_obj* sender, int code, intptr_t param) override;
+  // A child leaving the player leaves its waits too.
+  void on_child_removed(s_obj* child) override;
   bool set_param(const std::string& key, const std::string& value) override;
   bool reserved_query() override { return false; }
 

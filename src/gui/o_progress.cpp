@@ -7,6 +7,7 @@
 #include "engine/e_graph.h"
 #include "engine/e_image.h"
 #include "engine/e_log.h"
+#include "engine/e_math.h"
 #include "gui/gui_parse.h"
 #include "gui/gui_stream.h"
 #include "gui/i_gui_env.h"
@@ -98,9 +99,13 @@ float s_progress::project(float x, float y) const {
   const float* c = m_frame.corners;
   const float sx = (c[0] + c[2]) * 0.5f, sy = (c[1] + c[3]) * 0.5f;
   const float dx = (c[4] + c[6]) * 0.5f - sx, dy = (c[5] + c[7]) * 0.5f - sy;
-  const float length2 = dx * dx + dy * dy;
-  if (!(length2 > 0.0f)) return 0.0f;
-  const float t = ((x - sx) * dx + (y - sy) * dy) / length2;
+  const float dd = dx * dx + dy * dy;
+  // A bar of no length has no axis to project on.
+  if (!(dd > 0.0f)) return 0.0f;
+  // The length through the fast inverse square root, a little long, so the
+  // far end of the axis reads just under 1.
+  const float length = 1.0f / fast_inv_sqrt(dd);
+  const float t = ((x - sx) * dx + (y - sy) * dy) / (length * length);
   return std::min(1.0f, std::max(0.0f, t));
 }
 
@@ -128,6 +133,10 @@ bool s_progress::on_mouse_up(const e_engine::s_point*, int button) {
   b_modal = 0;
   b_dragging = 0;
   return true;
+}
+
+void s_progress::on_child_removed(s_obj* child) {
+  if (child == p_knob) p_knob = nullptr;
 }
 
 bool s_progress::hit_test(float x, float y) {

@@ -36,6 +36,8 @@ class s_progress : public s_sprite {
   bool hit_test(float x, float y) override;
   bool uses_focus() override { return b_uses_focus != 0; }
   bool reserved_query() override { return false; }
+  // The knob leaving the bar is forgotten.
+  void on_child_removed(s_obj* child) override;
 
   // The value 0 .. 1 of a screen point projected onto the bar's axis.
   float project(float x, float y) const;

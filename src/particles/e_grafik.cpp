@@ -171,16 +171,24 @@ const char* parse_color_key(const char* text, float& time, s_color_value& colour
   return nullptr;
 }
 
+void read_keys(const char* text, s_grafik& curve, s_key_numbers& numbers) {
+  while ((text = parse_key(text, numbers.time, numbers.value)) != nullptr) curve.add_key(numbers.time, numbers.value);
+}
+
+void read_color_keys(const char* text, s_grafik_color& curve, s_key_numbers& numbers) {
+  s_color_value& colour = numbers.colour;
+  while ((text = parse_color_key(text, numbers.time, colour)) != nullptr)
+    curve.add_key(numbers.time, colour.red, colour.blue, colour.green);
+}
+
 void read_keys(const char* text, s_grafik& curve) {
-  float time = 0.0f, value = 0.0f;
-  while ((text = parse_key(text, time, value)) != nullptr) curve.add_key(time, value);
+  s_key_numbers numbers;
+  read_keys(text, curve, numbers);
 }
 
 void read_color_keys(const char* text, s_grafik_color& curve) {
-  float time = 0.0f;
-  s_color_value colour;
-  while ((text = parse_color_key(text, time, colour)) != nullptr)
-    curve.add_key(time, colour.red, colour.blue, colour.green);
+  s_key_numbers numbers;
+  read_color_keys(text, curve, numbers);
 }
 
 }  // namespace e_particles

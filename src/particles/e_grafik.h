@@ -262,8 +262,19 @@ const char* parse_key(const char* text, float& time, float& value);
 // Reads one "time:(red,green,blue);" key in the same way.
 const char* parse_color_key(const char* text, float& time, s_color_value& colour);
 
-// Reads a whole key text into a curve (the curve is added to, not cleared).
-// The carried-over time and value start at 0 for every text.
+// The numbers a read carries from one key to the next: a key whose number is
+// missing takes the one read last. An effect file carries one set through its
+// whole document, from curve to curve.
+struct s_key_numbers {
+  float time = 0.0f;
+  float value = 0.0f;
+  s_color_value colour;
+};
+
+// Reads a whole key text into a curve (the curve is added to, not cleared),
+// carrying the numbers in and out; without them they start at 0.
+void read_keys(const char* text, s_grafik& curve, s_key_numbers& numbers);
+void read_color_keys(const char* text, s_grafik_color& curve, s_key_numbers& numbers);
 void read_keys(const char* text, s_grafik& curve);
 void read_color_keys(const char* text, s_grafik_color& curve);
 

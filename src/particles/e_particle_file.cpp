@@ -167,7 +167,7 @@ bool convert_from_system(const std::string& text, const std::string& encoding, s
 
 bool is_one(const std::string& value) { return value == "1"; }
 
-void read_particle_curve(const s_xml_node* grafik, s_particle_settings& kind) {
+void read_particle_curve(const s_xml_node* grafik, s_particle_settings& kind, s_key_numbers& numbers) {
   std::string name = xml_get_attr_str(grafik, "name");
   const char* text = grafik->text.c_str();
   bool enabled = is_one(xml_get_attr_str(grafik, "enabled"));
@@ -176,25 +176,26 @@ void read_particle_curve(const s_xml_node* grafik, s_particle_settings& kind) {
     switch (row.part) {
       case part_min:
         if (enabled) (kind.*row.range).set_enabled(1);
-        read_keys(text, (kind.*row.range).get_min());
+        read_keys(text, (kind.*row.range).get_min(), numbers);
         break;
       case part_max:
-        read_keys(text, (kind.*row.range).get_max());
+        read_keys(text, (kind.*row.range).get_max(), numbers);
         break;
       case part_curve:
         if (enabled) (kind.*row.curve).set_enabled(1);
-        read_keys(text, kind.*row.curve);
+        read_keys(text, kind.*row.curve, numbers);
         break;
       case part_color:
         if (enabled) kind.color.set_enabled(1);
-        read_color_keys(text, kind.color);
+        read_color_keys(text, kind.color, numbers);
         break;
     }
     return;
   }
 }
 
-std::unique_ptr<s_particle_settings> read_particle(const s_xml_node* element, const s_emmiter_settings& effect) {
+std::unique_ptr<s_particle_settings> read_particle(const s_xml_node* element, const s_emmiter_settings& effect,
+                                                   s_key_numbers& numbers) {
   std::unique_ptr<s_particle_settings> kind(new s_particle_settings);
   kind->enable_verticles = effect.enable_verticles;
   kind->file_tex = xml_get_attr_str(element, "file_tex");
@@ -202,11 +203,11 @@ std::unique_ptr<s_particle_settings> read_particle(const s_xml_node* element, co
   kind->order_by_direction = is_one(xml_get_attr_str(element, "order_by_direction")) ? 1 : 0;
   kind->add_enabled = is_one(xml_get_attr_str(element, "add_enabled")) ? 1 : 0;
   for (const s_xml_node* child = xml_first_child(element); child; child = xml_next_sibling(child))
-    if (child->name == "grafik") read_particle_curve(child, *kind);
+    if (child->name == "grafik") read_particle_curve(child, *kind, numbers);
   return kind;
 }
 
-std::unique_ptr<s_emmiter_settings> read_emmiter(const s_xml_node* element) {
+std::unique_ptr<s_emmiter_settings> read_emmiter(const s_xml_node* element, s_key_numbers& numbers) {
   std::unique_ptr<s_emmiter_settings> effect(new s_emmiter_settings);
   std::string life = xml_get_attr_str(element, "time_life");
   // Without a value the effect keeps its one-second default.
@@ -225,15 +226,15 @@ std::unique_ptr<s_emmiter_settings> read_emmiter(const s_xml_node* element) {
       std::string name = xml_get_attr_str(child, "name");
       if (name == "delta_pos_min") {
         if (is_one(xml_get_attr_str(child, "enabled"))) effect->delta_pos.set_enabled(1);
-        read_keys(child->text.c_str(), effect->delta_pos.get_min());
+        read_keys(child->text.c_str(), effect->delta_pos.get_min(), numbers);
       } else if (name == "delta_pos_max") {
-        read_keys(child->text.c_str(), effect->delta_pos.get_max());
+        read_keys(child->text.c_str(), effect->delta_pos.get_max(), numbers);
       }
     } else if (child->name == "particle") {
       std::string name = xml_get_attr_str(child, "name");
       if (name.empty()) continue;
       // A later kind of the same name replaces the earlier one.
-      effect->m_particles[name] = read_particle(child, *effect);
+      effect->m_particles[name] = read_particle(child, *effect, numbers);
     }
   }
   return effect;
@@ -243,12 +244,15 @@ std::unique_ptr<s_emmiter_settings> read_emmiter(const s_xml_node* element) {
 
 void s_particle_storage::read_xml(const ::s_xml_document* xml, s_particle_storage* storage) {
   if (!xml || !storage) return;
+  // A key whose number is missing takes the number read last in the document,
+  // whichever curve or effect that was.
+  s_key_numbers numbers;
   for (const s_xml_node* element = xml_list_front(*xml); element; element = xml_next_sibling(element)) {
     if (element->name != "emmiter") continue;
     std::string name = xml_get_attr_str(element, "name");
     if (name.empty()) continue;
     // Read outside the lock; a name already in the catalogue keeps its first definition.
-    storage->insert_emmiter(name, read_emmiter(element));
+    storage->insert_emmiter(name, read_emmiter(element, numbers));
   }
 }
 

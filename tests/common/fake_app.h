@@ -1,9 +1,12 @@
 // An application for tests: every operation answers neutrally, with a few
-// settable answers (size, window mode, renderer, cursor, texts) and recorded
-// calls (sounds, image uploads).
+// settable answers (size, window mode, renderer, cursor, texts, user folder)
+// and recorded calls (sounds, music, cursor changes, volumes, quit requests,
+// image uploads). Its clock is a counter that only the test moves: sleeps
+// advance it instead of waiting.
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,11 @@ class fake_app : public e_engine::i_app {
   struct sound_call {
     std::string name;
     bool loop;
+  };
+  struct music_call {
+    std::string what;  // "fade_in", "fade_out", "stop_all"
+    std::string name;
+    float seconds;
   };
   struct upload_call {
     e_engine::i_image* image;
@@ -33,19 +41,40 @@ class fake_app : public e_engine::i_app {
   void* window = nullptr;  // SDL_Window*, null when headless
   e_engine::s_point cursor;
   std::map<std::string, std::u16string> texts;
+  // get_text answers null for a key the table lacks, as the real
+  // application does, when set; else an empty text.
+  bool missing_text_is_null = false;
+  // Music that load_music loads, and what get_playing_music answers.
+  std::set<std::string> music_files;
+  std::string playing_music;
+
+  // The fake clock in milliseconds: the game harness adds each update step.
+  uint32_t clock_ms = 0;
 
   // Recorded calls.
   std::vector<sound_call> sounds;
+  std::vector<std::string> stopped_sounds;
+  std::vector<music_call> music;
+  // "cursor:<name>", "cursor_and_icon:<cursor>,<icon>", "icon:<name>",
+  // "image_cursor:<0|1>", in call order.
+  std::vector<std::string> cursor_calls;
+  std::string cursor_name;
+  float sound_volume = -1.0f;  // the last volume set, -1 before any
+  float music_volume = -1.0f;
+  int quit_calls = 0;
   std::vector<upload_call> uploads;
+
+  // The per-user data folder (ends with '/').
+  void set_user_folder_path(const std::string& path) { user_folder_ = path; }
 
   bool init(int w, int h, uint8_t d, int renderer, const char* title) override;
   bool init_with_window(void* wnd, int w, int h, uint8_t d, int renderer) override;
-  void quit() override {}
+  void quit() override { ++quit_calls; }
   int tick() override { return 0; }
   void shutdown() override {}
   void run() override {}
   void set_frame_limit(bool) override {}
-  void sleep(unsigned) override {}
+  void sleep(unsigned ms) override { clock_ms += ms; }
   void restart_timer() override {}
   bool is_active() override { return true; }
   bool is_ready() override { return true; }
@@ -85,16 +114,16 @@ class fake_app : public e_engine::i_app {
   void release_image_by_name(const char*) override {}
   void get_image_names(std::list<std::string>&) override {}
 
-  void show_image_cursor(bool) override {}
+  void show_image_cursor(bool flag) override { cursor_calls.push_back(std::string("image_cursor:") + (flag ? "1" : "0")); }
   bool add_cursor(const char*, const char*, float, bool, const e_engine::s_point*, int) override { return false; }
   bool add_system_cursor(const char*, const char*) override { return false; }
   bool add_icon(const char*, const char*, float, bool, const e_engine::s_point*, int) override { return false; }
   void reset_cursor_anim() override {}
   void reset_icon_anim() override {}
-  void set_cursor_and_icon(const char*, const char*) override {}
-  void set_cursor(const char*) override {}
-  void set_icon(const char*) override {}
-  const char* get_cursor_name() override { return ""; }
+  void set_cursor_and_icon(const char* cursor, const char* icon) override;
+  void set_cursor(const char* name) override;
+  void set_icon(const char* name) override { cursor_calls.push_back(std::string("icon:") + (name ? name : "")); }
+  const char* get_cursor_name() override { return cursor_name.c_str(); }
   void get_cursor_pos(e_engine::s_point* pos) override { *pos = cursor; }
   void poll_cursor() override {}
   bool is_image_cursor_shown() override { return false; }
@@ -107,17 +136,17 @@ class fake_app : public e_engine::i_app {
   void release_font(e_engine::i_font*) override {}
   void release_font_by_name(const char*) override {}
 
-  bool load_music(const char*) override { return false; }
+  bool load_music(const char* name) override { return name && music_files.count(name); }
   bool load_sound(const char*) override { return false; }
   void play_sound(const char* name, bool loop) override { sounds.push_back({name ? name : "", loop}); }
-  void stop_sound(const char*) override {}
-  void fade_out_music(const char*, float) override {}
-  void fade_in_music(const char*, float) override {}
-  void set_sound_volume(float) override {}
-  void set_music_volume(float) override {}
-  std::string get_playing_music() override { return std::string(); }
+  void stop_sound(const char* name) override { stopped_sounds.push_back(name ? name : ""); }
+  void fade_out_music(const char* name, float seconds) override { music.push_back({"fade_out", name ? name : "", seconds}); }
+  void fade_in_music(const char* name, float seconds) override { music.push_back({"fade_in", name ? name : "", seconds}); }
+  void set_sound_volume(float volume) override { sound_volume = volume; }
+  void set_music_volume(float volume) override { music_volume = volume; }
+  std::string get_playing_music() override { return playing_music; }
   void stop_all_sounds() override {}
-  void stop_all_music() override {}
+  void stop_all_music() override { music.push_back({"stop_all", "", 0.0f}); }
   void set_local_volume(const char*, float) override {}
   void unload_sound(const char*) override {}
   void unload_music(const char*) override {}
@@ -125,7 +154,7 @@ class fake_app : public e_engine::i_app {
   e_engine::i_text_storage* create_text_storage() override { return nullptr; }
   e_engine::i_text_storage* get_text_manager() override { return nullptr; }
   bool set_language(const char*) override { return false; }
-  // The text of the table, else an empty text (never null).
+  // The text of the table, else an empty text or null.
   const char16_t* get_text(const char* key) override;
 
   void on_left_down(const e_engine::s_point*) override {}

@@ -85,7 +85,7 @@ class fake_gui_env : public e_gui::i_gui_env {
   e_gui::s_obj* create_object(const char* type_name) override {
     return p_creator ? p_creator(type_name, this) : nullptr;
   }
-  void save_object_tree(const char*, e_gui::s_obj*) override {}
+  bool save_object_tree(const char*, e_gui::s_obj*) override { return false; }
   e_gui::s_obj* load_object_tree(const char*) override { return nullptr; }
   e_engine::i_app* get_app() override { return p_app; }
   e_engine::i_graph* get_graph() override { return p_graph; }

@@ -1,82 +1,22 @@
 #include "common/ogg_tone.h"
 
-#include <vorbis/vorbisenc.h>
-
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include "vorbis_writer.h"
 
 namespace test_support {
 
-namespace {
-void append_page(std::string& out, const ogg_page& page) {
-  out.append(reinterpret_cast<const char*>(page.header), size_t(page.header_len));
-  out.append(reinterpret_cast<const char*>(page.body), size_t(page.body_len));
-}
-}  // namespace
-
 std::string ogg_tone(int rate, int channels, double seconds, double frequency, float amplitude) {
-  std::string out;
-  vorbis_info info;
-  vorbis_info_init(&info);
-  if (vorbis_encode_init_vbr(&info, channels, rate, 0.6f) != 0) {
-    vorbis_info_clear(&info);
-    return out;
-  }
-  vorbis_comment comment;
-  vorbis_comment_init(&comment);
-  vorbis_dsp_state dsp;
-  vorbis_analysis_init(&dsp, &info);
-  vorbis_block block;
-  vorbis_block_init(&dsp, &block);
-  ogg_stream_state stream;
-  ogg_stream_init(&stream, 1);
-
-  ogg_packet header, header_comment, header_code;
-  vorbis_analysis_headerout(&dsp, &comment, &header, &header_comment, &header_code);
-  ogg_stream_packetin(&stream, &header);
-  ogg_stream_packetin(&stream, &header_comment);
-  ogg_stream_packetin(&stream, &header_code);
-  ogg_page page;
-  while (ogg_stream_flush(&stream, &page)) append_page(out, page);
-
-  const long total = long(std::lround(seconds * rate));
+  const size_t frames = size_t(std::lround(seconds * rate));
   const double pi = 3.14159265358979323846;
-  long written = 0;
-  bool done = false;
-  while (!done) {
-    long n = std::min<long>(1024, total - written);
-    if (n > 0) {
-      float** buffer = vorbis_analysis_buffer(&dsp, int(n));
-      for (long i = 0; i < n; ++i) {
-        float s = float(std::sin(2.0 * pi * frequency * double(written + i) / rate));
-        for (int c = 0; c < channels; ++c) buffer[c][i] = s * amplitude / float(c + 1);
-      }
-      vorbis_analysis_wrote(&dsp, int(n));
-      written += n;
-    } else {
-      vorbis_analysis_wrote(&dsp, 0);
-    }
-    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-      vorbis_analysis(&block, nullptr);
-      vorbis_bitrate_addblock(&block);
-      ogg_packet packet;
-      while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
-        ogg_stream_packetin(&stream, &packet);
-        while (ogg_stream_pageout(&stream, &page)) {
-          append_page(out, page);
-          if (ogg_page_eos(&page)) done = true;
-        }
-      }
-    }
+  std::vector<float> samples(frames * size_t(channels));
+  for (size_t i = 0; i < frames; ++i) {
+    const float s = float(std::sin(2.0 * pi * frequency * double(i) / rate));
+    for (int c = 0; c < channels; ++c) samples[i * size_t(channels) + size_t(c)] = s * amplitude / float(c + 1);
   }
-  while (ogg_stream_flush(&stream, &page)) append_page(out, page);
-
-  ogg_stream_clear(&stream);
-  vorbis_block_clear(&block);
-  vorbis_dsp_clear(&dsp);
-  vorbis_comment_clear(&comment);
-  vorbis_info_clear(&info);
-  return out;
+  return amb_ogg::encode_vorbis(samples.data(), frames, channels, rate, 0.6f);
 }
 
 double rms(const std::vector<float>& stereo, int channel, size_t first, size_t frames) {

@@ -2,11 +2,13 @@
 
 #include <stdlib.h>
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
+#include "common/test_support.h"
 #include "engine/e_app.h"
 
 // The window-system headers define macros such as None: they come last.
@@ -47,28 +49,52 @@ bool open_display(std::string* why) {
 }
 
 void run_with_watchdog(e_engine::i_app& app, int timeout_ms, SDL_Window* keep_active) {
-  std::atomic<bool> done{false};
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool done = false;
   const Uint32 id = keep_active ? SDL_GetWindowID(keep_active) : 0;
   std::thread watchdog([&] {
-    for (int waited = 0; waited < timeout_ms && !done.load(); waited += 20) {
-      if (id) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!done && std::chrono::steady_clock::now() < deadline) {
+      // One notice at a time: the loop takes one event per tick, and a
+      // pile of notices would hold back the input a test queues behind them.
+      if (id && !SDL_HasEvent(SDL_WINDOWEVENT)) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
         e.window.windowID = id;
         SDL_PushEvent(&e);
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      // Every 20 ms, or at once when the loop has ended.
+      wake.wait_for(lock, std::chrono::milliseconds(20), [&] { return done; });
     }
-    if (!done.load()) {
+    if (!done) {
       SDL_Event e{};
       e.type = SDL_QUIT;
       SDL_PushEvent(&e);
     }
   });
   app.run();
-  done = true;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    done = true;
+  }
+  wake.notify_all();
   watchdog.join();
+}
+
+bool wait_until_shown(SDL_Window* window, int timeout_ms) {
+  const Uint32 id = SDL_GetWindowID(window);
+  bool shown = false;
+  return wait_until(
+      [&] {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+          shown = shown || (e.type == SDL_WINDOWEVENT && e.window.windowID == id && e.window.event == SDL_WINDOWEVENT_SHOWN);
+        return shown;
+      },
+      timeout_ms);
 }
 
 std::vector<uint32_t> read_window_pixels(SDL_Window* window, int w, int h) {

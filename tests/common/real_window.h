@@ -21,9 +21,13 @@ bool open_display(std::string* why);
 
 // The application's message loop; should it stall, a system quit pushed
 // after `timeout_ms` ends it. With `keep_active`, that window is told every
-// 20 ms that it has the focus, so windows of tests running beside it cannot
-// stop its ticks.
+// 20 ms that it has the focus (unless a window notice still waits in the
+// queue), so windows of tests running beside it cannot stop its ticks.
 void run_with_watchdog(e_engine::i_app& app, int timeout_ms = 10000, SDL_Window* keep_active = nullptr);
+
+// Handles the window's events until it reports being shown (on X11, once it
+// is mapped); false when that has not happened after `timeout_ms`.
+bool wait_until_shown(SDL_Window* window, int timeout_ms = 5000);
 
 // The window's pixels as 0xRRGGBB, row by row: from the display when it can
 // be asked (X11), else from the window surface; empty when neither works.

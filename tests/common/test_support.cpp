@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "engine/e_log.h"
 #include "platform/message_box.h"
@@ -73,12 +75,22 @@ std::string logged(const std::function<void()>& body) {
   return read_file(path);
 }
 
+bool wait_until(const std::function<bool()>& condition, int timeout_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return true;
+}
+
 }  // namespace test_support
 
 #if defined(__SANITIZE_ADDRESS__)
 // With a display, SDL opens the session bus library, which keeps a buffer it
-// never frees; that is not a leak of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+// never frees; the embedded interpreter keeps the types it readied after it
+// is finalised. Neither is a leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:PyType_Ready\n"; }
 #endif
 
 int main(int argc, char** argv) {

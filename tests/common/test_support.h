@@ -29,4 +29,9 @@ size_t occurrences(const std::string& text, const std::string& what);
 // Runs the body with a fresh log file and returns what it wrote.
 std::string logged(const std::function<void()>& body);
 
+// Polls the condition until it holds, for another thread's work to show;
+// false when it still does not hold after `timeout_ms`, a bound that only
+// keeps a broken test from hanging.
+bool wait_until(const std::function<bool()>& condition, int timeout_ms = 10000);
+
 }  // namespace test_support

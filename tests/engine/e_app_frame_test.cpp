@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app_test_fakes.h"
+#include "common/test_support.h"
 
 using namespace app_test;
 
@@ -203,21 +204,34 @@ TEST_F(FrameLoop, InputWithoutListenerDoesNothing) {
   EXPECT_EQ(listener.calls, (std::vector<std::string>{"char -58"}));
 }
 
-// The cursor poll thread invalidates while the game takes its listener away.
+// The cursor poll thread invalidates while the game takes its listener away:
+// once set_listener(nullptr) has returned, the old listener hears nothing.
 TEST(AppListenerThreads, ClearedListenerIsNeverCalledAgain) {
   use_temp_user_folder();
   test_app app;
-  auto* listener = new recording_listener();
+  struct counting_listener : recording_listener {
+    std::atomic<int>* heard = nullptr;
+    void set_dirty() override { ++*heard; }
+  };
+  std::atomic<int> heard{0}, rounds{0};
+  auto* listener = new counting_listener();
+  listener->heard = &heard;
   app.set_listener(listener);
   std::atomic<bool> run{true};
   std::thread poll([&] {
-    while (run.load()) app.invalidate();
+    while (run.load()) {
+      app.invalidate();
+      ++rounds;
+    }
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // Taken away while the poll thread is calling it.
+  EXPECT_TRUE(test_support::wait_until([&] { return heard.load() >= 100; }));
   app.set_listener(nullptr);
-  delete listener;  // any later call would touch freed memory
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const int at_clear = heard.load();
+  delete listener;  // a later call would also touch freed memory
+  const int rounds_at_clear = rounds.load();
+  EXPECT_TRUE(test_support::wait_until([&] { return rounds.load() >= rounds_at_clear + 100; }));
   run = false;
   poll.join();
-  SUCCEED();
+  EXPECT_EQ(heard.load(), at_clear);
 }

@@ -319,13 +319,14 @@ TEST(CursorMgrThreads, DestructionWaitsForAPollInProgress) {
   std::atomic<bool> entered{false}, finished{false};
   auto* mgr = new s_cursor_mgr(&app);
   mgr->set_cursor_query([&](platform::cursor_snapshot*) {
-    entered = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (entered.exchange(true)) return false;
+    // The first poll lasts until the destructor has begun.
+    test_support::wait_until([&] { return !mgr->is_running(); });
     finished = true;
     return false;
   });
   ASSERT_TRUE(mgr->start());
-  while (!entered.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(test_support::wait_until([&] { return entered.load(); }));
   delete mgr;
   EXPECT_TRUE(finished.load()) << "the manager went away under a running poll";
 }

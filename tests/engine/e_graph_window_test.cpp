@@ -50,12 +50,7 @@ TEST(GraphWindow, PresentsAFrameAndReadsItBack) {
     SCOPED_TRACE(c.name);
     SDL_Window* window = SDL_CreateWindow("present", 0, 0, c.win_w, c.win_h, SDL_WINDOW_SHOWN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
-    SDL_Event e;
-    for (int i = 0; i < 50; ++i) {
-      while (SDL_PollEvent(&e)) {
-      }
-      SDL_Delay(10);
-    }
+    ASSERT_TRUE(test_support::wait_until_shown(window));
 
     test_support::fake_app app;
     app.width = 64;

@@ -45,10 +45,13 @@ TEST_F(Log, NewLogTruncatesAndClosedLogWritesNothing) {
   EXPECT_EQ(test_support::read_file(path), "second run\n");
 }
 
-TEST(LogNone, WriteBeforeCreateDoesNothing) {
+TEST(LogNone, WriteWithNoLogOpenWritesNothing) {
+  const std::string path = test_support::temp_dir() + "closed.txt";
+  create_log(path.c_str(), true);
+  write_log("kept\n");
   close_log();
   write_log("nothing %d\n", 1);
-  SUCCEED();
+  EXPECT_EQ(test_support::read_file(path), "kept\n");
 }
 
 TEST(LogNone, UnopenableLogShowsBoxAndDropsLines) {

@@ -13,7 +13,6 @@
 #include "common/ogg_tone.h"
 #include "common/test_support.h"
 #include "engine/e_log.h"
-#include "platform/platform_os.h"
 
 namespace {
 
@@ -54,9 +53,11 @@ struct SoundFixture : ::testing::Test {
   // What the application's fade_in_music and fade_out_music pass.
   void fade_in(const std::string& name, float seconds) { mgr.fade_music(name.c_str(), true, seconds, false, true); }
   void fade_out(const std::string& name, float seconds) { mgr.fade_music(name.c_str(), false, seconds, true, false); }
+  // Read under the audio lock, taken after the table's as the manager does.
   int fade(const std::string& name) {
+    s_sound* sound = mgr.find(name.c_str());
     auto audio = mgr.mixer().lock();
-    return mgr.find(name.c_str())->fade;
+    return sound->fade;
   }
 };
 using Sound = SoundFixture;
@@ -353,9 +354,8 @@ TEST(SoundDevice, DiskDriverOutputHoldsPlayedSamples) {
     ASSERT_TRUE(mgr.init());
     ASSERT_TRUE(mgr.load_stream(tone_path.c_str(), true));
     mgr.play(tone_path.c_str(), false);
-    // Waits for the device to play it through; gives up after 10 s.
-    for (int i = 0; i < 1000 && mgr.get_playing_music() == tone_path; ++i) platform::sleep_ms(10);
-    EXPECT_EQ(mgr.get_playing_music(), "");
+    // The device plays it through.
+    EXPECT_TRUE(test_support::wait_until([&] { return mgr.get_playing_music().empty(); }));
     mgr.free();
   }
   std::string raw = test_support::read_file(out_path);
@@ -376,8 +376,10 @@ TEST(SoundDevice, DiskDriverOutputHoldsPlayedSamples) {
   EXPECT_LT(found, written.size());
 }
 
-// Loader threads add sounds and set their volumes while the main thread
-// plays, fades and unloads, and the device thread mixes.
+// Loader threads load sounds, set their volumes and give them back while the
+// main thread plays, fades and unloads, and the device thread mixes. What it
+// must leave: every name held exactly by the references not given back, with
+// the kind it was loaded as, and no fade whose end notice went missing.
 TEST_F(SoundThreads, LoadersMainThreadAndMixingTogether) {
   std::atomic<bool> running{true};
   std::thread device([&] {
@@ -389,28 +391,50 @@ TEST_F(SoundThreads, LoadersMainThreadAndMixingTogether) {
     names.push_back(dir + "s" + std::to_string(i) + ".ogg");
     test_support::write_file(names.back(), test_support::ogg_tone(22050, 1, 0.05, 300.0 + 50 * i));
   }
+  auto is_music = [](size_t i) { return i % 3 == 0; };
+  // Each loader keeps one reference to each of its names, from its last
+  // round; before that, records come and go as nobody holds them.
+  constexpr int loader_rounds = 20;
   std::vector<std::thread> loaders;
   for (int t = 0; t < 2; ++t)
     loaders.emplace_back([&, t] {
-      for (int round = 0; round < 20; ++round)
+      for (int round = 0; round < loader_rounds; ++round)
         for (size_t i = t; i < names.size(); i += 2) {
-          mgr.load_stream(names[i].c_str(), i % 3 == 0);
+          mgr.load_stream(names[i].c_str(), is_music(i));
           mgr.set_local_volume(names[i].c_str(), 0.5f);
+          if (round + 1 < loader_rounds) mgr.unload(names[i].c_str());
         }
     });
+  // The main thread holds its name for one round.
   for (int round = 0; round < 200; ++round) {
-    const std::string& name = names[size_t(round) % names.size()];
-    mgr.play(name.c_str(), round % 2 == 0);
-    mgr.fade_music(name.c_str(), true, 0.001f * float(round % 4), round % 3 == 0, round % 3 != 0);
+    const size_t i = size_t(round) % names.size();
+    const char* name = names[i].c_str();
+    mgr.load_stream(name, is_music(i));
+    mgr.play(name, round % 2 == 0);
+    mgr.fade_music(name, true, 0.001f * float(round % 4), round % 3 == 0, round % 3 != 0);
     mgr.set_music_volume(float(round % 5) / 4.0f);
     mgr.set_sound_volume(float(round % 3) / 2.0f);
     mgr.get_playing_music();
-    if (round % 7 == 0) mgr.unload(name.c_str());
     if (round % 11 == 0) mgr.pause_music(round % 2 == 0);
+    mgr.unload(name);
   }
   for (auto& t : loaders) t.join();
   running = false;
   device.join();
+
+  // Slides run on mixed time, paused or not: a second of mixing ends every
+  // fade, and each one's notice must have cleared its record's fade.
+  pull(44100);
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    s_sound* sound = mgr.find(names[i].c_str());
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->i_refs, 1);
+    EXPECT_EQ(sound->is_music != 0, is_music(i));
+    EXPECT_EQ(fade(names[i]), 0);
+    mgr.unload(names[i].c_str());
+    EXPECT_EQ(mgr.find(names[i].c_str()), nullptr);
+  }
 }
 
 // A fade's end notice never reaches a record whose name was unloaded.
@@ -424,7 +448,10 @@ TEST_F(SoundThreads, UnloadDuringFadeNeverReachesFreedRecord) {
     ASSERT_TRUE(mgr.load_stream(music.c_str(), true));
     mgr.fade_music(music.c_str(), true, 0.0f, i % 2 == 0, true);
     fade_out(music, 0.001f);
-    if (i % 3 == 0) platform::sleep_ms(1);
+    // A third of the unloads come after the fade's notice, the rest race it.
+    if (i % 3 == 0) {
+      EXPECT_TRUE(test_support::wait_until([&] { return fade(music) == 0; }));
+    }
     mgr.unload(music.c_str());
   }
   running = false;

@@ -82,7 +82,8 @@ TEST(AnimInterpolation, Table) {
       {"cosine eases in", {key(0, 0, 1), key(1, 1)}, 0.25f, 1.0f, (1.0f - std::cos(pi * 0.25f)) / 2},
       {"quadratic with 0.5 equals linear", {key(0, 0, 3), key(1, 1)}, 0.25f, 1.0f, 0.25f},
       {"hold keeps the earlier key", {key(0, 2, 2), key(1, 4)}, 0.9f, 1.0f, 2.0f},
-      {"past the last key: held", {key(0, 2), key(0.5f, 4)}, 0.75f, 1.0f, 4.0f},
+      // B is the default frame (t 0): f = (0.75 - 0.5) / (0 - 0.5) = -0.5.
+      {"past the last key: on away from the default", {key(0, 2), key(0.5f, 4)}, 0.75f, 1.0f, 6.0f},
       {"all keys at time 0: the last one held", {key(0, 2), key(0, 3)}, 0.5f, 1.0f, 3.0f},
       {"zero duration shows the end", {key(0, 2), key(1, 4)}, 0.0f, 0.0f, 4.0f},
       {"no keys: the default frame", {}, 0.5f, 1.0f, 0.0f},

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/gui_window_start.h"
 #include "common/image_fixtures.h"
 #include "common/ogg_tone.h"
 #include "common/test_support.h"
@@ -24,7 +25,6 @@
 #include "engine/e_log.h"
 #include "gui/gui_manager.h"
 #include "gui/gui_resource.h"
-#include "gui/gui_window_start.h"
 #include "gui/o_sprite.h"
 #include "platform/platform_os.h"
 
@@ -147,7 +147,8 @@ TEST_F(GameFlow, CatalogueSectionScreenFramesSaveAndShutdown) {
   app->fade_in_music("theme.ogg", 0.1f);
   e_engine::s_point at{100.0f, 100.0f};
   mgr->start_emmiter(&at, "sparks");
-  for (int i = 0; i < 20; ++i) {
+  // Frames on the real clock until the effect has spawned.
+  for (int i = 0; i < 2000 && !mgr->get_particle_manager()->get_first_particle(); ++i) {
     mgr->set_dirty();
     app->tick();
     platform::sleep_ms(5);

@@ -608,11 +608,13 @@ TEST_F(GuiManager, AOnceAnimationEndsOnTheStepItsFloatTimeReachesTheDuration) {
   EXPECT_EQ(obj->f_time, 1.0f);
   EXPECT_EQ(log.size(), messages);
 
-  // The finished animation gave its reference back; the binding holds one
-  // reference however often the object plays, it goes back with the object,
-  // and only then may the sequence be unloaded.
-  EXPECT_EQ(walk->i_refs, 0);
-  EXPECT_EQ(obj->p_sequence, nullptr);
+  // The finished animation stays bound; the binding holds one reference
+  // however often the object plays, it goes back with the object, and only
+  // then may the sequence be unloaded.
+  EXPECT_EQ(walk->i_refs, 1);
+  EXPECT_EQ(obj->p_sequence, walk);
+  mgr->unload_ani_set("walk");
+  EXPECT_EQ(mgr->get_anim_controller()->find("walk"), walk) << "held by a stopped object";
   mgr->play_anim(obj, 1.0f, "walk", e_engine::anim_once, 100.0f);
   mgr->play_anim(obj, 1.0f, "walk", e_engine::anim_once, 100.0f);
   EXPECT_EQ(walk->i_refs, 1);
@@ -723,8 +725,8 @@ TEST_F(GuiManager, StopAnimMovesTheKeyFrameOnlyForPositionsInsideTheAnimation) {
     log.clear();
     mgr->stop_anim(obj, 0.0f);
     EXPECT_TRUE(log.empty()) << "stopping a stopped animation does nothing";
-    EXPECT_EQ(s->i_refs, 0) << "a stop gives the reference back once";
-    EXPECT_EQ(obj->p_sequence, nullptr);
+    EXPECT_EQ(s->i_refs, 1) << "a stopped object keeps its one reference";
+    EXPECT_EQ(obj->p_sequence, s);
     mgr->delete_object(root->m_children.back());
     mgr->flush_deleted();
     EXPECT_EQ(s->i_refs, 0) << r.position;
@@ -769,6 +771,19 @@ TEST_F(GuiManager, SequenceBindingAndPositions) {
   EXPECT_EQ(obj->f_time, 0.5f);
   EXPECT_EQ(mgr->get_anim_pos(obj), 0.25f);
   EXPECT_EQ(obj->m_frame.tr[0], 25.0f);
+
+  // Stopped, the object still stands on its track: positions, message 23
+  // included, place it there.
+  mgr->stop_anim(obj, -1.0f);
+  ASSERT_EQ(obj->i_state, e_engine::anim_stopped);
+  log.clear();
+  mgr->set_anim_pos(obj, 0.75f);
+  EXPECT_EQ(obj->f_time, 1.5f);
+  EXPECT_EQ(obj->m_frame.tr[0], 75.0f);
+  obj->f_time = 0.2f;
+  obj->on_message(gui_anim_frame);
+  EXPECT_EQ(obj->m_frame.tr[0], 10.0f);
+  EXPECT_EQ(count("O", "msg23"), 2u);
 
   // A zero duration has no inside: the end pose, never a NaN.
   mgr->play_anim(obj, 0.0f, "a", e_engine::anim_once, 100.0f);

@@ -367,7 +367,7 @@ TEST(PreloadThreads, UnloadMidLoadStopsBeforeTheNextResourceWithoutCompletion) {
   f.gate.wait_entered(2);
   bool unloaded = false;
   std::thread unloader([&] { unloaded = f.res->unload_section("s"); });
-  while (!f.res->get_slot(0).cancel.load()) platform::sleep_ms(1);
+  EXPECT_TRUE(test_support::wait_until([&] { return f.res->get_slot(0).cancel.load(); }));
   f.gate.allow(INT_MAX);
   unloader.join();
   EXPECT_TRUE(unloaded);
@@ -404,7 +404,7 @@ TEST(PreloadThreads, ManagerDestroyedMidPreloadJoinsItsLoadersAndCallsNoListener
   gate.wait_entered(2);
   const s_gui_resource* res = mgr->get_resource();
   std::thread destroyer([mgr] { delete mgr; });
-  while (!res->is_abort_requested()) platform::sleep_ms(1);
+  EXPECT_TRUE(test_support::wait_until([&] { return res->is_abort_requested(); }));
   gate.allow(INT_MAX);
   destroyer.join();
   const std::vector<progress_call> calls = listener->get();

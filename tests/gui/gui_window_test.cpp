@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "common/fake_image.h"
-#include "common/test_support.h"
+#include "common/gui_window_start.h"
 #include "common/real_window.h"
+#include "common/test_support.h"
 #include "engine/e_app_impl.h"
 #include "engine/e_graph.h"
 #include "engine/e_graph_dx7.h"
 #include "gui/gui_manager.h"
 #include "gui/gui_probe.h"
-#include "gui/gui_window_start.h"
 
 namespace {
 

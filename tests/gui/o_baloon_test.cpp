@@ -207,11 +207,12 @@ struct Tooltip : Balloon {
   s_tooltips tip;
 };
 
-TEST_F(Tooltip, PlacedBesideTheCursorWithinTheGamesWidth) {
+TEST_F(Tooltip, PlacedBesideTheCursorTurningLeftPast800) {
+  // 800 is fixed: a wider game turns the tooltip at the same place.
   struct {
     int game_width;
     float x, tr_x, tr_y;
-  } cases[] = {{800, 700, 605, 325}, {800, 600, 730, 270}, {1024, 700, 830, 270}, {1024, 900, 805, 325}};
+  } cases[] = {{800, 700, 605, 325}, {800, 600, 730, 270}, {1024, 700, 605, 325}, {1024, 600, 730, 270}};
   for (const auto& c : cases) {
     app.width = c.game_width;
     tip.show_text_key(nullptr);
@@ -264,6 +265,18 @@ TEST_F(Tooltip, FadesInAndOutAndResumesWithoutFetchingTheTextAgain) {
   EXPECT_EQ(app.text_calls, calls);
   steps(1);
   EXPECT_EQ(tip.f_fade, 80.0f);
+
+  // Hidden from 250: the fade lands on 0 exactly, and only a fall below 0
+  // switches the drawing off.
+  tip.show_text_key("");
+  steps(30);
+  tip.show_text_key("k15");
+  steps(25);
+  ASSERT_EQ(tip.f_fade, 250.0f);
+  tip.show_text_key("");
+  steps(30);
+  EXPECT_EQ(tip.f_fade, 0.0f);
+  EXPECT_EQ(tip.b_draw, 1);
 
   // Another key is fetched and set.
   tip.show_text_key("k3");

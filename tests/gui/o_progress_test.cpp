@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "engine/e_math.h"
 #include "widget_env.h"
 
 using e_gui::s_checkbox;
@@ -31,6 +33,13 @@ struct report_parent : s_obj {
 struct knob_env : widget_test::widget_env {
   s_obj* create_object(const char* type_name) override { return e_gui::create_sprite(type_name, this); }
 };
+
+// What a point `along` pixels down a horizontal axis of length `length`
+// projects to, with the axis length taken as 1 / fast_inv_sqrt(length^2).
+float project_on(float length, float along) {
+  const float l = 1.0f / fast_inv_sqrt(length * length);
+  return std::min(1.0f, along * length / (l * l));
+}
 
 // The bar spans x 100 .. 300 and y 50 .. 70.
 struct ProgressBar : ::testing::Test {
@@ -106,13 +115,22 @@ TEST_F(ProgressBar, PressAndDragProjectOntoTheAxisAndReport80) {
   EXPECT_EQ(bar.m_axis_start[1], 60.0f);
   EXPECT_EQ(bar.m_axis_end[0], 300.0f);
   EXPECT_EQ(bar.m_axis_end[1], 60.0f);
+  // The axis length comes from the fast inverse square root: L^2 is 1.1 %
+  // above 200^2, so the middle reads 0.4945 and the far end just under 1.
+  ASSERT_TRUE(press(200));
+  EXPECT_NEAR(bar.f_value, 0.4945f, 5e-5f);
+  ASSERT_TRUE(drag(300));
+  EXPECT_LT(bar.f_value, 1.0f);
+  EXPECT_GT(bar.f_value, 0.98f);
+  const e_engine::s_point up = {0, 0};
+  ASSERT_TRUE(bar.on_mouse_up(&up, -1));
   struct {
-    float x, y, value;
-  } cases[] = {{100, 60, 0.0f}, {200, 60, 0.5f}, {150, 55, 0.25f}, {300, 69, 1.0f}, {250, 51, 0.75f}};
+    float x, y, along;  // along: pixels from the axis start
+  } cases[] = {{100, 60, 0}, {200, 60, 100}, {150, 55, 50}, {300, 69, 200}, {250, 51, 150}};
   for (const auto& c : cases) {
     parent.codes.clear();
     ASSERT_TRUE(press(c.x, c.y)) << c.x;
-    EXPECT_FLOAT_EQ(bar.f_value, c.value) << c.x;
+    EXPECT_FLOAT_EQ(bar.f_value, project_on(200.0f, c.along)) << c.x;
     EXPECT_EQ(bar.f_target, bar.f_value);
     EXPECT_EQ(parent.codes, (std::vector<int>{gui_msg_progress}));
     EXPECT_FALSE(bar.can_lose_focus());
@@ -144,9 +162,10 @@ TEST_F(ProgressBar, PointsAreProjectedWhereTheBarIsDrawn) {
   bar.m_frame.s[0] = 2;
   bar.dispatch_event(gui_event_rebuild, 0);
   ASSERT_TRUE(press(150));
-  EXPECT_FLOAT_EQ(bar.f_value, 0.25f);
+  EXPECT_FLOAT_EQ(bar.f_value, project_on(400.0f, 100.0f));
   EXPECT_TRUE(drag(350));
-  EXPECT_FLOAT_EQ(bar.f_value, 0.75f);
+  EXPECT_FLOAT_EQ(bar.f_value, project_on(400.0f, 300.0f));
+  EXPECT_NEAR(bar.f_value, 0.75f, 0.01f);
 }
 
 TEST_F(ProgressBar, KnobIsMadeOnceRidesTheValueAndCountsForHits) {

@@ -18,6 +18,7 @@
 #include "common/fake_font.h"
 #include "common/fake_gui_env.h"
 #include "common/fake_image.h"
+#include "common/record_bytes.h"
 #include "common/recording_graph.h"
 #include "engine/e_text.h"
 #include "gui/gui_stream.h"
@@ -180,33 +181,8 @@ inline std::vector<std::string> draw_summary(const test_support::recording_graph
   return out;
 }
 
-// Bytes an object writes: counted, then written into a buffer of that size.
-template <class T>
-std::vector<uint8_t> write_bytes(T& obj) {
-  gui_stream counter = gui_stream::counter();
-  obj.serialise(counter);
-  std::vector<uint8_t> bytes(counter.get_size());
-  gui_stream writer = gui_stream::writer(bytes.data(), uint32_t(bytes.size()));
-  obj.serialise(writer);
-  return writer.is_complete() ? bytes : std::vector<uint8_t>();
-}
-
-// Reads the bytes into the object; true when every byte was used.
-template <class T>
-bool read_bytes(T& obj, const std::vector<uint8_t>& bytes) {
-  gui_stream reader = gui_stream::reader(bytes.data(), uint32_t(bytes.size()));
-  obj.serialise(reader);
-  return reader.is_complete();
-}
-
-// Every shorter cut of a record fails to read, cleanly, into a new T.
-template <class T>
-void expect_cuts_fail(e_gui::i_gui_env* env, const std::vector<uint8_t>& bytes) {
-  for (size_t n = 0; n < bytes.size(); ++n) {
-    T cut(env);
-    EXPECT_FALSE(read_bytes(cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(n)))) << n;
-    cut.release();
-  }
-}
+using test_support::expect_cuts_fail;
+using test_support::read_bytes;
+using test_support::write_bytes;
 
 }  // namespace widget_test

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/golden_image.h"
+#include "common/gui_window_start.h"
 #include "common/image_fixtures.h"
 #include "common/real_window.h"
 #include "common/test_support.h"
@@ -20,7 +21,6 @@
 #include "engine/e_graph_dx7.h"
 #include "gui/gui_codes.h"
 #include "gui/gui_manager.h"
-#include "gui/gui_window_start.h"
 #include "gui/o_button.h"
 
 namespace {

@@ -144,12 +144,24 @@ TEST(EffectFile, ReadingRules) {
          EXPECT_FALSE(k->kf_spin.is_enabled());
          EXPECT_FALSE(k->kf_scale.is_enabled());
        }},
-      {"each grafik starts its carried numbers afresh",
-       effect(kind(grafik("kf_scale", "1", "0.5:3;") + grafik("alpha", "1", ":;"))),
+      {"a missing number takes the one read last in the document, across curves and effects",
+       effect(kind(grafik("kf_scale", "1", "0.5:3;") + grafik("alpha", "1", ":;") +
+                   grafik("color", "1", "0:(10,20,30);"))) +
+           effect(kind(grafik("weight", "1", "0.25:;") + grafik("color", "1", "1:(,,);")), "name=\"f\""),
        [](const s_particle_storage& s) {
-         ASSERT_EQ(kind_of(s)->alpha.keys().size(), 1u);
-         EXPECT_EQ(kind_of(s)->alpha.keys().begin()->first, 0.0f);
-         EXPECT_EQ(kind_of(s)->alpha.keys().begin()->second, 0.0f);
+         const s_grafik::t_keys& alpha = kind_of(s)->alpha.keys();
+         ASSERT_EQ(alpha.size(), 1u);
+         EXPECT_EQ(alpha.begin()->first, 0.5f);
+         EXPECT_EQ(alpha.begin()->second, 3.0f);
+         const s_grafik::t_keys& weight = kind_of(s, "f")->weight.keys();
+         ASSERT_EQ(weight.size(), 1u);
+         EXPECT_EQ(weight.begin()->first, 0.25f);
+         EXPECT_EQ(weight.begin()->second, 3.0f);
+         s_color_value c;
+         kind_of(s, "f")->color.get_value(1.0f, c);
+         EXPECT_EQ(c.red, 10.0f);
+         EXPECT_EQ(c.green, 20.0f);
+         EXPECT_EQ(c.blue, 30.0f);
        }},
       {"duplicate effects keep the first, duplicate kinds the last, duplicate curves merge",
        effect(kind("", "name=\"k\" file_tex=\"first\"") + kind(grafik("kf_scale", "", "0:1;0.5:2;") +

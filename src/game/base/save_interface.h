@@ -1,0 +1,37 @@
+// Saved games: the object "game_menu" under the root (the in-game interface
+// with the location and everything in it) written as a binary object file
+// "save_%u.sav" in the folder "saves\" of the per-user data folder. The
+// active user's record names the newest file; the user's progress itself
+// lives in "profile.dat".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace e_engine {
+class i_app;
+}
+namespace e_gui {
+class i_gui_env;
+}
+
+// 1 while saving is allowed; the in-game interface clears it from a
+// location's win until it has left the location.
+extern uint8_t g_save_enabled;
+
+// Whether the text is a save file's name: "save_" and 1 to 10 digits, ".sav".
+bool is_save_file_name(const std::string& name);
+// The per-user data folder + "saves\" + the name; empty for a name that is
+// not a save file's, so a name read from a file never reaches elsewhere.
+std::string save_file_path(e_engine::i_app* app, const std::string& name);
+// The name of a save: "save_%u.sav" with the hash of the user's name (UTF-16
+// units) followed by the decimal digits of difficulty + location + draw.
+std::string save_file_name(const std::u16string& user_name, int32_t difficulty, int32_t location, int32_t draw);
+
+// Writes "game_menu" to a new save file of the active user. The record takes
+// the new name only once the file is complete, and the user's previous save
+// file is deleted then. Nothing happens while *save_enabled is 0. False
+// (with a log line) when nothing was saved: saving off, no active user, no
+// "game_menu" under the root, or a write that failed, which keeps the old
+// name and the old file.
+bool save_game(const uint8_t* save_enabled, e_gui::i_gui_env* env);

@@ -1,0 +1,159 @@
+// The in-game interface "game_menu": the screen around one location while it
+// is played (data/menu/game_menu.xml). It owns the location scene "loc_%d"
+// as its first child and the display around it: the top and bottom frames,
+// the tool panel with the brush, hammer and spade, the hint button with its
+// moon and rays, the inventory panel's scroll buttons, the title, the
+// tutorial message, the guide "hero_main", the menu and diary buttons.
+//
+// It turns its buttons into commands sent down to the scene (10011,
+// 11003-11005, 20007) or into screens opened over it (the pause menu, the
+// diary), takes the reports that come up from the scene and the mini-games,
+// runs the hint's recharge, the rays, the hint's flight, the tool panel and
+// the slides of its frames, and when it has faded out opens the next screen:
+// the main menu, or the story slides of the next location. The save routine
+// writes it, with everything under it, as the save file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/base/hero_object.h"
+#include "game/base/hint_result.h"
+#include "game/base/menu_basic.h"
+#include "gui/o_button.h"
+#include "gui/o_effect.h"
+#include "gui/o_sprite.h"
+#include "gui/o_text.h"
+
+class s_tutorial_object;
+
+namespace quest_game {
+class s_game;
+class s_game_object_panel;
+}  // namespace quest_game
+
+class s_menu_game_interface : public s_menu_dark_basic {
+ public:
+  // Frame slides (set_frame_mode).
+  enum frame_mode : uint8_t {
+    frames_idle = 0,
+    frames_open = 1,      // a fresh start
+    frames_won = 2,       // the location is won: out, then the interface fades
+    frames_restored = 3,  // a restored game
+    frames_in = 4,        // the scene's script brings the frames back
+    frames_out = 5,       // the scene's script slides the frames away
+  };
+  // The tutorial message.
+  enum tutorial_state : uint8_t { tutorial_closed = 0, tutorial_opening = 1, tutorial_open = 2 };
+
+  explicit s_menu_game_interface(e_gui::i_gui_env* env);
+
+  // Creates the scene (fresh) or finds it (restored), finds its children and
+  // hands the scene its tools and guide, and starts the opening slide. A
+  // required child that is missing is a content error: the "MSG" box names
+  // it, the answer is false and the player is taken back to the main menu.
+  bool init_object(bool restored) override;
+  // After the fade wrapper's block: hint times, rays speed, saved title,
+  // panel times, flight progress and rate, the three state bytes and the
+  // application's cursor name. A read title of odd length or over
+  // max_title_bytes, or a cursor name over max_cursor_name, fails the record.
+  void serialise(gui_stream& stream) override;
+  // Rays, recharge and moon, flight, tool panel; then the fade.
+  bool update(uint32_t step_ms) override;
+  // Swallowed during a frame slide and by the open tutorial message; a press
+  // near the tool panel puts the active tool back; a running tutorial judges
+  // presses on the scene, the inventory panel and the tool buttons.
+  bool on_mouse_down(const e_engine::s_point* pos, int button) override;
+  bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
+  // The next screen: the main menu after "btn_exit", else the story slides
+  // of the next location when it has them, else the main menu.
+  void on_hidden() override;
+  // The close event: refused while the menu button is disabled, unless it
+  // is asked a second time; otherwise the game and the profiles are saved
+  // and the application quits.
+  bool exit_game() override;
+  void save_game() override;
+
+  void set_frame_mode(uint8_t mode);
+  void show_tutorial_message(const char* key);
+  void hide_tutorial_message();
+  void set_title(const char16_t* text);
+  void restore_title();
+
+  // The tool panel slides in for that many seconds, or out with 0.
+  void slide_hero_panel(float seconds);
+  void enable_hint_button(bool flag);
+  // Shows the filled hint request.
+  void show_hint();
+  // The moon's centre to (960 - 46 f, 715): 914 ready, 960 just used.
+  void place_moon(float fraction);
+
+  static constexpr uint32_t max_title_bytes = 4096;
+  static constexpr uint32_t max_cursor_name = 256;
+
+  float f_hint_time = 0.0f;  // seconds a used hint takes to recharge
+  float f_hint_left = 0.0f;  // seconds still to go; 0: ready
+  s_hint_result m_hint;
+  float pt_flight_start[2] = {0.0f, 0.0f};
+  float pt_flight_end[2] = {0.0f, 0.0f};
+  quest_game::s_game* p_scene = nullptr;
+  quest_game::s_game_object_panel* p_panel = nullptr;
+  e_gui::s_obj* p_u_frame = nullptr;
+  e_gui::s_obj* p_d_frame = nullptr;
+  e_gui::s_button* p_menu_btn = nullptr;
+  e_gui::s_button* p_help_btn = nullptr;
+  e_gui::s_sprite* p_help_moon = nullptr;
+  e_gui::s_sprite* p_help_rays = nullptr;
+  e_gui::s_sprite* p_help_rays_reverse = nullptr;
+  float f_rays_speed = 0.0f;
+  e_gui::s_button* p_brush_btn = nullptr;
+  e_gui::s_button* p_hummer_btn = nullptr;
+  e_gui::s_button* p_spade_btn = nullptr;
+  e_gui::s_obj* p_tutorial_mess = nullptr;
+  e_gui::s_text* p_title = nullptr;
+  std::u16string m_saved_title;
+  e_gui::s_obj* p_menu_hero = nullptr;
+  e_gui::s_obj* p_menu_focus = nullptr;
+  float f_panel_hold = 1.5f;
+  float f_panel_timer = 0.0f;
+  s_hero_object* p_main_hero = nullptr;
+  e_gui::s_effect* p_diary_effect = nullptr;
+  float f_flight_progress = 0.0f;
+  float f_flight_rate = 0.0f;
+  s_tutorial_object** p_scene_tutorial = nullptr;
+  uint8_t b_exit = 0;
+  uint8_t i_tutorial_state = tutorial_closed;
+  uint8_t i_frame_mode = frames_idle;
+  // A close was refused while the menu button was disabled; the next one
+  // goes through. Cleared when the button is enabled. Not saved.
+  uint8_t b_close_refused = 0;
+
+ private:
+  // Finds the children and hands the scene its part; false (with the box)
+  // when a required child is missing.
+  bool find_children(bool restored);
+  bool find_scene(bool& restored);
+  void enable_menu_button(bool flag);
+  // Plays the track of the sequence once at 100 frames a second from the
+  // start (or the given position); false, with a log line, when the sequence
+  // is unknown and nothing plays.
+  bool play(e_gui::s_obj* obj, int32_t track, float seconds, const char* sequence, float position = 0.0f);
+  // What the end of a frame slide does, by mode and the sender's track.
+  void on_frame_slide_end(int32_t track);
+  void on_tutorial_anim_end(int32_t track);
+  // A click handled by the interface; false for a button it does not know.
+  bool on_button(e_gui::s_obj* sender);
+  void hint_click();
+  void update_rays();
+  void update_recharge();
+  void update_flight();
+  void update_panel();
+  bool cursor_over_panel(float x, float y);
+  void start_effect(float x, float y, const char* name);
+  void stop_effect(const char* name);
+  // Leaves for the main menu after a content error.
+  void fail_to_main_menu();
+};
+
+// "game_menu" -> a new in-game interface; null for any other name.
+e_gui::s_obj* create_game_menu_object(const char* type_name, e_gui::i_gui_env* env);

@@ -1,0 +1,40 @@
+// The main menu, the hub of the front end. It greets the active user by
+// name, keeps its four buttons and their shelf objects animated, and opens
+// the other screens on its buttons: options, profiles and credits under
+// itself, the exit menu under the root, and on Play either the difficulty
+// dialog (a user who has not started yet) or, by fading out, the story
+// slides. Without an active user it opens the name dialog by itself.
+#pragma once
+
+#include <string>
+
+#include "game/base/menu_basic.h"
+
+namespace e_gui {
+class s_text;
+}
+
+class s_menu_main : public s_menu_dark_basic {
+ public:
+  explicit s_menu_main(e_gui::i_gui_env* env);
+
+  // The menu's init, then the welcome text and the eight animated objects;
+  // the names of missing ones are shown in one "MSG" box.
+  bool init_object(bool flag) override;
+  // The welcome text is brought up to date, then the focused child hears it.
+  bool on_focus_gained() override;
+  // Button clicks (40) and a changed user (11011); other codes go up.
+  bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
+  // Gone (only ever on the Play road): the story slides follow.
+  void on_hidden() override;
+
+  // The welcome prefix and the active user's name into "txt_welcome", set
+  // only when it differs from what is shown; without a user the name dialog
+  // opens under the menu, unless one is open already.
+  void update_welcome();
+
+  std::u16string m_welcome;                  // the text "txt_welcome" held at init, then "\n"
+  e_gui::s_text* p_txt_name_user = nullptr;  // the child "txt_welcome"
+};
+
+e_gui::s_obj* create_main_menu_object(const char* type_name, e_gui::i_gui_env* env);

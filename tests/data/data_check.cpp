@@ -1,0 +1,430 @@
+#include "data/data_check.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "common/gui_window_start.h"
+#include "common/test_support.h"
+#include "engine/e_app.h"
+#include "engine/e_font.h"
+#include "engine/e_image.h"
+#include "engine/e_text_manager.h"
+#include "engine/e_xml.h"
+#include "game/base/user_mgr.h"
+#include "gui/gui_manager.h"
+#include "gui/gui_resource.h"
+#include "gui/o_obj.h"
+#include "particles/e_particle_settings.h"
+#include "platform/cursor_file.h"
+
+namespace data_check {
+
+// A scene object's "gdtxt" and the key of __quest__.set_mdown_text are key
+// parts that the scene completes with the location number: not listed.
+const std::vector<std::string> key_attributes = {"key_text", "key_text_tooltips", "gftxt"};
+
+const std::vector<key_function> key_functions = {{"add_task", 1}, {"mess_hero", 1}, {"mess_hero_modal", 1}};
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Python scripts
+
+// The text of a string literal starting at text[i] (a quote, possibly after
+// r/b/u prefixes already skipped); i moves past it. False when it is not closed.
+bool read_literal(const std::string& text, size_t& i, std::string& out, int& line) {
+  const char quote = text[i];
+  const bool triple = text.compare(i, 3, std::string(3, quote)) == 0;
+  i += triple ? 3 : 1;
+  out.clear();
+  while (i < text.size()) {
+    if (text[i] == '\\' && i + 1 < text.size()) {
+      out += text.substr(i, 2);
+      i += 2;
+      continue;
+    }
+    if (text[i] == '\n') {
+      if (!triple) return false;
+      ++line;
+    }
+    if (text[i] == quote && (!triple || text.compare(i, 3, std::string(3, quote)) == 0)) {
+      i += triple ? 3 : 1;
+      return true;
+    }
+    out += text[i++];
+  }
+  return false;
+}
+
+bool is_name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The arguments of a call whose '(' is at text[i]: each argument's source text
+// and, when it is one plain string literal, that literal.
+struct argument {
+  bool literal = false;
+  std::string value;
+};
+
+std::vector<argument> read_arguments(const std::string& text, size_t i, int line) {
+  std::vector<argument> args(1);
+  std::string current;
+  int depth = 0;
+  int literals = 0;
+  bool other = false;
+  for (++i; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"' || c == '\'') {
+      std::string value;
+      if (!read_literal(text, i, value, line)) break;
+      --i;
+      if (depth == 0) {
+        args.back().value = value;
+        ++literals;
+      }
+      continue;
+    }
+    if (c == '#') {
+      while (i < text.size() && text[i] != '\n') ++i;
+      continue;
+    }
+    if (c == '(' || c == '[' || c == '{') {
+      ++depth;
+      other = true;
+    } else if (c == ')' || c == ']' || c == '}') {
+      if (depth == 0) break;
+      --depth;
+    } else if (c == ',' && depth == 0) {
+      args.back().literal = literals == 1 && !other;
+      args.emplace_back();
+      literals = 0;
+      other = false;
+    } else if (!std::isspace(static_cast<unsigned char>(c))) {
+      other = true;
+    }
+  }
+  args.back().literal = literals == 1 && !other;
+  return args;
+}
+
+// ---------------------------------------------------------------------------
+// Files
+
+std::vector<std::string> files_under(const std::string& folder, const std::string& extension) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_regular_file() && it->path().extension() == extension) out.push_back(it->path().generic_string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The kinds of XML file under data/ that are not object files, by their first element.
+bool is_object_file(const s_xml_node* first) {
+  static const std::set<std::string> others = {"game", "font", "animations", "emmiter", "atlas_set"};
+  return first && others.count(first->name) == 0;
+}
+
+std::string describe(char16_t c) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "U+%04X", unsigned(c));
+  return buffer;
+}
+
+class waiting_listener : public e_gui::s_listener_preload {
+ public:
+  void on_preload_progress(const char*, const char*, float) override {}
+};
+
+struct language {
+  std::string file;
+  std::unique_ptr<e_engine::i_text_storage> texts;
+};
+
+class checker {
+ public:
+  checker(const options& opts, result& out) : m_opts(opts), m_out(out) {}
+
+  void run() {
+    const std::string home = test_support::temp_dir();
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    const std::string log_path = home + "Quillmoor/Tarnwick/Ambervale/logs/log.txt";
+    test_support::clear_messages();
+    m_app.reset(e_engine::create_app("Quillmoor", "Tarnwick\\Ambervale"));
+    if (start()) {
+      check_sections();
+      check_object_files();
+      check_scripts();
+      check_keys();
+      check_cursors();
+    }
+    m_languages.clear();
+    m_mgr.reset();
+    m_app->shutdown();
+    m_app.reset();
+    read_log(log_path);
+    for (const auto& m : test_support::messages()) add("message box \"" + m.caption + "\": " + m.text);
+  }
+
+ private:
+  void add(const std::string& problem) { m_out.problems.push_back(problem); }
+
+  bool start() {
+    int w = 0, h = 0;
+    std::string title;
+    {
+      // The catalogue gives the window before anything starts, as in the game.
+      std::unique_ptr<e_gui::s_gui_manager> probe(e_gui::create_gui_manager(m_app.get()));
+      if (!probe->load_resources("data\\resource")) {
+        add("data/resource.xml: the catalogue cannot be read");
+        return false;
+      }
+      w = probe->get_resource()->get_width();
+      h = probe->get_resource()->get_height();
+      title = probe->get_resource()->get_game_name();
+    }
+    SDL_Window* window = nullptr;
+    m_mgr = gui_test::start_gui_window(*m_app, w, h, title.c_str(), &window);
+    if (!m_mgr || !m_mgr->load_resources("data\\resource")) {
+      add("data/resource.xml: the game does not start with it");
+      return false;
+    }
+    m_mgr->set_object_creator(m_opts.creator);
+    const e_gui::s_gui_resource& catalogue = *m_mgr->get_resource();
+    if (!m_app->set_language(catalogue.get_language()))
+      add(std::string(catalogue.get_language()) + ": the default language file cannot be read");
+    for (const std::string& file : catalogue.game().m_text_files) {
+      language l{file, std::unique_ptr<e_engine::i_text_storage>(m_app->create_text_storage())};
+      if (!l.texts->load_text_file(file.c_str())) {
+        add(file + ": the language file cannot be read");
+        continue;
+      }
+      m_languages.push_back(std::move(l));
+    }
+    return true;
+  }
+
+  void check_sections() {
+    const e_gui::s_gui_resource& catalogue = *m_mgr->get_resource();
+    std::vector<std::string> names;
+    for (const auto& section : catalogue.game().m_sections) names.push_back(section.first);
+    std::sort(names.begin(), names.end());
+    waiting_listener listener;
+    for (const std::string& name : names) {
+      if (m_mgr->preload_section(name.c_str(), &listener, true) != 1) {
+        add("data/resource.xml: the section '" + name + "' does not preload");
+        continue;
+      }
+      ++m_out.sections;
+      std::vector<std::string> failed;
+      for (const auto& res : catalogue.find_section(name.c_str())->m_resources) {
+        if (!res.second.b_loaded) failed.push_back(res.first);
+        ++m_out.resources;
+      }
+      std::sort(failed.begin(), failed.end());
+      for (const std::string& f : failed) add(f + ": listed in section '" + name + "', does not load");
+    }
+    for (const named_resource& r : m_opts.resources) {
+      const e_gui::s_section* section = catalogue.find_section(r.section);
+      if (!section || !section->m_resources.count(r.name))
+        add(std::string("data/resource.xml: the section '") + r.section + "' does not list " + r.name);
+    }
+    for (const std::string& name : m_opts.sequences)
+      if (!m_mgr->get_anim_controller()->find(name))
+        add("the animation sequence '" + name + "' is in no animation set of the catalogue");
+    for (const std::string& name : m_opts.effects) check_effect(name);
+  }
+
+  void check_effect(const std::string& name) {
+    const auto* storage = m_mgr->get_particle_storage();
+    const auto* effect = storage->find_emmiter(name);
+    if (!effect) {
+      add("the effect '" + name + "' is in no effect file of the catalogue");
+      return;
+    }
+    auto lock = storage->lock();
+    for (auto pos = effect->begin_particles(); pos != effect->end_particles(); ++pos)
+      if (!pos->second->p_image)
+        add("the effect '" + name + "': the image " + pos->second->image_name() + " of its kind '" + pos->first +
+            "' does not load");
+  }
+
+  void check_object_files() {
+    // A player is chosen before any location's screens open, as in the game.
+    s_user_mgr users(m_app.get());
+    users.add_user(u"Data check");
+    s_user_mgr* const previous = g_user_mgr;
+    g_user_mgr = &users;
+    for (const std::string& path : files_under("data", ".xml")) {
+      s_xml_document doc;
+      if (!xml_load_file(doc, path.c_str())) {
+        add(path + ": cannot be read");
+        continue;
+      }
+      const s_xml_node* first = xml_list_front(doc);
+      if (!first) {
+        add(path + ": holds no element");
+        continue;
+      }
+      if (!is_object_file(first)) continue;
+      ++m_out.object_files;
+      const size_t messages_before = test_support::messages().size();
+      e_gui::s_obj* obj = m_mgr->load_object_file(path.c_str(), m_mgr->get_root());
+      if (!obj && test_support::messages().size() == messages_before) add(path + ": builds no object");
+      if (obj) {
+        m_mgr->delete_object(obj);
+        m_mgr->flush_deleted();
+      }
+      for (const s_xml_node& e : doc.elements()) check_element(path, e);
+    }
+    g_user_mgr = previous;
+  }
+
+  // Keys and fonts named by one element of an object file.
+  void check_element(const std::string& path, const s_xml_node& e) {
+    for (const std::string& attr : key_attributes) {
+      const std::string key = e.get_attr_str(attr.c_str());
+      if (!key.empty()) m_uses.push_back({path, 0, key, attr + " of '" + e.name + " " + e.text + "'"});
+    }
+    const std::string font_name = e.get_attr_str("font");
+    if (font_name.empty()) return;
+    e_engine::i_font* font = m_app->get_font(font_name.c_str());
+    if (!font) {
+      add(path + ": '" + e.text + "' names the font " + font_name + ", which no section loads");
+      return;
+    }
+    const std::string key = e.get_attr_str("key_text");
+    const char16_t* text = key.empty() ? nullptr : m_app->get_text(key.c_str());
+    std::set<char16_t> missing;
+    for (const char16_t* c = text; c && *c; ++c) {
+      if (*c == u'\n' || *c == u' ') continue;
+      const e_engine::s_glyph* glyph = font->get_glyph(*c);
+      if (!glyph || glyph->code != int32_t(*c)) missing.insert(*c);
+    }
+    for (char16_t c : missing)
+      add(path + ": the font " + font_name + " has no glyph " + describe(c) + " for the text '" + key + "'");
+    m_app->release_font(font);
+  }
+
+  void check_scripts() {
+    for (const std::string& path : files_under("data", ".py")) {
+      const std::string text = test_support::read_file(path);
+      for (key_use& use : keys_in_script(path, text)) m_uses.push_back(use);
+    }
+  }
+
+  void check_keys() {
+    m_out.keys = int(m_uses.size());
+    for (const key_use& use : m_uses) {
+      for (const language& l : m_languages) {
+        const char16_t* text = l.texts->find_text(use.key.c_str());
+        if (text && *text) continue;
+        std::ostringstream where;
+        where << use.file;
+        if (use.line) where << ":" << use.line;
+        add(where.str() + ": the text key '" + use.key + "' (" + use.what + ") is not in " + l.file);
+      }
+    }
+  }
+
+  void check_cursors() {
+    for (const cursor_entry& c : m_opts.cursors) {
+      if (c.frames == 0) {
+        platform::cursor_image image;
+        if (!platform::load_cursor_file(c.file, 32, &image))
+          add(std::string(c.file) + ": not a cursor file the window can use");
+        continue;
+      }
+      e_engine::i_image* image = m_app->load_image(c.file, false);
+      if (!image) continue;  // the log names it
+      if (image->get_height() % uint32_t(c.frames) != 0)
+        add(std::string(c.file) + ": " + std::to_string(image->get_height()) + " rows of pixels do not make " +
+            std::to_string(c.frames) + " frames");
+      m_app->release_image(image);
+    }
+  }
+
+  // Every load the log calls BAD (a load's line can be broken by the
+  // loader's own lines before its verdict) and every line that says cannot.
+  void read_log(const std::string& path) {
+    std::istringstream log(test_support::read_file(path));
+    std::string line, pending;
+    while (std::getline(log, line)) {
+      const size_t at = line.find("> try loading");
+      if (at != std::string::npos) {
+        const size_t dots = line.find("....", at);
+        pending = line.substr(at, dots == std::string::npos ? std::string::npos : dots - at);
+      }
+      if (line.find("BAD") != std::string::npos) {
+        add("log: " + (pending.empty() ? line : pending + ".... BAD"));
+        pending.clear();
+      } else if (at == std::string::npos && line.find("annot") != std::string::npos &&
+                 line.find(".cpp, ") == std::string::npos) {  // a loader's own line before its BAD
+        add("log: " + line);
+      }
+    }
+  }
+
+  const options& m_opts;
+  result& m_out;
+  std::unique_ptr<e_engine::i_app> m_app;
+  std::unique_ptr<e_gui::s_gui_manager> m_mgr;
+  std::vector<language> m_languages;
+  std::vector<key_use> m_uses;
+};
+
+}  // namespace
+
+std::vector<key_use> keys_in_script(const std::string& file, const std::string& text) {
+  std::vector<key_use> out;
+  int line = 1;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n') {
+      ++line;
+      continue;
+    }
+    if (c == '#') {
+      while (i + 1 < text.size() && text[i + 1] != '\n') ++i;
+      continue;
+    }
+    if (c == '"' || c == '\'') {
+      std::string skipped;
+      if (!read_literal(text, i, skipped, line)) break;
+      --i;
+      continue;
+    }
+    if (!is_name_char(c) || (i > 0 && is_name_char(text[i - 1]))) continue;
+    size_t end = i;
+    while (end < text.size() && is_name_char(text[end])) ++end;
+    const std::string name = text.substr(i, end - i);
+    size_t open = end;
+    while (open < text.size() && (text[open] == ' ' || text[open] == '\t')) ++open;
+    i = end - 1;
+    if (open >= text.size() || text[open] != '(') continue;
+    for (const key_function& f : key_functions) {
+      if (name != f.name) continue;
+      const std::vector<argument> args = read_arguments(text, open, line);
+      if (size_t(f.argument) < args.size() && args[size_t(f.argument)].literal)
+        out.push_back({file, line, args[size_t(f.argument)].value, std::string(f.name) + "()"});
+    }
+  }
+  return out;
+}
+
+result check_game_folder(const options& opts) {
+  result out;
+  checker(opts, out).run();
+  return out;
+}
+
+}  // namespace data_check

@@ -1,0 +1,79 @@
+// The data check: runs the real engine over a game folder (the current
+// folder) and lists every fault of its data, each naming the file: a
+// catalogue resource that does not load, an object file that does not
+// build, a font an object names that no section loads, a character of a
+// text its font lacks, a text key that no language file holds, a cursor
+// picture that is not the strip the game registers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gui/i_gui_env.h"
+
+namespace data_check {
+
+// One use of a language text key in a data file.
+struct key_use {
+  std::string file;
+  int line = 0;  // 0 where the file has no lines to count (object files)
+  std::string key;
+  std::string what;  // the attribute or function that names it
+};
+
+// Attributes of object files whose values are text keys, as the widgets and
+// the game's classes read them.
+extern const std::vector<std::string> key_attributes;
+
+// Script functions that take a text key, with the key's argument position.
+struct key_function {
+  const char* name;
+  int argument;
+};
+extern const std::vector<key_function> key_functions;
+
+// Keys passed as plain string literals to the key functions of a Python
+// script; keys built at run time cannot be known and are not listed.
+std::vector<key_use> keys_in_script(const std::string& file, const std::string& text);
+
+// A cursor or icon picture the game registers: its file and its frames
+// (rows), or a Windows cursor file (frames 0).
+struct cursor_entry {
+  const char* file;
+  int frames;
+};
+
+// A resource the game's code asks for by name, and the section that must list it.
+struct named_resource {
+  const char* section;
+  const char* name;
+};
+
+struct options {
+  // The game's object factory; null builds with the GUI library's types only.
+  e_gui::object_creator creator = nullptr;
+  std::vector<cursor_entry> cursors;
+  std::vector<named_resource> resources;
+  // Animation sequences the game's code plays by name.
+  std::vector<std::string> sequences;
+  // Particle effects the game's code starts by name; each kind's image must load.
+  std::vector<std::string> effects;
+};
+
+struct result {
+  // The faults found, each a line naming its file; empty when the data is sound.
+  std::vector<std::string> problems;
+  // What was checked.
+  int sections = 0;
+  int resources = 0;
+  int object_files = 0;
+  int keys = 0;
+};
+
+// Starts the application and the GUI manager in the current folder (SDL's
+// dummy video and audio drivers must be chosen), reads "data\resource",
+// preloads every section, builds every object file under data/, checks the
+// keys, fonts and cursors, shuts down and reads the log.
+result check_game_folder(const options& opts);
+
+}  // namespace data_check

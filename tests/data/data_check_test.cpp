@@ -1,0 +1,158 @@
+// The data check itself: a small game folder with one fault of each kind
+// must give one line per fault, naming the file, and nothing for the sound
+// files beside them; and the text keys of scripts are found where a plain
+// literal names them.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/image_fixtures.h"
+#include "common/test_support.h"
+#include "data/data_check.h"
+
+namespace {
+
+std::string utf16_language(const std::u16string& lines) {
+  std::string out = "\xff\xfe";
+  for (char16_t c : lines) {
+    out += char(c & 0xFF);
+    out += char(c >> 8);
+  }
+  return out;
+}
+
+std::string lines(const std::vector<std::string>& problems) {
+  std::string out;
+  for (const std::string& p : problems) out += "  " + p + "\n";
+  return out;
+}
+
+struct BrokenGameFolder : ::testing::Test {
+  std::string dir, old_cwd;
+  void SetUp() override {
+    dir = test_support::temp_dir();
+    char buffer[4096];
+    if (getcwd(buffer, sizeof buffer)) old_cwd = buffer;
+    for (const char* sub : {"data/img", "data/fonts", "data/lang", "data/menu/script"})
+      std::filesystem::create_directories(dir + sub);
+    const std::string fixtures = std::string(AMB_SOURCE_DIR) + "/tests/fixtures/fonts/";
+    std::filesystem::copy_file(fixtures + "sans12.xml", dir + "data/fonts/sans12.xml");
+    std::filesystem::copy_file(fixtures + "sans12.tga", dir + "data/fonts/sans12.tga");
+    test_support::write_file(dir + "data/img/there.tga", test_support::write_tga(test_support::picture(8, 4), {}));
+    test_support::write_file(dir + "data/img/bad.cur", "not a cursor");
+    test_support::write_file(dir + "data/lang/en.txt",
+                             utf16_language(u"ok_key\tFine\r\naccent_key\tCaf\u00e9\r\n"));
+    test_support::write_file(dir + "data/resource.xml",
+                             "<game w=\"320\" h=\"240\" name=\"Broken\" lang_def=\"0\" txts_0=\"data\\lang\\en.txt\">"
+                             "<resource_sections><section>main"
+                             "<image>data\\img\\there.tga</image>"
+                             "<image>data\\img\\missing.tga</image>"
+                             "<font>data\\fonts\\sans12.xml</font>"
+                             "</section></resource_sections></game>");
+    const std::string text = "<text rect=\"0,20,0,0,100,20,100,0\" font=\"data\\fonts\\sans12.xml\" ";
+    test_support::write_file(dir + "data/menu/good.xml",
+                             "<object>screen<button img=\"data\\img\\there.tga\" font=\"data\\fonts\\sans12.xml\" "
+                             "key_text=\"ok_key\" key_text_tooltips=\"ok_key\">b</button></object>");
+    test_support::write_file(dir + "data/menu/bad_key.xml",
+                             "<object>screen" + text + "key_text=\"no_such_key\">t</text></object>");
+    test_support::write_file(dir + "data/menu/accent.xml",
+                             "<object>screen" + text + "key_text=\"accent_key\">t</text></object>");
+    test_support::write_file(dir + "data/menu/no_font.xml",
+                             "<object>screen<text font=\"data\\fonts\\absent.xml\">t</text></object>");
+    test_support::write_file(dir + "data/menu/empty.xml", "");
+    test_support::write_file(dir + "data/menu/script/loc.py",
+                             "import __quest__\n\ndef on_init_instance():\n"
+                             "    __quest__.add_task(\"t1\", \"ok_key\")\n"
+                             "    __quest__.add_task(\"t2\", \"missing_task_key\")\n");
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  void TearDown() override {
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("SDL_AUDIODRIVER");
+    if (!old_cwd.empty() && chdir(old_cwd.c_str()) != 0) ADD_FAILURE() << "cannot return to " << old_cwd;
+  }
+};
+
+}  // namespace
+
+TEST_F(BrokenGameFolder, EveryFaultIsReportedWithItsFileAndTheSoundFilesAreNot) {
+  data_check::options opts;
+  opts.cursors = {{"data\\img\\there.tga", 3}, {"data\\img\\bad.cur", 0}, {"data\\img\\there.tga", 2}};
+  opts.resources = {{"main", "data\\sound\\click.ogg"}, {"main", "data\\img\\there.tga"}};
+  opts.sequences = {"no_such_sequence"};
+  const data_check::result checked = data_check::check_game_folder(opts);
+  const std::vector<std::string>& problems = checked.problems;
+  EXPECT_EQ(checked.sections, 1);
+  EXPECT_EQ(checked.resources, 3);
+  EXPECT_EQ(checked.object_files, 4);  // the empty file is no object file
+  EXPECT_EQ(checked.keys, 6);  // two in good.xml, one in each broken file, two in the script
+
+  struct expected {
+    const char* file;
+    const char* fault;
+  };
+  const expected faults[] = {
+      {"data\\img\\missing.tga", "does not load"},
+      {"data/menu/bad_key.xml", "'no_such_key' (key_text of 'text t') is not in data\\lang\\en.txt"},
+      {"data/menu/accent.xml", "has no glyph U+00E9 for the text 'accent_key'"},
+      {"data/menu/no_font.xml", "names the font data\\fonts\\absent.xml, which no section loads"},
+      {"data/menu/empty.xml", "cannot be read"},
+      {"data/menu/script/loc.py:5", "'missing_task_key' (add_task())"},
+      {"data\\img\\there.tga", "4 rows of pixels do not make 3 frames"},
+      {"data\\img\\bad.cur", "not a cursor file"},
+      {"data/resource.xml", "does not list data\\sound\\click.ogg"},
+      {"no_such_sequence", "is in no animation set"},
+  };
+  for (const expected& f : faults) {
+    bool found = false;
+    for (const std::string& p : problems)
+      found |= p.find(f.file) != std::string::npos && p.find(f.fault) != std::string::npos;
+    EXPECT_TRUE(found) << f.file << ": " << f.fault << "\nreported:\n" << lines(problems);
+  }
+  for (const std::string& p : problems) EXPECT_EQ(p.find("good.xml"), std::string::npos) << p;
+  // The missing picture is named once by the section and once by the log; the
+  // rest once each.
+  EXPECT_EQ(problems.size(), std::size(faults) + 1) << lines(problems);
+}
+
+TEST_F(BrokenGameFolder, AnUnreadableCatalogueStopsTheCheckWithItsName) {
+  test_support::write_file(dir + "data/resource.xml", "<game w=\"320\">no height</game>");
+  const std::vector<std::string> problems = data_check::check_game_folder({}).problems;
+  ASSERT_FALSE(problems.empty());
+  EXPECT_EQ(problems.front(), "data/resource.xml: the catalogue cannot be read") << lines(problems);
+}
+
+TEST(ScriptKeys, PlainLiteralsAtTheKeyArgumentOfTheKeyFunctionsAreFound) {
+  struct row {
+    const char* source;
+    std::vector<std::string> keys;
+  };
+  const row rows[] = {
+      {"__quest__.add_task(\"t\", \"k1\")", {"k1"}},
+      {"mess_hero('hero_main', 'k2', 2.0)", {"k2"}},
+      {"mess_hero_modal(\"hero_main\", \"\"\"k3\"\"\", 1.0)", {"k3"}},
+      {"add_task(\n    name(1, \"x\"),\n    \"k5\")", {"k5"}},
+      {"mess_hero(\"h\", key, 1.0)", {}},
+      {"mess_hero(\"h\", \"a\" + b, 1.0)", {}},
+      {"mess_hero_rnd(\"h\", \"stem\", 1.0)", {}},
+      {"my_add_task(\"t\", \"k\")", {}},
+      {"# add_task(\"t\", \"commented\")", {}},
+      {"print(\"add_task('t', 'quoted')\")", {}},
+      {"add_task(\"t\")", {}},
+  };
+  for (const row& r : rows) {
+    std::vector<std::string> keys;
+    for (const auto& use : data_check::keys_in_script("s.py", r.source)) keys.push_back(use.key);
+    EXPECT_EQ(keys, r.keys) << r.source;
+  }
+  const auto uses = data_check::keys_in_script("s.py", "x = 1\n\n  mess_hero('h', 'k', 1)\n");
+  ASSERT_EQ(uses.size(), 1u);
+  EXPECT_EQ(uses[0].line, 3);
+  EXPECT_EQ(uses[0].what, "mess_hero()");
+}

@@ -1,0 +1,143 @@
+#include "game/base/save_interface.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/game_harness.h"
+#include "common/test_support.h"
+#include "engine/e_file.h"
+#include "engine/e_random.h"
+#include "gui/gui_serialisation.h"
+
+namespace {
+
+// A game in progress: "game_menu" with a location under it, and a user.
+struct SaveGame : ::testing::Test {
+  void SetUp() override {
+    game = h.load_xml("<object>game_menu<object>loc_1<object>door</object></object></object>");
+    ASSERT_NE(game, nullptr);
+    user = h.add_user(u"abc");
+    ASSERT_NE(user, nullptr);
+  }
+  std::string saves() const { return h.dir + "saves/"; }
+  bool exists(const std::string& name) const { return e_engine::file_exists((saves() + name).c_str()); }
+  // The name the next save takes: the draw the sequence gives next.
+  std::string next_name() {
+    h.reset_random();
+    const std::string name = save_file_name(user->get_name(), user->difficulty, user->location, rnd_range(1, 2000));
+    h.reset_random();
+    return name;
+  }
+
+  game_test::game_harness h;
+  e_gui::s_obj* game = nullptr;
+  s_user_struct* user = nullptr;
+};
+
+TEST(SaveName, HashesTheUserNameAndTheNumber) {
+  EXPECT_EQ(save_file_name(u"abc", 0, 0, 1), "save_1244710143.sav");
+  // The number is difficulty + location + draw, as decimal digits.
+  EXPECT_EQ(save_file_name(u"abc", 1, 3, 6), save_file_name(u"abc", 0, 0, 10));
+  EXPECT_NE(save_file_name(u"abc", 0, 0, 10), save_file_name(u"abc", 0, 0, 1));
+}
+
+TEST(SaveName, OnlySaveFileNamesBecomePaths) {
+  test_support::fake_app app;
+  app.set_user_folder_path("/home/u/");
+  EXPECT_EQ(save_file_path(&app, "save_1244710143.sav"), "/home/u/saves\\save_1244710143.sav");
+  for (const char* bad : {"", "save_.sav", "save_12345678901.sav", "save_1.sav.tmp", "save_-1.sav", "../save_1.sav",
+                          "save_1/../../x.sav", "SAVE_1.SAV", "save_1 .sav"})
+    EXPECT_EQ(save_file_path(&app, bad), "") << bad;
+}
+
+TEST_F(SaveGame, WritesTheGameUnderANewNameAndDropsTheOldFile) {
+  const std::string first = next_name();
+  ASSERT_TRUE(save_game(&g_save_enabled, h.env()));
+  EXPECT_EQ(user->get_save_name(), first);
+  ASSERT_TRUE(exists(first));
+
+  ASSERT_TRUE(save_game(&g_save_enabled, h.env()));
+  const std::string second = user->get_save_name();
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(exists(second));
+  EXPECT_FALSE(exists(first));
+
+  // The file holds "game_menu" with its subtree.
+  e_gui::s_obj* back = h.env()->load_object_tree((saves() + second).c_str());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->m_object_name, "game_menu");
+  ASSERT_NE(h.env()->get_child(back, "loc_1"), nullptr);
+  EXPECT_NE(h.env()->get_child(h.env()->get_child(back, "loc_1"), "door"), nullptr);
+  e_gui::s_serialisation::destroy_subtree(back);
+}
+
+TEST_F(SaveGame, NothingIsWrittenWhileSavingIsOff) {
+  g_save_enabled = 0;
+  EXPECT_FALSE(save_game(&g_save_enabled, h.env()));
+  EXPECT_EQ(user->get_save_name(), "");
+  EXPECT_FALSE(e_engine::file_exists(saves().c_str()));
+}
+
+TEST_F(SaveGame, AFailedWriteKeepsTheOldNameAndFile) {
+  // The first save takes the second draw, so the first is free for the blocked ones below.
+  rnd_next();
+  ASSERT_TRUE(save_game(&g_save_enabled, h.env()));
+  const std::string old = user->get_save_name();
+  const std::string old_bytes = test_support::read_file(saves() + old);
+  // The saves folder cannot take the file (a read-only folder does that for
+  // a player; the tests may run as root, so the place is taken instead), or
+  // the complete temporary file cannot be renamed to its name: what a kill
+  // between the write and the rename leaves is the same, the old save.
+  for (const char* blocked : {".tmp", ""}) {
+    SCOPED_TRACE(std::string("blocked: <name>") + blocked);
+    const std::string next = next_name();
+    ASSERT_EQ(mkdir((saves() + next + blocked).c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((saves() + next + blocked + "/keep").c_str(), 0755), 0);
+    EXPECT_FALSE(save_game(&g_save_enabled, h.env()));
+    EXPECT_EQ(user->get_save_name(), old);
+    EXPECT_EQ(test_support::read_file(saves() + old), old_bytes);
+    std::filesystem::remove_all(saves() + next + blocked);
+    EXPECT_FALSE(exists(next + ".tmp"));
+  }
+  EXPECT_NE(h.log().find("the last save stays"), std::string::npos);
+
+  // After a restart the profile names the old save, which loads.
+  ASSERT_TRUE(h.users().save());
+  s_user_mgr restarted(&h.app);
+  ASSERT_TRUE(restarted.load(h.users().s_profile_path.c_str()));
+  ASSERT_NE(restarted.get_active_user(), nullptr);
+  const std::string named = restarted.get_active_user()->get_save_name();
+  EXPECT_EQ(named, old);
+  e_gui::s_obj* back = h.env()->load_object_tree(save_file_path(&h.app, named).c_str());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->m_object_name, "game_menu");
+  e_gui::s_serialisation::destroy_subtree(back);
+}
+
+TEST_F(SaveGame, ANameAnotherUserHoldsIsDrawnAgain) {
+  const std::string taken = next_name();
+  s_user_struct* other = h.add_user(u"zed");
+  other->set_save_name(taken);
+  h.users().set_active_user(user);
+  h.reset_random();
+  ASSERT_TRUE(save_game(&g_save_enabled, h.env()));
+  EXPECT_NE(user->get_save_name(), taken);
+  EXPECT_EQ(other->get_save_name(), taken);
+  EXPECT_TRUE(exists(user->get_save_name()));
+}
+
+TEST_F(SaveGame, MissingPiecesAreLoggedNotAsserted) {
+  h.env()->delete_object(game);
+  h.step();
+  EXPECT_FALSE(save_game(&g_save_enabled, h.env()));
+  EXPECT_NE(h.log().find("no 'game_menu' under the root"), std::string::npos);
+  h.users().set_active_user(nullptr);
+  EXPECT_FALSE(save_game(&g_save_enabled, h.env()));
+  EXPECT_NE(h.log().find("no active user"), std::string::npos);
+  EXPECT_EQ(user->get_save_name(), "");
+}
+
+}  // namespace

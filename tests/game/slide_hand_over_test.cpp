@@ -1,0 +1,91 @@
+// The story slides of data/ between the main menu and the in-game interface
+// of data/: a new game gets a fresh interface, a saved one comes back as it
+// was saved.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/game_harness.h"
+#include "common/work_folder.h"
+#include "game/base/hero_object.h"
+#include "game/base/save_interface.h"
+#include "game/screens/menu_game_interface.h"
+#include "game/screens/screens_creators.h"
+#include "gui/gui_serialisation.h"
+#include "quest/quest_game.h"
+
+namespace {
+
+using game_test::game_harness;
+
+e_gui::s_obj* game_types(const char* type_name, e_gui::i_gui_env* env) {
+  for (auto create : {create_main_menu_object, create_game_menu_object, create_slide_menu_object, create_hero_object,
+                      quest_game::create_object})
+    if (e_gui::s_obj* made = create(type_name, env)) return made;
+  return new e_gui::s_obj(env);
+}
+
+// The game's data folder as the working folder, a player on location 1.
+struct game {
+  game() {
+    h.set_fallback_creator(&game_types);
+    h.add_user(u"Wren", 0)->profile_initialised = 1;
+  }
+  // The slides (from data/ unless open), clicked through once the location is ready.
+  s_menu_game_interface* play_slides(s_menu_slide* slides = nullptr) {
+    if (!slides) slides = dynamic_cast<s_menu_slide*>(h.load_data("data/menu/slide_menu.xml"));
+    if (!slides) return nullptr;
+    const int steps = h.step_until([&] {
+      if (h.find("slide_menu") != slides) return true;
+      if (slides->is_ready) h.press(512, 300);
+      return false;
+    });
+    return steps < 0 ? nullptr : h.find_as<s_menu_game_interface>("game_menu");
+  }
+  bool becomes_active(s_menu_game_interface* ui) {
+    return h.step_until([&] { return h.active_screen() == ui; }, 2000) >= 0;
+  }
+
+  game_harness h;
+  test_support::work_folder folder{AMB_SOURCE_DIR};
+};
+
+TEST(SlideHandOver, PlayInTheMainMenuLeadsThroughTheSlidesToAFreshInterface) {
+  game g;
+  auto* menu = dynamic_cast<s_menu_main*>(g.h.load_data("data/menu/main_menu.xml"));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_GE(g.h.step_until([&] { return g.h.active_screen() == menu; }), 0);
+  const float* play = g.h.find("main_menu/btn_play")->m_frame.corners;
+  const float x = (play[0] + play[6]) / 2, y = (play[1] + play[3]) / 2;
+  g.h.move(x, y);
+  g.h.step();
+  g.h.press(x, y);
+  ASSERT_GE(g.h.step_until([&] { return g.h.find("slide_menu") != nullptr; }), 0);
+  s_menu_game_interface* ui = g.play_slides(g.h.find_as<s_menu_slide>("slide_menu"));
+  ASSERT_NE(ui, nullptr);
+  ASSERT_NE(ui->p_scene, nullptr);
+  EXPECT_EQ(ui->p_scene->m_object_name, "loc_1");
+  EXPECT_TRUE(g.becomes_active(ui));
+  EXPECT_TRUE(g.h.messages().empty());
+}
+
+TEST(SlideHandOver, ASavedGameComesBackAsItWasSaved) {
+  game g;
+  auto* first = dynamic_cast<s_menu_game_interface*>(g.h.load_data("data/menu/game_menu.xml"));
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(g.becomes_active(first));
+  first->f_hint_left = 42.5f;
+  ASSERT_TRUE(save_game(&g_save_enabled, g.h.env()));
+  g.h.env()->detach_object(first);
+  e_gui::s_serialisation::destroy_subtree(first);
+
+  s_menu_game_interface* ui = g.play_slides();
+  ASSERT_NE(ui, nullptr);
+  EXPECT_EQ(ui->f_hint_left, 42.5f);
+  ASSERT_NE(ui->p_scene, nullptr);
+  EXPECT_EQ(ui->p_scene->m_object_name, "loc_1");
+  EXPECT_TRUE(g.becomes_active(ui));
+  EXPECT_NE(g.h.log().find("game restored from"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,285 @@
+#include "game/base/user_mgr.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/fake_app.h"
+#include "common/test_support.h"
+#include "engine/e_file.h"
+#include "game/base/save_interface.h"
+
+namespace {
+
+const char corrupted[] = "profile.dat was corrupted.\nSaved data was lost.";
+
+// "profile.dat" bytes built here field by field, apart from the code under test.
+struct profile_bytes {
+  std::string bytes;
+
+  void u32(uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes += char(v >> (8 * i));
+  }
+  void f32(float v) {
+    uint32_t u;
+    std::memcpy(&u, &v, 4);
+    u32(u);
+  }
+  // 20 units; a name of 20 units has no terminator.
+  void name(const std::u16string& n) {
+    for (size_t i = 0; i < 20; ++i) {
+      const char16_t c = i < n.size() ? n[i] : 0;
+      bytes += char(c & 0xFF);
+      bytes += char(c >> 8);
+    }
+  }
+  profile_bytes& header(uint32_t tag, uint32_t count, const std::u16string& active, uint32_t windowed = 0,
+                        float music = 0.7f, float sound = 0.5f) {
+    u32(tag);
+    u32(count);
+    name(active);
+    u32(windowed);
+    u32(1);
+    f32(music);
+    f32(sound);
+    return *this;
+  }
+  profile_bytes& user(const std::u16string& n, int32_t location = 0, int32_t bookmark = 0,
+                      const std::string& save = "") {
+    name(n);
+    for (int32_t v : {1, 0, location, 2, bookmark, 3}) u32(uint32_t(v));
+    std::string field = save;
+    field.resize(1024, '\0');
+    bytes += field;
+    return *this;
+  }
+};
+
+struct UserMgr : ::testing::Test {
+  void SetUp() override {
+    dir = test_support::temp_dir();
+    app.set_user_folder_path(dir);
+    path = dir + "profile.dat";
+    test_support::clear_messages();
+  }
+  std::vector<std::string> messages() const {
+    std::vector<std::string> out;
+    for (const auto& m : test_support::messages()) out.push_back(m.text);
+    return out;
+  }
+  std::string dir, path;
+  test_support::fake_app app;
+};
+
+TEST_F(UserMgr, FirstStartIsQuietAndWritesTheDefaultHeader) {
+  s_user_mgr mgr(&app);
+  EXPECT_FALSE(mgr.load(path.c_str()));
+  EXPECT_TRUE(messages().empty());
+  ASSERT_TRUE(mgr.save());
+  std::string golden = std::string("\x09\0\0\0\0\0\0\0", 8) + std::string(40, '\0');
+  golden += std::string("\0\0\0\0\x01\0\0\0\x33\x33\x33\x3f\0\0\0\x3f", 16);
+  ASSERT_EQ(golden.size(), 64u);
+  EXPECT_EQ(test_support::read_file(path), golden);
+}
+
+TEST_F(UserMgr, ThreeUsersRoundTripInTableOrder) {
+  std::vector<std::u16string> table_order;
+  {
+    s_user_mgr mgr(&app);
+    mgr.load(path.c_str());
+    for (const char16_t* name : {u"abc", u"Борис", u"nineteen_units_long"}) ASSERT_TRUE(mgr.add_user(name));
+    s_user_struct* boris = mgr.find_user(u"Борис");
+    boris->profile_initialised = 1;
+    boris->difficulty = 1;
+    boris->location = 3;
+    boris->tutorial = 2;
+    boris->bookmarks[0] = 4;
+    boris->bookmarks[1] = 7;
+    boris->set_save_name("save_42.sav");
+    mgr.set_active_user(boris);
+    mgr.m_header.windowed = 1;
+    mgr.m_header.custom_cursors = 0;
+    mgr.m_header.music_volume = 0.25f;
+    ASSERT_TRUE(mgr.save());
+    for (const auto& entry : mgr.get_users()) table_order.push_back(entry.first);
+  }
+  const std::string bytes = test_support::read_file(path);
+  ASSERT_EQ(bytes.size(), 64u + 3 * 1088u);
+
+  s_user_mgr back(&app);
+  ASSERT_TRUE(back.load(path.c_str()));
+  EXPECT_TRUE(messages().empty());
+  ASSERT_EQ(back.get_users().size(), 3u);
+  EXPECT_EQ(back.m_header.user_count, 3u);
+  EXPECT_EQ(back.m_header.windowed, 1u);
+  EXPECT_EQ(back.m_header.custom_cursors, 0u);
+  EXPECT_EQ(back.m_header.music_volume, 0.25f);
+  EXPECT_EQ(back.m_header.sound_volume, 0.5f);
+  const s_user_struct* boris = back.get_active_user();
+  ASSERT_NE(boris, nullptr);
+  EXPECT_EQ(boris->get_name(), u"Борис");
+  EXPECT_EQ(name_of(back.m_header.active_user), u"Борис");
+  EXPECT_EQ(boris->profile_initialised, 1);
+  EXPECT_EQ(boris->difficulty, 1);
+  EXPECT_EQ(boris->location, 3);
+  EXPECT_EQ(boris->tutorial, 2);
+  EXPECT_EQ(boris->bookmarks[0], 4);
+  EXPECT_EQ(boris->bookmarks[1], 7);
+  EXPECT_EQ(boris->get_save_name(), "save_42.sav");
+  EXPECT_NE(back.find_user(u"nineteen_units_long"), nullptr);
+
+  // The records follow the writer's table order.
+  for (size_t i = 0; i < table_order.size(); ++i) {
+    std::u16string stored;
+    for (size_t u = 0; u < 20; ++u) {
+      const size_t at = 64 + i * 1088 + 2 * u;
+      const char16_t c = char16_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8);
+      if (!c) break;
+      stored += c;
+    }
+    EXPECT_EQ(stored, table_order[i]) << "record " << i;
+  }
+}
+
+TEST_F(UserMgr, DamagedFiles) {
+  const std::string valid = profile_bytes().header(9, 1, u"abc", 1, 0.25f).user(u"abc").bytes;
+  struct row {
+    const char* what;
+    std::string bytes;
+    bool result;
+    bool message;
+    uint32_t windowed;  // the header in effect afterwards
+    float music;
+    size_t users;
+    uint32_t user_count;
+    const char16_t* active;  // null: no active user
+  } rows[] = {
+      {"0 bytes", "", false, false, 0, 0.7f, 0, 0, nullptr},
+      {"63 bytes", valid.substr(0, 63), false, true, 0, 0.7f, 0, 0, nullptr},
+      {"tag 8", profile_bytes().header(8, 1, u"abc", 1).user(u"abc").bytes, false, true, 0, 0.7f, 0, 0, nullptr},
+      {"size + 1", valid + '\0', false, true, 1, 0.25f, 0, 1, nullptr},
+      {"duplicate name", profile_bytes().header(9, 3, u"abc").user(u"abc").user(u"bob").user(u"abc", 2).bytes, true,
+       false, 0, 0.7f, 2, 2, u"abc"},
+      {"unknown active user", profile_bytes().header(9, 1, u"zed").user(u"abc").bytes, false, true, 0, 0.7f, 1, 1,
+       nullptr},
+      {"last user deleted", profile_bytes().header(9, 0, u"abc").bytes, true, false, 0, 0.7f, 0, 0, nullptr},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    test_support::clear_messages();
+    std::remove((path + ".bad").c_str());
+    test_support::write_file(path, r.bytes);
+    s_user_mgr mgr(&app);
+    EXPECT_EQ(mgr.load(path.c_str()), r.result);
+    EXPECT_EQ(messages(), r.message ? std::vector<std::string>{corrupted} : std::vector<std::string>{});
+    EXPECT_EQ(mgr.m_header.windowed, r.windowed);
+    EXPECT_EQ(mgr.m_header.music_volume, r.music);
+    EXPECT_EQ(mgr.get_users().size(), r.users);
+    EXPECT_EQ(mgr.m_header.user_count, r.user_count);
+    if (r.active) {
+      ASSERT_NE(mgr.get_active_user(), nullptr);
+      EXPECT_EQ(mgr.get_active_user()->get_name(), r.active);
+    } else {
+      EXPECT_EQ(mgr.get_active_user(), nullptr);
+    }
+    // A file the load refused is kept before the next write replaces it.
+    EXPECT_EQ(test_support::read_file(path + ".bad"), r.message ? r.bytes : std::string());
+  }
+}
+
+TEST_F(UserMgr, ValuesOutOfRangeAreMendedOnRead) {
+  profile_bytes p;
+  p.header(9, 2, u"abc", 7, NAN, 3.0f);
+  p.user(u"abc", 9, -4, "..\\..\\profile\\profile.dat");
+  p.user(u"twenty_units_no_end!", 5, 2, "save_77.sav");
+  test_support::write_file(path, p.bytes);
+  s_user_mgr mgr(&app);
+  std::string log = test_support::logged([&] { EXPECT_TRUE(mgr.load(path.c_str())); });
+  EXPECT_EQ(mgr.m_header.windowed, 0u);
+  EXPECT_EQ(mgr.m_header.music_volume, 0.7f);
+  EXPECT_EQ(mgr.m_header.sound_volume, 1.0f);
+  const s_user_struct* abc = mgr.find_user(u"abc");
+  ASSERT_NE(abc, nullptr);
+  EXPECT_EQ(abc->location, 0);
+  EXPECT_EQ(abc->bookmarks[0], 0);
+  EXPECT_EQ(abc->get_save_name(), "");
+  // The name without terminator keeps 19 units; location 5 (closing slides) stands.
+  const s_user_struct* cut = mgr.find_user(u"twenty_units_no_end");
+  ASSERT_NE(cut, nullptr);
+  EXPECT_EQ(cut->location, 5);
+  EXPECT_EQ(cut->bookmarks[0], 2);
+  EXPECT_EQ(cut->get_save_name(), "save_77.sav");
+  EXPECT_NE(log.find("location 9, set to 0"), std::string::npos) << log;
+  EXPECT_NE(log.find("names no save file"), std::string::npos) << log;
+}
+
+TEST_F(UserMgr, AddUserRefusesTakenAndOverlongNames) {
+  s_user_mgr mgr(&app);
+  ASSERT_TRUE(mgr.add_user(u"abc"));
+  ASSERT_TRUE(mgr.add_user(u"Анна"));
+  struct row {
+    std::u16string name;
+    bool added;
+  } rows[] = {
+      {u"ABC", false},      {u"aBc", false},   {u"АННА", false},  {u"аннА", false},
+      {u"abd", true},       {u"", false},      {std::u16string(19, u'x'), true},
+      {std::u16string(20, u'y'), false},       {std::u16string(u"a\0b", 3), false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(std::string(r.name.begin(), r.name.end()));
+    const size_t before = mgr.get_users().size();
+    EXPECT_EQ(mgr.add_user(r.name), r.added);
+    EXPECT_EQ(mgr.get_users().size(), before + (r.added ? 1 : 0));
+    if (r.added) {
+      EXPECT_EQ(mgr.get_active_user(), mgr.find_user(r.name));
+      EXPECT_EQ(name_of(mgr.m_header.active_user), r.name);
+    }
+  }
+  // Lookups are exact: only the stored spelling is found.
+  EXPECT_EQ(mgr.find_user(u"ABC"), nullptr);
+  EXPECT_NE(mgr.find_user(u"abc"), nullptr);
+}
+
+TEST_F(UserMgr, RemovingAUserDeletesItsSaveAndLeavesNoActiveUser) {
+  s_user_mgr mgr(&app);
+  mgr.load(path.c_str());
+  ASSERT_TRUE(mgr.add_user(u"abc"));
+  mgr.get_active_user()->set_save_name("save_5.sav");
+  ASSERT_EQ(mkdir((dir + "saves").c_str(), 0755), 0);
+  test_support::write_file(dir + "saves/save_5.sav", "game");
+  test_support::write_file(dir + "saves/save_6.sav", "another user's game");
+
+  EXPECT_FALSE(mgr.remove_user(u"ABC"));
+  EXPECT_TRUE(mgr.remove_user(u"abc"));
+  EXPECT_EQ(mgr.get_active_user(), nullptr);
+  EXPECT_EQ(name_of(mgr.m_header.active_user), u"");
+  EXPECT_FALSE(e_engine::file_exists((dir + "saves/save_5.sav").c_str()));
+  EXPECT_TRUE(e_engine::file_exists((dir + "saves/save_6.sav").c_str()));
+
+  // What the game then writes loads again without a word.
+  ASSERT_TRUE(mgr.save());
+  s_user_mgr back(&app);
+  EXPECT_TRUE(back.load(path.c_str()));
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(back.get_users().size(), 0u);
+}
+
+TEST_F(UserMgr, AFailedWriteKeepsTheOldFileAndSaysSo) {
+  s_user_mgr mgr(&app);
+  mgr.load(path.c_str());
+  ASSERT_TRUE(mgr.add_user(u"abc"));
+  ASSERT_TRUE(mgr.save());
+  const std::string old = test_support::read_file(path);
+  ASSERT_TRUE(mgr.add_user(u"bob"));
+  // The temporary file's place is taken by a folder: the write cannot start.
+  ASSERT_EQ(mkdir((path + ".tmp").c_str(), 0755), 0);
+  std::string log = test_support::logged([&] { EXPECT_FALSE(mgr.save()); });
+  EXPECT_NE(log.find("> cannot write the user profiles: " + path), std::string::npos) << log;
+  EXPECT_EQ(test_support::read_file(path), old);
+}
+
+}  // namespace
