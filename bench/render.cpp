@@ -8,6 +8,7 @@
 // timed to the end of drawing).
 // Usage: bench_render [frames] [--sprites=50,200,...] [--particles=1000,4000,...]
 //                     [--save=folder]  (every renderer's whole frame as BMP)
+//                     [--threads=n]    (the banded device's threads; 0, the default: all cores)
 //                     [--ours]         (our device alone, for profiling)
 #include <GL/gl.h>
 #include <SDL.h>
@@ -410,6 +411,7 @@ struct options {
   std::vector<int> particles = {1000, 4000, 16000};
   std::string save_to;
   bool ours_only = false;
+  int threads = 0;
 };
 
 options parse(int argc, char** argv) {
@@ -420,6 +422,7 @@ options parse(int argc, char** argv) {
     else if (a.rfind("--particles=", 0) == 0) o.particles = counts(argv[i] + 12);
     else if (a.rfind("--save=", 0) == 0) o.save_to = a.substr(7);
     else if (a == "--ours") o.ours_only = true;
+    else if (a.rfind("--threads=", 0) == 0) o.threads = std::max(0, std::atoi(argv[i] + 10));
     else o.frames = std::max(1, std::atoi(argv[i]));
   }
   return o;
@@ -430,7 +433,7 @@ struct contest {
   ours_on one, all;
   std::unique_ptr<peer> linear, nearest;
 
-  contest(const scene& sc, bool with_peers) : one(sc, 1), all(sc, 0) {
+  contest(const scene& sc, bool with_peers, int threads) : one(sc, 1), all(sc, threads) {
     if (!with_peers) return;
     linear = std::make_unique<peer>(sc, SDL_ScaleModeLinear);
     nearest = std::make_unique<peer>(sc, SDL_ScaleModeNearest);
@@ -458,7 +461,7 @@ int main(int argc, char** argv) {
   const int frames = opt.frames;
   const bool peers = !opt.ours_only;
   scene sc;
-  contest c(sc, peers);
+  contest c(sc, peers, opt.threads);
   if (peers && !c.linear->renderer) {
     std::printf("SDL software renderer unavailable: %s\n", SDL_GetError());
     return 1;
