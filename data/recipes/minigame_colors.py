@@ -17,9 +17,8 @@ Places in pixels of the 1024 x 768 screen, top-left corners:
 Each roller's six positions are numbered 1 to 6 round the drum; between two
 positions the drum is seen turning (the frames join up across their edges).
 
-  data/img/fx/sand.tga  16 x 16  a grain of golden sand, the particle of the effect
-                                 "sand_elems" (data/menu/effects/sand.xml), which bursts
-                                 over a painting when it comes together
+A painting that comes together throws up the effect "sand_elems"
+(data/menu/effects/minigames.xml, its grain drawn in data/recipes/levels.py).
 
 Sounds: data/sound/minigame/colg_chelk.ogg (a roller turns), colg_composite.ogg (a
 painting comes together).
@@ -210,12 +209,6 @@ def back(cr, cell):
         rounded_rect(cr, kx - 8, KNOB_Y - 8, KNOB_W + 16, KNOB_H + 16, 8)
         fill_path(cr, hex("#1a100a"), preserve=True)
         stroke_path(cr, BRASS_DARK, 2)
-
-
-@picture("data/img/fx/sand.tga", 16, 16)
-def sand_grain(cr, cell):
-    cr.arc(8, 8, 6, 0, 2 * math.pi)
-    fill_path(cr, radial(6.5, 6.5, 0, 7, [(0, hex("#fff0b0")), (0.6, hex("#e0b050")), (1, alpha(hex("#a07020"), 0))]))
 
 
 @mockup("the colour game: the lantern shows the poppy with its green light still out of place")
