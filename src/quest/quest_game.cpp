@@ -19,7 +19,8 @@
 namespace quest_game {
 
 struct s_game::tool {
-  const char* cursor;
+  const char* name;    // its cursor, and the action a press with it is judged by
+  const char* action_state;
   const char* sound;   // played when a press with the tool is held back
   const char* effect;  // started at the cursor when the press is delivered
   uint8_t s_game::*flag;
@@ -31,15 +32,15 @@ struct s_game::tool {
 namespace {
 
 // Tested in this order wherever "the active tool" is asked for.
-const s_game::tool brush_tool = {"brush",           "data\\sound\\quest\\q_brush.ogg", "dust_portion",
-                                 &s_game::brush_on, &s_game::btn_brush,                &s_game::btn_brush_blocked,
-                                 &s_game::obj_brush};
-const s_game::tool hummer_tool = {"hummer",           "data\\sound\\quest\\q_hammer.ogg", "hummer",
-                                  &s_game::hummer_on, &s_game::btn_hummer,                &s_game::btn_hummer_blocked,
-                                  &s_game::obj_hummer};
-const s_game::tool spade_tool = {"spade",           "data\\sound\\quest\\q_spade.ogg", "dust_portion",
-                                 &s_game::spade_on, &s_game::btn_spade,                &s_game::btn_spade_blocked,
-                                 &s_game::obj_spade};
+const s_game::tool brush_tool = {"brush",           "on_user_brush",      "data\\sound\\quest\\q_brush.ogg",
+                                 "dust_portion",    &s_game::brush_on,    &s_game::btn_brush,
+                                 &s_game::btn_brush_blocked, &s_game::obj_brush};
+const s_game::tool hummer_tool = {"hummer",           "on_user_hummer",      "data\\sound\\quest\\q_hammer.ogg",
+                                  "hummer",           &s_game::hummer_on,    &s_game::btn_hummer,
+                                  &s_game::btn_hummer_blocked, &s_game::obj_hummer};
+const s_game::tool spade_tool = {"spade",           "on_user_spade",      "data\\sound\\quest\\q_spade.ogg",
+                                 "dust_portion",    &s_game::spade_on,    &s_game::btn_spade,
+                                 &s_game::btn_spade_blocked, &s_game::obj_spade};
 
 const char* const snd_loose = "data\\sound\\quest\\q_loose.ogg";
 const char* const glint_effect = "glint";
@@ -55,6 +56,10 @@ e_engine::s_point screen_centre(const e_gui::s_obj& obj) {
 }
 
 }  // namespace
+
+std::string s_game::level_key(const char* stem, const std::string& name) const {
+  return std::to_string(location) + "_" + stem + name;
+}
 
 // ---------------------------------------------------------------------------
 // Life
@@ -270,6 +275,33 @@ bool s_game::on_child_event(e_gui::s_obj* sender, int code, intptr_t param) {
     case msg_hero_registers:
       if (auto* hero = dynamic_cast<s_hero_object*>(sender)) add_hero(hero);
       return true;
+    case msg_level_close:
+      if (sender) activate_minigame(false, sender->m_object_name);
+      return true;
+    case msg_level_first_shown:
+      if (sender) {
+        say(level_key("m_first_open_", sender->m_object_name));
+        // The level's own tutorial starts with its first showing.
+        const std::string name = "tutorial_" + sender->m_object_name;
+        if (auto* t = dynamic_cast<s_tutorial_object*>(p_env->get_child(sender, name.c_str()))) start_tutorial(t);
+      }
+      break;
+    case msg_level_first_hidden:
+      if (sender) say(level_key("m_first_hide_", sender->m_object_name));
+      break;
+    case msg_level_first_hidden_passed:
+      if (sender) say(level_key("m_first_hide_win_", sender->m_object_name));
+      break;
+    case msg_heroes_dialog_end:
+      invoke_on_end_heros_dialog(dialog_key);
+      return true;
+    case msg_object_brushed:
+      if (auto* obj = dynamic_cast<s_game_object*>(sender)) {
+        // Brushed away: it disappears and counts as the tool applied.
+        change_state_gobj(std::string(), obj->go);
+        right_applyed();
+      }
+      break;
     default:
       break;
   }
@@ -414,13 +446,21 @@ const s_game::tool* s_game::active_tool() const {
   return nullptr;
 }
 
+bool s_game::tool_action(std::string& action, std::string& state) const {
+  const tool* t = active_tool();
+  if (!t) return false;
+  action = t->name;
+  state = t->action_state;
+  return true;
+}
+
 void s_game::set_brush(bool on, bool fly_back) { set_tool(brush_tool, on, fly_back); }
 void s_game::set_hummer(bool on, bool fly_back) { set_tool(hummer_tool, on, fly_back); }
 void s_game::set_spade(bool on, bool fly_back) { set_tool(spade_tool, on, fly_back); }
 
 void s_game::set_tool(const tool& t, bool on, bool fly_back) {
   if (on) {
-    if (app) app->set_cursor(t.cursor);
+    if (app) app->set_cursor(t.name);
     this->*t.flag = 1;
     enable_tool(t, false);
     return;
