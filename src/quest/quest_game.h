@@ -293,6 +293,9 @@ class s_game : public s_game_script,
   s_game_object* find_state_object(const std::string& name, const std::string& state, int line);
   // The group, or null after "Cannot find initiated object".
   s_group_object* need_gobj(const std::string& name, int line);
+  // The tool or the held item was applied: right_applyed (the item goes
+  // back to its cell) and right_applyed_no_return (it stays on the mouse).
+  void applied(bool back_to_cell);
   // The guide "hero_main" says the key.
   void say(const std::string& key);
   // "<location>_<stem><name>": the guide's text keys of a level.

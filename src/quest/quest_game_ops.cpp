@@ -100,14 +100,20 @@ void s_game::on_game_object_mouse_down(s_game_object* obj) {
   s_game_object* focus = lit ? lit : obj;
   const std::string glow_state = lit ? lit->gst : std::string();
   const std::string target_action = focus->go_action;
-  const s_group_object* group = obj->get_group();
-  const std::string group_name = group ? group->name : obj->go;
-  const std::string state = group && group->current ? group->current->gst : std::string();
+  // The pressed object's group and its state as the callback finds them (a
+  // last brush stroke has taken the state away).
+  std::string group_name, state;
+  auto take_group = [&] {
+    const s_group_object* group = obj->get_group();
+    group_name = group ? group->name : obj->go;
+    state = group && group->current ? group->current->gst : std::string();
+  };
 
   switch (result) {
     case click_take:
       play_once(app, obj->gdsnd.empty() ? snd_take : obj->gdsnd);
       p_env->clear_focus(focus);
+      take_group();
       if (lit)
         invoke_on_m_down_glow(glow_state, std::string(), std::string());
       else
@@ -120,6 +126,7 @@ void s_game::on_game_object_mouse_down(s_game_object* obj) {
       else if (!with_tool)
         play_once(app, item_sound);
       p_env->clear_focus(focus);
+      take_group();
       if (lit)
         invoke_on_m_down_glow(glow_state, action, action_state);
       else
@@ -539,9 +546,20 @@ void s_game::start_emmiter_spr_gobj(const std::string& name, const std::string& 
 // ---------------------------------------------------------------------------
 // The inventory panel
 
-void s_game::right_applyed() { not_yet(*this, "right_applyed"); }
+void s_game::right_applyed() { applied(true); }
 
-void s_game::right_applyed_no_return() { not_yet(*this, "right_applyed_no_return"); }
+void s_game::right_applyed_no_return() { applied(false); }
+
+void s_game::applied(bool back_to_cell) {
+  if (is_drop_timer_armed()) return;
+  if (brush_on || hummer_on || spade_on) {
+    // The tool is put away once the drop timer has run out.
+    drop_delay = drop_left = drop_time;
+    return;
+  }
+  (void)back_to_cell;
+  not_yet(*this, "right_applyed with an item");
+}
 
 void s_game::attach_to_mouse_gobj(const std::string&, int32_t) { not_yet(*this, "attach_to_mouse_gobj"); }
 

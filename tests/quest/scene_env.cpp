@@ -33,43 +33,48 @@ std::string call(const char* name, const A&... args) {
 
 }  // namespace
 
+void test_scene::callback(const std::string& record) {
+  calls.push_back(record);
+  if (react) react(record);
+}
+
 void test_scene::on_game_object_mouse_down(quest_game::s_game_object* obj) {
   judged.push_back(obj->m_object_name);
   scene_without_script::on_game_object_mouse_down(obj);
 }
 
 void test_scene::invoke_on_change_sublevel(const std::string& action, const std::string& sublevel) {
-  calls.push_back(call("on_change_sublevel", action, sublevel));
+  callback(call("on_change_sublevel", action, sublevel));
 }
 
 void test_scene::invoke_on_m_down_game_object(const std::string& group, const std::string& state) {
-  calls.push_back(call("on_m_down_game_object", group, state));
+  callback(call("on_m_down_game_object", group, state));
 }
 
 void test_scene::invoke_on_m_down_obj_obj(const std::string& group, const std::string& state,
                                           const std::string& action, const std::string& action_state) {
-  calls.push_back(call("on_m_down_obj_obj", group, state, action, action_state));
+  callback(call("on_m_down_obj_obj", group, state, action, action_state));
 }
 
 void test_scene::invoke_on_activate_minigame(const std::string& action) {
-  calls.push_back(call("on_activate_minigame", action));
+  callback(call("on_activate_minigame", action));
 }
 
 void test_scene::invoke_on_m_down_glow(const std::string& glow_state, const std::string& action,
                                        const std::string& action_state) {
-  calls.push_back(call("on_m_down_glow", glow_state, action, action_state));
+  callback(call("on_m_down_glow", glow_state, action, action_state));
 }
 
 void test_scene::invoke_on_mess_hero(const std::string& hero, const std::string& key, bool shown) {
-  calls.push_back(call("on_mess_hero", hero, key, shown ? "1" : "0"));
+  callback(call("on_mess_hero", hero, key, shown ? "1" : "0"));
 }
 
 void test_scene::invoke_on_connections_obj(const std::string& name, const std::string& target) {
-  calls.push_back(call("on_connections_obj", name, target));
+  callback(call("on_connections_obj", name, target));
 }
 
 void test_scene::invoke_on_end_heros_dialog(const std::string& key) {
-  calls.push_back(call("on_end_heros_dialog", key));
+  callback(call("on_end_heros_dialog", key));
 }
 
 void test_scene::mess_hero(const std::string& hero, const std::string& key, float duration) {
@@ -97,6 +102,8 @@ e_gui::s_obj* scene_types(const char* type_name, e_gui::i_gui_env* env) {
 
 scene_harness::scene_harness(const std::string& room_objects, int32_t difficulty) {
   add_user(u"Ann", 0, difficulty);
+  // A key without text has none, as in the game.
+  app.missing_text_is_null = true;
   add_picture("solid", 40, 40);
   // A ring: its middle is transparent.
   widget_test::pixel_image* ring = add_picture("ring", 40, 40, false);
@@ -164,6 +171,7 @@ scene_harness::scene_harness(const std::string& room_objects, int32_t difficulty
   // Over the scene, clear of every object the tests place.
   move(512.0f, 740.0f);
   step();
+  scene->calls.clear();
 }
 
 scene_harness::~scene_harness() {

@@ -8,6 +8,7 @@
 // asked to judge instead of judging them.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,6 +49,11 @@ class test_scene : public game_test::scene_without_script {
 
   std::vector<std::string> judged;  // the objects whose presses were judged
   std::vector<std::string> calls;
+  // Run with each callback's record, as the script's reaction to it.
+  std::function<void(const std::string&)> react;
+
+ private:
+  void callback(const std::string& record);
 };
 
 // The scene's and the guide's creators, then a plain object for any other
