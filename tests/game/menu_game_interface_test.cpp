@@ -115,7 +115,9 @@ std::string interface_xml(const std::string& leave_out = "") {
       {"obj_brush", "<quest_game_uniobject " + rect(0, 0, 40, 40) + ">obj_brush</quest_game_uniobject>"},
       {"obj_hummer", "<quest_game_uniobject " + rect(0, 0, 40, 40) + ">obj_hummer</quest_game_uniobject>"},
       {"obj_spade", "<quest_game_uniobject " + rect(0, 0, 40, 40) + ">obj_spade</quest_game_uniobject>"},
-      {"panel_objects", "<quest_object_panel_game " + rect(200, 690, 700, 760) + ">panel_objects</quest_object_panel_game>"},
+      {"panel_objects", "<quest_object_panel_game " + rect(200, 690, 700, 760) + ">panel_objects<text>txt_cnt_1</text>"
+                        "<text>txt_cnt_2</text><text>txt_cnt_3</text><text>txt_cnt_4</text><text>txt_cnt_5</text>"
+                        "</quest_object_panel_game>"},
       {"btnLeft", "<button " + rect(150, 700, 190, 750) + ">btnLeft</button>"},
       {"btnRight", "<button " + rect(710, 700, 750, 750) + ">btnRight</button>"},
       {"txt_title", "<text " + rect(300, 10, 700, 50) + ">txt_title</text>"},

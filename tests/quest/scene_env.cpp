@@ -117,7 +117,10 @@ scene_harness::scene_harness(const std::string& room_objects, int32_t difficulty
   for (const char* effect : {"glint", "dust_portion", "hummer", "shelf_item"}) add_effect(effect);
 
   ui = add_parent("game_menu");
-  load_xml("<quest_object_panel_game " + rect(200, 690, 700, 760) + ">panel_objects</quest_object_panel_game>", ui);
+  load_xml("<quest_object_panel_game " + rect(200, 690, 700, 760) +
+               ">panel_objects<text>txt_cnt_1</text><text>txt_cnt_2</text><text>txt_cnt_3</text>"
+               "<text>txt_cnt_4</text><text>txt_cnt_5</text></quest_object_panel_game>",
+           ui);
   e_gui::s_obj* tools = load_xml("<object>tools"
            "<button " + rect(910, 110, 1010, 190) + ">btnBrush</button>"
            "<button " + rect(910, 110, 1010, 190) + ">btnBrushBlocked</button>"
