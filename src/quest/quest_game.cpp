@@ -14,6 +14,7 @@
 #include "gui/o_common.h"
 #include "minigames/base_level.h"
 #include "quest/quest_object_panel.h"
+#include "quest/quest_task_panel.h"
 #include "quest/quest_tutorial.h"
 
 namespace quest_game {
@@ -85,13 +86,12 @@ bool s_game::init_object(bool restored) {
   glow.name = glow_name;
   panel = p_parent ? dynamic_cast<s_game_object_panel*>(p_env->get_child(p_parent, "panel_objects")) : nullptr;
   if (panel) panel->scene = this;
-  task_panel = p_parent ? p_env->get_child(p_parent, "panel_tasks") : nullptr;
-  if (!task_panel) {
+  e_gui::s_obj* tasks = p_parent ? p_env->get_child(p_parent, "panel_tasks") : nullptr;
+  task_panel = dynamic_cast<s_game_task_panel*>(tasks);
+  if (!task_panel)
     write_log("> scene '%s': no task list 'panel_tasks' beside it, tasks are not shown\n", m_object_name.c_str());
-  } else if (!task_panel->b_initialised) {
-    // Once only: a second fresh start would build its lines again.
-    task_panel->init_object(restored);
-  }
+  // Once only: a second fresh start would build its lines again.
+  if (tasks && !tasks->b_initialised) tasks->init_object(restored);
   if (!s_game_navi::init(restored, this)) {
     show_msg("Cannot initiate game navi '%s'", m_object_name.c_str());
     return false;
@@ -397,18 +397,15 @@ void s_game::stop_ambient_snd(s_base_level* level, const std::string& name) {
 // Tasks: the task list "panel_tasks" of the interface
 
 void s_game::add_task(const std::string& name, const std::string& key) {
-  write_log("> scene '%s': task '%s' (%s) not shown, the task list is not built yet\n", m_object_name.c_str(),
-            name.c_str(), key.c_str());
+  if (task_panel) task_panel->add_task(name, key);
 }
 
 void s_game::del_task(const std::string& name) {
-  write_log("> scene '%s': task '%s' not removed, the task list is not built yet\n", m_object_name.c_str(),
-            name.c_str());
+  if (task_panel) task_panel->del_task(name);
 }
 
 void s_game::enable_task(const std::string& name, bool flag) {
-  write_log("> scene '%s': task '%s' not %s, the task list is not built yet\n", m_object_name.c_str(), name.c_str(),
-            flag ? "enabled" : "disabled");
+  if (task_panel) task_panel->enable_task(name, flag ? 1 : 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -524,6 +521,7 @@ e_gui::s_obj* create_object(const char* type_name, e_gui::i_gui_env* env) {
   if (e_gui::s_obj* obj = e_gui::create_named<s_game>("quest_game", type_name, env)) return obj;
   if (e_gui::s_obj* obj = e_gui::create_named<s_game_object_panel>("quest_object_panel_game", type_name, env))
     return obj;
+  if (e_gui::s_obj* obj = create_task_object(type_name, env)) return obj;
   if (e_gui::s_obj* obj = create_level_object(type_name, env)) return obj;
   if (e_gui::s_obj* obj = e_gui::create_named<s_game_object>("quest_game_object", type_name, env)) return obj;
   if (e_gui::s_obj* obj = e_gui::create_named<s_game_object>("quest_game_object_glow", type_name, env)) return obj;

@@ -52,20 +52,22 @@
 #include "quest/quest_group.h"
 #include "quest/quest_navi.h"
 #include "quest/quest_object.h"
+#include "quest/quest_object_panel.h"
 #include "quest/quest_script.h"
 
 class s_tutorial_object;
 
 namespace quest_game {
 
-class s_game_object_panel;
+class s_game_task_panel;
 
 class s_game : public s_game_script,
                public s_game_navi,
                public s_hero_listener,
                public s_game_object_listener,
                public s_listener_unical,
-               public s_diary_listener {
+               public s_diary_listener,
+               public s_panel_scene {
  public:
   // Timer start values.
   static constexpr float tool_time = 0.3f;
@@ -200,9 +202,9 @@ class s_game : public s_game_script,
   // A tool on (its cursor, its flag, its button disabled) or off (the held
   // press dropped, cursor "arrow"; the sprite flies from the cursor back to
   // the button, or the button is enabled at once; 11007 with 2 up).
-  void set_brush(bool on, bool fly_back);
-  void set_hummer(bool on, bool fly_back);
-  void set_spade(bool on, bool fly_back);
+  void set_brush(bool on, bool fly_back) override;
+  void set_hummer(bool on, bool fly_back) override;
+  void set_spade(bool on, bool fly_back) override;
   // The glint's countdown starts again from its period.
   void restart_glint() { glint_left = glint_period; }
   // The glint's candidates: the current objects of the groups, then the
@@ -224,7 +226,9 @@ class s_game : public s_game_script,
   // Kind 0: the object completed its target (target's group and state);
   // kind 1: it was placed at a point.
   void on_connection_end(const std::string& name, const std::string& target, int32_t kind,
-                         const std::string& target_state);
+                         const std::string& target_state) override;
+  // s_panel_scene: whether a change of sub-level runs.
+  bool is_sublevel_changing() override { return is_changing(); }
   // The object name of the level (s_base_level) the group's current object
   // lies in; "" without a current object or a level above it.
   std::string get_group_level(const std::string& group) const;
@@ -242,8 +246,7 @@ class s_game : public s_game_script,
   float drop_delay = 0.0f;
   float drop_left = 0.0f;
   s_game_object_panel* panel = nullptr;  // "panel_objects", not owned
-  // "panel_tasks", not owned; its class comes with the task list.
-  e_gui::s_obj* task_panel = nullptr;
+  s_game_task_panel* task_panel = nullptr;  // "panel_tasks", not owned
   s_group_object glow;
   e_engine::i_app* app = nullptr;
   e_gui::s_button* btn_brush = nullptr;
@@ -296,6 +299,9 @@ class s_game : public s_game_script,
   // The tool or the held item was applied: right_applyed (the item goes
   // back to its cell) and right_applyed_no_return (it stays on the mouse).
   void applied(bool back_to_cell);
+  // What an object does as it starts a flight from the scene: track 0,
+  // "q_begin_fly", the animation once and "brush_dust" at its centre.
+  void start_flight_show(s_game_object* obj, const char* anim);
   // The guide "hero_main" says the key.
   void say(const std::string& key);
   // "<location>_<stem><name>": the guide's text keys of a level.
@@ -331,6 +337,7 @@ class s_game : public s_game_script,
 };
 
 // "quest_game" (the scene), "quest_object_panel_game" (the inventory panel),
+// "quest_task_panel_game" and "quest_task" (the task list and its lines),
 // "quest_level" (a plain sub-level), "quest_game_object" and
 // "quest_game_object_glow" (a scene object), "quest_game_object_fly" (a
 // wandering one), "quest_game_uniobject" (a tool sprite); null for any other

@@ -25,7 +25,11 @@ const char* const snd_take = "data\\sound\\quest\\q_obj.ogg";
 const char* const snd_item_applied = "data\\sound\\quest\\q_obj_to_obj.ogg";
 const char* const snd_loose = "data\\sound\\quest\\q_loose.ogg";
 const char* const snd_win = "data\\sound\\quest\\q_level_win.ogg";
+const char* const snd_begin_fly = "data\\sound\\quest\\q_begin_fly.ogg";
 const char* const wrong_click_stem = "m_error_click_";
+constexpr float anim_rate = 100.0f;
+// The player's answer to the tutorial dialog: no tutorial.
+constexpr int32_t tutorial_declined = 2;
 constexpr float guide_seconds = 2.0f;
 // The source named in the hero message.
 const char* const ops_source = "quest_game_ops.cpp";
@@ -33,10 +37,6 @@ const char* const ops_source = "quest_game_ops.cpp";
 // The point where the hint shows the tool buttons.
 constexpr float tool_hint_x = 975.0f;
 constexpr float tool_hint_y = 50.0f;
-
-void not_yet(const s_game& scene, const char* operation) {
-  write_log("> scene '%s': %s not yet\n", scene.m_object_name.c_str(), operation);
-}
 
 bool has_text(e_engine::i_app* app, const std::string& key) { return app && app->get_text(key.c_str()); }
 
@@ -419,13 +419,24 @@ void s_game::delete_gobj(const std::string& name) {
 void s_game::change_state_gobj(const std::string& state, const std::string& name) {
   s_group_object* group = need_gobj(name, __LINE__);
   if (!group) return;
-  not_yet(*this, "change_state_gobj in the panel");
+  if (panel) {
+    if (panel->held && panel->held->go == name) {
+      panel->release_held();
+      panel->remove_item(name);
+    } else if (state.empty()) {
+      panel->remove_item(name);
+    }
+  }
   group->set_state(state);
   if (!state.empty()) say(std::to_string(location) + "_mess_change_" + name + "__" + state);
 }
 
-void s_game::change_state_gobj_in_panel(const std::string&, const std::string&) {
-  not_yet(*this, "change_state_gobj_in_panel");
+void s_game::change_state_gobj_in_panel(const std::string& state, const std::string& name) {
+  s_group_object* group = need_gobj(name, __LINE__);
+  if (!group || !group->current) return;
+  s_game_object* old_obj = group->current;
+  group->set_state(state);
+  if (group->current && panel) panel->replace_item(old_obj, group->current);
 }
 
 void s_game::enable_hint(const std::string& name, const std::string& state, int32_t flag) {
@@ -457,7 +468,7 @@ void s_game::set_cnt_to_collect(const std::string& name, const std::string& stat
   s_group_object* group = need_gobj(name, __LINE__);
   if (!group) return;
   if (s_game_object* obj = group->find_state(state)) obj->set_counts(found, needed);
-  not_yet(*this, "set_cnt_to_collect's panel counters");
+  if (panel) panel->refresh_counters();
 }
 
 void s_game::get_center_gobj(const std::string& name, e_engine::s_point* point) {
@@ -557,18 +568,73 @@ void s_game::applied(bool back_to_cell) {
     drop_delay = drop_left = drop_time;
     return;
   }
-  (void)back_to_cell;
-  not_yet(*this, "right_applyed with an item");
+  s_game_object* item = panel ? panel->held : nullptr;
+  if (!item) return;
+  --item->found;
+  --item->needed;
+  panel->refresh_counters();
+  if (item->found == 0) {
+    // Used up: it leaves the panel and the mouse and disappears.
+    change_state_gobj(std::string(), item->go);
+    item->fly_t = 1.0f;
+  } else if (back_to_cell) {
+    panel->release_held();
+    item->fly_t = 1.0f;
+    item->move_center_to(item->panel_pos.x, item->panel_pos.y);
+  }
 }
 
-void s_game::attach_to_mouse_gobj(const std::string&, int32_t) { not_yet(*this, "attach_to_mouse_gobj"); }
+void s_game::attach_to_mouse_gobj(const std::string& name, int32_t flag) {
+  if (!panel) return;
+  if (!flag) return panel->release_held();
+  // The panel names a group without a current object itself.
+  if (s_group_object* group = find_gobj(name)) panel->hold_item(group->current);
+}
 
-void s_game::attach_to_panel_gobj(const std::string&, int32_t) { not_yet(*this, "attach_to_panel_gobj"); }
+void s_game::start_flight_show(s_game_object* obj, const char* anim) {
+  obj->i_track = 0;
+  play_once(app, snd_begin_fly);
+  p_env->play_anim(obj, 1.0f, anim, e_engine::anim_once, anim_rate);
+  p_env->start_emmiter(&obj->m_center, "brush_dust");
+}
 
-void s_game::attach_gobj_to_gobj(const std::string&, const std::string&) { not_yet(*this, "attach_gobj_to_gobj"); }
+void s_game::attach_to_panel_gobj(const std::string& name, int32_t mode) {
+  s_group_object* group = need_gobj(name, __LINE__);
+  if (!group) return;
+  if (mode == 0) {
+    if (panel) panel->remove_item(group->name);
+    return;
+  }
+  s_game_object* obj = group->current;
+  if (!obj) return;
+  obj->move_center_to(group->pos.x, group->pos.y);
+  if (!panel) return;
+  if (panel->contains(obj)) return panel->refresh_cells();
+  if (mode == 1) start_flight_show(obj, "quest_object_finded");
+  obj->in_cells = 1;
+  panel->add_item(obj);
+  if (mode != 2) return;
+  // Straight into its cell.
+  obj->fly_t = 1.0f;
+  obj->move_center_to(obj->panel_pos.x, obj->panel_pos.y);
+  p_env->start_emmiter(&obj->m_center, "eff_get_item");
+}
 
-void s_game::attach_gobj_to_coord(const e_engine::s_point&, const std::string&) {
-  not_yet(*this, "attach_gobj_to_coord");
+void s_game::attach_gobj_to_gobj(const std::string& target, const std::string& name) {
+  s_group_object* group = need_gobj(name, __LINE__);
+  if (!group || !group->current) return;
+  s_game_object* obj = group->current;
+  obj->move_center_to(group->pos.x, group->pos.y);
+  start_flight_show(obj, "quest_object_to_object");
+  if (panel) panel->connect_to_item(target, obj);
+}
+
+void s_game::attach_gobj_to_coord(const e_engine::s_point& point, const std::string& name) {
+  s_group_object* group = need_gobj(name, __LINE__);
+  if (!group || !group->current) return;
+  s_game_object* obj = group->current;
+  obj->move_center_to(group->pos.x, group->pos.y);
+  if (panel) panel->connect_to_point(point, obj);
 }
 
 // ---------------------------------------------------------------------------
@@ -626,9 +692,19 @@ void s_game::start_dialog_heroes_delay(const std::string& first, const std::stri
 // ---------------------------------------------------------------------------
 // Tutorial, diary
 
-void s_game::start_tutorial(e_gui::s_obj*) { not_yet(*this, "start_tutorial"); }
+void s_game::start_tutorial(e_gui::s_obj* obj) {
+  restart_glint();
+  const s_user_struct* user = g_user_mgr ? g_user_mgr->get_active_user() : nullptr;
+  if ((user && user->tutorial == tutorial_declined) || tutorial) return;
+  auto* t = dynamic_cast<s_tutorial_object*>(obj);
+  // A tutorial without steps is refused: it would hold every judged press.
+  if (t && t->start()) tutorial = t;
+}
 
-void s_game::stop_tutorial() { not_yet(*this, "stop_tutorial"); }
+void s_game::stop_tutorial() {
+  if (s_tutorial_object* t = tutorial.get()) t->stop();
+  tutorial = nullptr;
+}
 
 void s_game::open_item_diary(int32_t index) {
   if (!increment_bookmark_counter(index)) return;

@@ -17,7 +17,6 @@
 #include "quest/animal_fly.h"
 #include "quest/animal_spider.h"
 #include "quest/quest_game.h"
-#include "quest/quest_task_panel.h"
 #include "quest/quest_tutorial.h"
 
 namespace {
@@ -42,7 +41,6 @@ const e_gui::object_creator game_creators[] = {
     &create_credits_menu_object,
     &create_diary_object,
     &quest_game::create_object,
-    &quest_game::create_task_object,
     &create_tutorial_object,
     &connect_game::create_object,
     &triangle_game::create_object,
