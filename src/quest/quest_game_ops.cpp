@@ -677,8 +677,8 @@ void s_game::start_dialog_heroes(const std::string& first, const std::string& se
   start_dialog_heroes_delay(first, second, dialogue, dialog_time);
 }
 
-void s_game::start_dialog_heroes_delay(const std::string& first, const std::string& second,
-                                       const std::string& dialogue, float delay) {
+void s_game::start_dialog_heroes_delay(const std::string& first, const std::string& second, const std::string& dialogue,
+                                       float delay) {
   dialog_key = first + "_" + second + "_" + dialogue + "_";
   dialog_first = first;
   dialog_second = second;

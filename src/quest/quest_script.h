@@ -48,10 +48,11 @@ class s_game_script : public s_quest_menu_basic, public i_scene_ops {
   // The group's name and the state name of its current object ("" for none).
   virtual void invoke_on_m_down_game_object(const std::string& group, const std::string& state);
   virtual void invoke_on_m_down_obj_obj(const std::string& group, const std::string& state, const std::string& action,
-                                const std::string& action_state);
+                                        const std::string& action_state);
   virtual void invoke_on_activate_minigame(const std::string& action);
   // When the action or its state is empty, both go as "".
-  virtual void invoke_on_m_down_glow(const std::string& glow_state, const std::string& action, const std::string& action_state);
+  virtual void invoke_on_m_down_glow(const std::string& glow_state, const std::string& action,
+                                     const std::string& action_state);
   // The hero's object name and the key of the message it shows.
   virtual void invoke_on_mess_hero(const std::string& hero, const std::string& key, bool shown);
   virtual void invoke_on_connections_obj(const std::string& name, const std::string& target);

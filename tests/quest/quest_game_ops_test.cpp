@@ -2,8 +2,6 @@
 // text and their order, by click result, tool or item in hand and glow
 // mode), the heroes' dialogue, the hint search, and the script's
 // operations on sub-levels, objects, states, heroes and the diary.
-#include "quest/quest_game.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +13,9 @@
 #include "common/test_support.h"
 #include "game/base/diary_bookmarks.h"
 #include "game/base/game_codes.h"
+#include "quest/quest_game.h"
 #include "quest/quest_object_panel.h"
+#include "quest/quest_tutorial.h"
 #include "scene_env.h"
 
 namespace {
@@ -169,8 +169,8 @@ struct dialogue_room {
   s_hero_object* cat = nullptr;
 
   dialogue_room() {
-    cat = dynamic_cast<s_hero_object*>(
-        h.load_xml("<hero>cat<hero_baloon>c1<text>txt</text></hero_baloon></hero>", h.ui));
+    cat =
+        dynamic_cast<s_hero_object*>(h.load_xml("<hero>cat<hero_baloon>c1<text>txt</text></hero_baloon></hero>", h.ui));
     h.scene->add_hero(cat);
   }
   // The player presses the modal balloon on screen away.
@@ -182,8 +182,7 @@ struct dialogue_room {
 
 TEST(SceneDialogue, LinesAlternateSkipWhatHasNoTextAndTheEndIsReportedOnce) {
   dialogue_room d;
-  for (const char* line : {"1_1", "1_2", "2_2"})
-    d.h.app.texts[std::string("hero_main_cat_gate_") + line] = u"words";
+  for (const char* line : {"1_1", "1_2", "2_2"}) d.h.app.texts[std::string("hero_main_cat_gate_") + line] = u"words";
   d.h.scene->calls.clear();
   d.h.scene->start_dialog_heroes("hero_main", "cat", "gate");
   EXPECT_EQ(d.h.scene->dialog_key, "hero_main_cat_gate_");
@@ -508,6 +507,214 @@ TEST(SceneOps, WinningAndDiaryItemsAreReportedToTheInterface) {
   EXPECT_EQ(h.ui->codes(), std::vector<int>({msg_diary_updated, msg_location_won}));
   EXPECT_TRUE(h.played("data\\sound\\quest\\q_level_win.ogg"));
   EXPECT_TRUE(h.messages().empty());
+}
+
+// ---------------------------------------------------------------------------
+// The inventory panel
+
+// A coin of two pieces, a purse waiting for two coins, a bent coin state.
+std::string panel_room() {
+  return object_xml("quest_game_object", "coin", 100, 100, 140, 140,
+                    "go=\"coin\" ga=\"1\" gm=\"1\" g_cnt_find=\"2\" g_cnt_finded=\"2\"") +
+         object_xml("quest_game_object", "coin_bent", 100, 100, 140, 140, "go=\"coin\" gst=\"bent\"") +
+         object_xml("quest_game_object", "purse", 300, 100, 340, 140,
+                    "go=\"purse\" ga=\"1\" gm=\"1\" g_cnt_find=\"2\" g_cnt_finded=\"1\"");
+}
+
+struct panel_room_env {
+  scene_harness h{panel_room()};
+  quest_game::s_game_object_panel* panel = h.scene->panel;
+  s_game_object* coin = h.object("coin");
+
+  panel_room_env() {
+    for (const char* effect : {"brush_dust", "eff_get_item", "eff_end_connection"}) h.add_effect(effect);
+  }
+  // The coin in its cell, then on the mouse.
+  void hold_coin() {
+    h.scene->attach_to_panel_gobj("coin", 2);
+    h.scene->attach_to_mouse_gobj("coin", 1);
+  }
+};
+
+TEST(ScenePanel, AnAppliedItemLosesAPieceAndGoesBackOrStaysOrIsUsedUp) {
+  const struct row {
+    const char* what;
+    int32_t found;
+    bool no_return;
+    int32_t found_after;
+    bool held_after, listed_after;
+  } rows[] = {
+      {"two pieces", 2, false, 1, false, true},
+      {"two pieces, no return", 2, true, 1, true, true},
+      {"the last piece", 1, false, 0, false, false},
+      {"the last piece, no return", 1, true, 0, false, false},
+  };
+  for (const row& r : rows) {
+    panel_room_env e;
+    e.coin->found = e.coin->needed = r.found;
+    e.hold_coin();
+    ASSERT_EQ(e.panel->held, e.coin) << r.what;
+    e.coin->move_center_to(500.0f, 500.0f);  // on the mouse
+    if (r.no_return)
+      e.h.scene->right_applyed_no_return();
+    else
+      e.h.scene->right_applyed();
+    EXPECT_EQ(e.coin->found, r.found_after) << r.what;
+    EXPECT_EQ(e.coin->needed, r.found_after) << r.what;
+    EXPECT_EQ(e.panel->held == e.coin, r.held_after) << r.what;
+    EXPECT_EQ(e.panel->contains(e.coin), r.listed_after) << r.what;
+    if (!r.listed_after) {
+      EXPECT_EQ(e.h.scene->find_gobj("coin")->current, nullptr) << r.what;
+      EXPECT_EQ(e.coin->i_show_state, show_state_hiding) << r.what;
+    } else if (!r.held_after) {
+      // Back in its cell at once.
+      EXPECT_EQ(e.coin->fly_t, 1.0f) << r.what;
+      EXPECT_EQ(e.coin->m_center.x, e.coin->panel_pos.x) << r.what;
+    }
+    EXPECT_TRUE(e.h.scene->calls.empty()) << r.what;  // no guide text
+  }
+  // With a tool in hand only the drop timer starts, and once.
+  panel_room_env e;
+  e.h.scene->dispatch_event(msg_take_hummer, 0);
+  e.h.scene->right_applyed();
+  EXPECT_TRUE(e.h.scene->is_drop_timer_armed());
+  e.h.step(5);
+  const float left = e.h.scene->drop_left;
+  e.h.scene->right_applyed_no_return();
+  EXPECT_EQ(e.h.scene->drop_left, left);
+}
+
+TEST(ScenePanel, AnObjectGoesIntoThePanelByItsMode) {
+  const struct row {
+    int32_t mode;
+    bool sound, flies;
+    size_t dust, got;  // the effects "brush_dust" and "eff_get_item"
+  } rows[] = {{1, true, true, 1, 0}, {2, false, false, 0, 1}, {3, false, true, 0, 0}};
+  for (const row& r : rows) {
+    panel_room_env e;
+    e.h.scene->attach_to_panel_gobj("coin", r.mode);
+    EXPECT_TRUE(e.panel->contains(e.coin)) << r.mode;
+    EXPECT_EQ(e.coin->in_cells, 1) << r.mode;
+    EXPECT_EQ(e.h.played("data\\sound\\quest\\q_begin_fly.ogg"), r.sound) << r.mode;
+    EXPECT_EQ(e.coin->fly_t != 1.0f, r.flies) << r.mode;
+    EXPECT_EQ(e.h.effects("brush_dust").size(), r.dust) << r.mode;
+    EXPECT_EQ(e.h.effects("eff_get_item").size(), r.got) << r.mode;
+    if (!r.flies) {
+      EXPECT_EQ(e.coin->m_center.x, e.panel->cells[0].x);
+      EXPECT_EQ(e.coin->m_center.y, e.panel->cells[0].y);
+    }
+    // Listed already: the cells are only laid out again.
+    e.h.scene->attach_to_panel_gobj("coin", 2);
+    EXPECT_EQ(e.h.effects("eff_get_item").size(), r.got) << r.mode;
+    EXPECT_EQ(e.panel->items.size(), 1u);
+    // Mode 0 takes it out.
+    e.h.scene->attach_to_panel_gobj("coin", 0);
+    EXPECT_FALSE(e.panel->contains(e.coin)) << r.mode;
+  }
+}
+
+TEST(ScenePanel, StateChangesReachTheHeldAndTheListedItem) {
+  {
+    panel_room_env e;
+    e.hold_coin();
+    e.h.scene->set_cnt_to_collect("coin", "coin", 1, 3);
+    EXPECT_EQ(e.panel->cells[0].counter->m_text, u"1/3");
+    // The item on the mouse changes its state: it is let go and leaves.
+    e.h.scene->change_state_gobj("bent", "coin");
+    EXPECT_EQ(e.panel->held, nullptr);
+    EXPECT_FALSE(e.panel->contains(e.coin));
+    EXPECT_EQ(e.h.scene->find_gobj("coin")->current, e.h.object("coin_bent"));
+  }
+  // A listed item changes its state in its cell.
+  panel_room_env f;
+  f.h.scene->attach_to_panel_gobj("coin", 2);
+  f.h.scene->change_state_gobj_in_panel("bent", "coin");
+  ASSERT_EQ(f.panel->items.size(), 1u);
+  EXPECT_EQ(f.panel->items[0], f.h.object("coin_bent"));
+  EXPECT_EQ(f.coin->in_panel, 0);
+}
+
+TEST(ScenePanel, ConnectionsEndWithTheGuidesCommentAndTheScriptsCallback) {
+  {
+    panel_room_env e;
+    e.h.app.texts["1_mess_collected_purse_purse"] = u"The purse is full";
+    e.h.scene->attach_to_panel_gobj("purse", 2);
+    e.h.scene->attach_gobj_to_gobj("purse", "coin");
+    EXPECT_TRUE(e.h.played("data\\sound\\quest\\q_begin_fly.ogg"));
+    ASSERT_GT(e.h.step_until([&] { return !e.panel->contains(e.coin); }, 200), 0);
+    EXPECT_EQ(e.h.object("purse")->found, 2);
+    EXPECT_EQ(e.h.scene->find_gobj("coin")->current, nullptr);
+    EXPECT_EQ(e.h.scene->calls,
+              strings({"say 1_mess_collected_purse_purse", "on_mess_hero(hero_main,1_mess_collected_purse_purse,1)",
+                       "on_connections_obj(coin,purse)"}));
+  }
+  panel_room_env f;
+  f.h.scene->attach_gobj_to_coord(e_engine::s_point{500.0f, 300.0f}, "coin");
+  ASSERT_GT(f.h.step_until([&] { return !f.panel->contains(f.coin); }, 200), 0);
+  EXPECT_EQ(f.coin->m_center.x, 500.0f);
+  EXPECT_EQ(f.h.scene->calls, strings({"on_connections_obj(coin,)"}));
+  // A tool's flight puts it away, without a word.
+  f.h.scene->calls.clear();
+  f.h.scene->dispatch_event(msg_take_spade, 0);
+  f.h.scene->on_connection_end("spade", "", 1, "");
+  EXPECT_FALSE(f.h.scene->is_spade_active());
+  EXPECT_NE(f.h.scene->btn_spade->get_state(), e_gui::s_button::state_disabled);
+  EXPECT_TRUE(f.h.scene->calls.empty());
+}
+
+TEST(ScenePanel, ARightPressPutsTheCarriedItemBack) {
+  panel_room_env e;
+  e.hold_coin();
+  e.h.mouse_down(512.0f, 600.0f, 1);
+  EXPECT_EQ(e.panel->held, nullptr);
+  EXPECT_TRUE(e.panel->contains(e.coin));
+  // And a press on the item's target judges it with the item.
+  e.hold_coin();
+  e.h.scene->on_game_object_mouse_down(e.h.object("purse"));
+  EXPECT_EQ(e.h.scene->calls.front(), "rnd hero_main m_error_click_");
+}
+
+// ---------------------------------------------------------------------------
+// Tutorial
+
+TEST(SceneTutorial, ALevelsTutorialStartsWithItsFirstShowingOnceAndOnlyWithSteps) {
+  scene_harness h;
+  const std::string two_steps =
+      "<tutorial>tutorial_room<tutorial_task>s1</tutorial_task>"
+      "<tutorial_task>s2</tutorial_task></tutorial>";
+  auto* t = dynamic_cast<s_tutorial_object*>(h.load_xml(two_steps, h.room));
+  auto* other = dynamic_cast<s_tutorial_object*>(
+      h.load_xml("<tutorial>other<tutorial_task>s1</tutorial_task></tutorial>", h.scene));
+  auto* empty = dynamic_cast<s_tutorial_object*>(h.load_xml("<tutorial>empty</tutorial>", h.scene));
+  ASSERT_TRUE(t && other && empty);
+  h.room->on_child_event(h.room, msg_level_first_shown, 0);
+  EXPECT_EQ(h.scene->calls, strings({"say 1_m_first_open_room"}));
+  EXPECT_EQ(h.scene->tutorial.get(), t);
+  EXPECT_EQ(t->step_index, 0);
+  // One at a time.
+  h.scene->start_tutorial(other);
+  EXPECT_EQ(h.scene->tutorial.get(), t);
+  EXPECT_EQ(other->step_index, -1);
+  h.scene->stop_tutorial();
+  EXPECT_EQ(h.scene->tutorial.get(), nullptr);
+  EXPECT_EQ(t->step_index, -1);
+  // One without steps is refused and holds nothing.
+  h.scene->start_tutorial(empty);
+  EXPECT_EQ(h.scene->tutorial.get(), nullptr);
+  EXPECT_EQ(h.messages(), strings({"Check cnt tasks for tutorial:empty"}));
+  h.scene->start_tutorial(other);
+  EXPECT_EQ(h.scene->tutorial.get(), other);
+  // The running tutorial may go with its level: the scene forgets it.
+  h.env()->delete_object(other);
+  h.env()->flush_deleted();
+  EXPECT_EQ(h.scene->tutorial.get(), nullptr);
+  h.step();
+  // A player who declined the tutorial gets none.
+  h.scene->start_tutorial(t);
+  h.scene->stop_tutorial();
+  h.users().get_active_user()->tutorial = 2;
+  h.scene->start_tutorial(t);
+  EXPECT_EQ(h.scene->tutorial.get(), nullptr);
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "quest/quest_tutorial.h"
+
 namespace scene_test {
 
 std::string rect(float x0, float y0, float x1, float y1) {
@@ -95,6 +97,7 @@ void test_scene::mess_hero_rnd(const std::string& hero, const std::string& stem,
 e_gui::s_obj* scene_types(const char* type_name, e_gui::i_gui_env* env) {
   if (e_gui::s_obj* obj = quest_game::create_object(type_name, env)) return obj;
   if (e_gui::s_obj* obj = create_hero_object(type_name, env)) return obj;
+  if (e_gui::s_obj* obj = create_tutorial_object(type_name, env)) return obj;
   auto* obj = new e_gui::s_obj(env);
   obj->m_type_name = type_name;
   return obj;

@@ -56,8 +56,8 @@ class test_scene : public game_test::scene_without_script {
   void callback(const std::string& record);
 };
 
-// The scene's and the guide's creators, then a plain object for any other
-// type name.
+// The scene's, the guide's and the tutorial's creators, then a plain object
+// for any other type name.
 e_gui::s_obj* scene_types(const char* type_name, e_gui::i_gui_env* env);
 
 // "rect" of the screen rectangle (x0, y0)-(x1, y1), as an attribute.
