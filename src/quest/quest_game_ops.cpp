@@ -38,7 +38,11 @@ const char* const ops_source = "quest_game_ops.cpp";
 constexpr float tool_hint_x = 975.0f;
 constexpr float tool_hint_y = 50.0f;
 
-bool has_text(e_engine::i_app* app, const std::string& key) { return app && app->get_text(key.c_str()); }
+// An empty text counts as none, as the guide shows none.
+bool has_text(e_engine::i_app* app, const std::string& key) {
+  const char16_t* text = app ? app->get_text(key.c_str()) : nullptr;
+  return text && *text;
+}
 
 void play_once(e_engine::i_app* app, const std::string& sound) {
   if (app) app->play_sound(sound.c_str(), false);
