@@ -263,6 +263,12 @@ bool game_harness::played(const std::string& sound) const {
   return std::find(names.begin(), names.end(), sound) != names.end();
 }
 
+size_t game_harness::times_played(const std::string& sound) const {
+  size_t n = 0;
+  for (const auto& s : app.sounds) n += s.name == sound ? 1 : 0;
+  return n;
+}
+
 std::vector<std::string> game_harness::messages() const {
   std::vector<std::string> out;
   for (const auto& m : test_support::messages()) out.push_back(m.text);

@@ -155,6 +155,8 @@ class game_harness {
   // Records.
   std::vector<std::string> sound_names() const;
   bool played(const std::string& sound) const;
+  // How many times the sound was played.
+  size_t times_played(const std::string& sound) const;
   std::vector<std::string> messages() const;  // message box texts since the harness was made
   std::string log() const;                    // the log file so far
 

@@ -19,11 +19,18 @@
 #include "game/screens/menu_slide.h"
 #include "gui/o_obj.h"
 #include "minigames/chain_game.h"
+#include "minigames/choice_game.h"
+#include "minigames/color_game.h"
 #include "minigames/connect_game.h"
+#include "minigames/difference_game.h"
+#include "minigames/fiftheen_game.h"
+#include "minigames/gears_game.h"
 #include "minigames/ident_game.h"
 #include "minigames/miner_game.h"
+#include "minigames/picmove_game.h"
+#include "minigames/totem_game.h"
+#include "minigames/triangle_game.h"
 #include "quest/quest_game.h"
-#include "quest/quest_task_panel.h"
 #include "quest/quest_tutorial.h"
 #include "quest/animal_bird.h"
 #include "quest/animal_fish.h"
@@ -40,13 +47,16 @@ namespace {
 e_gui::s_obj* interim_factory(const char* type_name, e_gui::i_gui_env* env) {
   if (e_gui::s_obj* scene = game_test::create_scene_without_script(type_name, env)) return scene;
   for (auto create : {create_game_menu_object, create_slide_menu_object, create_diary_object,
-                      quest_game::create_object, quest_game::create_task_object, create_tutorial_object,
+                      quest_game::create_object, create_tutorial_object,
                       create_hero_object, animal::create_bird_object, animal::create_fish_object,
                       animal::create_fly_object, animal::create_spider_object, chain_game::create_object,
                       connect_game::create_object, ident_game::create_object,
-                      miner_game::create_object, create_profile_menu_object, create_name_menu_object,
+                      miner_game::create_object, choice_game::create_object, color_game::create_object,
+                      difference_game::create_object, fiftheen_game::create_object, picmove_game::create_object,
+                      create_profile_menu_object, create_name_menu_object,
                       create_dublicate_menu_object, create_maximum_user_menu_object, create_delete_menu_object,
-                      create_options_menu_object, create_difficulty_menu_object})
+                      create_options_menu_object, create_difficulty_menu_object, gears_game::create_object,
+                      totem_game::create_object, triangle_game::create_object})
     if (e_gui::s_obj* obj = create(type_name, env)) return obj;
   e_gui::s_obj* obj = new e_gui::s_obj(env);
   obj->m_type_name = type_name;
@@ -67,10 +77,10 @@ const std::vector<data_check::cursor_entry> game_cursors = {
 };
 
 // What the game's code names: the press sound, the menu music, the sounds of
-// the levels, tabs, the hint button, the scene's tools, the inventory and the
-// task list, the animations the loading screen, main menu, credits and
-// in-game interface play, and the effects of a won level, the hint, the
-// tools, the glint, the inventory and the task list.
+// the levels, tabs, the hint button, the scene's tools, the inventory, the
+// task list and the mini-games, the animations the loading screen, main menu,
+// credits and in-game interface play, and the effects of a won level, the
+// hint, the tools, the glint, the inventory, the task list and the mini-games.
 const std::vector<data_check::named_resource> game_resources = {
     {"main_section", "data\\sound\\i_btn_press.ogg"},
     {"loading_section", "data\\sound\\music\\m_menu.ogg"},
@@ -91,6 +101,11 @@ const std::vector<data_check::named_resource> game_resources = {
     {"loading_section", "data\\sound\\quest\\q_begin_fly.ogg"},
     {"loading_section", "data\\sound\\quest\\q_obj_to_obj_panel.ogg"},
     {"loading_section", "data\\sound\\quest\\q_to_task.ogg"},
+    {"loading_section", "data\\sound\\minigame\\totem_get.ogg"},
+    {"loading_section", "data\\sound\\minigame\\totem_put.ogg"},
+    {"loading_section", "data\\sound\\minigame\\dg_chelk.ogg"},
+    {"loading_section", "data\\sound\\minigame\\colg_chelk.ogg"},
+    {"loading_section", "data\\sound\\minigame\\colg_composite.ogg"},
 };
 const std::vector<std::string> game_sequences = {"loading_bar",     "main_play_btn",    "main_option_btn",
                                                  "main_quit_btn",   "main_credits_btn", "credits_play",
@@ -99,7 +114,8 @@ const std::vector<std::string> game_sequences = {"loading_bar",     "main_play_b
                                                  "quest_object_to_object"};
 const std::vector<std::string> game_effects = {"excellent",    "button_hint", "hint",     "shelf_hint", "button_hint_full",
                                                "shelf_item",   "diary_glow",  "glint",    "hummer",     "dust_portion",
-                                               "add_task",     "del_task",    "eff_end_connection"};
+                                               "add_task",     "del_task",    "eff_end_connection",     "brush_dust",
+                                               "sand_elems"};
 
 std::string lines(const std::vector<std::string>& problems) {
   std::string out;
