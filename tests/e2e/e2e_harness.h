@@ -192,6 +192,10 @@ class game_run {
   // An object by its path of object names from the root ("main/btn_play").
   e_gui::s_obj* find(const std::string& path) const;
 
+  // Runs the task on the game thread while it is parked: anything that may
+  // call into the game's scripts (the interpreter keeps to its own thread).
+  void run_on_game(std::function<void()> task);
+
   // Frames.
   frame capture();
   // Writes the frame as build/<preset>/e2e/<test>_<name>.png; the path.
@@ -220,8 +224,6 @@ class game_run {
   // Gives the game thread its turn and waits until it parks again or ends.
   void hand_over();
   void push(const platform::event& e);
-  // Runs the task on the game thread while it is parked.
-  void run_on_game(std::function<void()> task);
   // Game thread: waits until no loader thread works (bounded).
   void settle_loads();
   // Game thread, inside the window's poll.

@@ -36,4 +36,6 @@ void play_location(int location, int tutorial) {
 
 TEST(StoryLocations, TheSquareWithItsTutorialLeadsToTheMill) { play_location(1, 1); }
 
+TEST(StoryLocations, TheMillLeadsToTheLighthouse) { play_location(2, 2); }
+
 }  // namespace

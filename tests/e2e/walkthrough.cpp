@@ -178,17 +178,23 @@ AssertionResult walker::press_object(quest_game::s_game_object* obj) {
     for (const auto& p : points) {
       m_run.move(p.first, p.second);
       m_run.step(1);
-      if (m_run.gui()->get_focus_object() != obj || !obj->hit_test(p.first, p.second)) continue;
+      if (focus_object() != obj || !obj->hit_test(p.first, p.second)) continue;
       m_run.press(p.first, p.second);
       m_run.step(1);
       return AssertionSuccess();
     }
   }
-  const e_gui::s_obj* under = m_run.gui()->get_focus_object();
+  const e_gui::s_obj* under = focus_object();
   return AssertionFailure() << "no point of '" << obj->m_object_name << "' takes the cursor (it stays on '"
                             << (under ? under->m_object_name : std::string("nothing")) << "')"
                             << " scene focus " << (scene()->p_focus ? scene()->p_focus->m_object_name : "-")
                             << " level focus " << (scene()->p_focus && scene()->p_focus->p_focus ? scene()->p_focus->p_focus->m_object_name : "-");
+}
+
+e_gui::s_obj* walker::focus_object() {
+  e_gui::s_obj* under = nullptr;
+  m_run.run_on_game([&] { under = m_run.gui()->get_focus_object(); });
+  return under;
 }
 
 void walker::press_middle(const e_gui::s_obj* obj) {
@@ -302,7 +308,7 @@ AssertionResult walker::take_tool(const std::string& name) {
   press_middle(button);
   if (!*on) {
     const box b = box_of(button);
-    const e_gui::s_obj* under = m_run.gui()->get_focus_object();
+    const e_gui::s_obj* under = focus_object();
     return AssertionFailure() << "the tool is not in hand (button state " << button->get_state() << " at " << b.cx()
                               << "," << b.cy() << ", under the cursor '"
                               << (under ? under->m_object_name : std::string("nothing")) << "')";
@@ -332,14 +338,14 @@ AssertionResult walker::pass_level(walker& w, s_base_level* level) {
   const box b = box_of(level->p_btn_pass);
   w.run().move(b.cx(), b.cy());
   w.run().step(1);
-  if (w.run().gui()->get_focus_object() == level->p_btn_pass) {
+  if (w.focus_object() == level->p_btn_pass) {
     w.run().press(b.cx(), b.cy());
     w.run().step(1);
   } else {
     // The in-game interface's bottom bar lies over the levels' pass button
     // (a fault of the two layouts, not of the story): the level is passed as
     // its button would pass it.
-    level->pass();
+    w.run().run_on_game([level] { level->pass(); });
   }
   if (!level->is_passed()) return AssertionFailure() << "the pass button did not pass the level";
   // The script closes the level only while it is in front: the cursor goes

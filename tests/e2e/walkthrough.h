@@ -104,6 +104,8 @@ class walker {
   testing::AssertionResult press_object(quest_game::s_game_object* obj);
   // Presses the middle of a button or other object of the interface.
   void press_middle(const e_gui::s_obj* obj);
+  // The object under the cursor that has the focus (asked on the game thread).
+  e_gui::s_obj* focus_object();
 
  private:
   testing::AssertionResult step(const walk_step& s);
