@@ -47,6 +47,9 @@ class fake_app : public e_engine::i_app {
   // Music that load_music loads, and what get_playing_music answers.
   std::set<std::string> music_files;
   std::string playing_music;
+  // Images that load_image and get_image hand out by name (the test owns
+  // them); every other name loads nothing.
+  std::map<std::string, e_engine::i_image*> image_files;
 
   // The fake clock in milliseconds: the game harness adds each update step.
   uint32_t clock_ms = 0;
@@ -108,8 +111,11 @@ class fake_app : public e_engine::i_app {
 
   void upload_images(e_engine::i_image* image, bool force) override { uploads.push_back({image, force}); }
   e_engine::i_image* create_image(const char*, int, int, bool) override { return nullptr; }
-  e_engine::i_image* load_image(const char*, bool) override { return nullptr; }
-  e_engine::i_image* get_image(const char*) override { return nullptr; }
+  e_engine::i_image* load_image(const char* name, bool) override { return get_image(name); }
+  e_engine::i_image* get_image(const char* name) override {
+    auto it = name ? image_files.find(name) : image_files.end();
+    return it == image_files.end() ? nullptr : it->second;
+  }
   void release_image(e_engine::i_image*) override {}
   void release_image_by_name(const char*) override {}
   void get_image_names(std::list<std::string>&) override {}

@@ -4,6 +4,13 @@
 #include "game/screens/menu_game_interface.h"
 #include "game/screens/screens_creators.h"
 #include "gui/o_obj.h"
+#include "minigames/action_game.h"
+#include "minigames/changer_game.h"
+#include "minigames/findpath_game.h"
+#include "minigames/place_game.h"
+#include "minigames/puzzle_game.h"
+#include "minigames/rotate_game.h"
+#include "minigames/switch_game.h"
 #include "quest/animal_bird.h"
 #include "quest/animal_fish.h"
 #include "quest/animal_fly.h"
@@ -25,6 +32,13 @@ const e_gui::object_creator game_creators[] = {
     &create_credits_menu_object,
     &create_diary_object,
     &quest_game::create_object,
+    &place_game::create_object,
+    &puzzle_game::create_object,
+    &switch_game::create_object,
+    &findpath_game::create_object,
+    &rotate_game::create_object,
+    &changer_game::create_object,
+    &action_game::create_object,
     &create_hero_object,
     &animal::create_fish_object,
     &animal::create_spider_object,
