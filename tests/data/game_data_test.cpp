@@ -11,32 +11,12 @@
 #include <string>
 
 #include "data/data_check.h"
-#include "game/base/hero_object.h"
-#include "game/screens/menu_diary.h"
-#include "game/screens/menu_game_interface.h"
-#include "game/screens/menu_slide.h"
-#include "gui/o_obj.h"
-#include "quest/quest_game.h"
-#include "quest/animal_bird.h"
-#include "quest/animal_fish.h"
-#include "quest/animal_fly.h"
-#include "quest/animal_spider.h"
+#include "game/app/game_factory.h"
 
 namespace {
 
-// Until the game has its game-wide object factory, the object files build
-// with the GUI library's own types, the classes whose creators stand so far,
-// and a plain object for any other type name, as without a factory.
-e_gui::s_obj* interim_factory(const char* type_name, e_gui::i_gui_env* env) {
-  for (auto create : {create_game_menu_object, create_slide_menu_object, create_diary_object,
-                      quest_game::create_object, create_hero_object, animal::create_bird_object,
-                      animal::create_fish_object, animal::create_fly_object, animal::create_spider_object})
-    if (e_gui::s_obj* obj = create(type_name, env)) return obj;
-  e_gui::s_obj* obj = new e_gui::s_obj(env);
-  obj->m_type_name = type_name;
-  return obj;
-}
-const e_gui::object_creator game_factory = interim_factory;
+// The object files build with the game's own factory.
+const e_gui::object_creator game_factory = create_object_by_class;
 
 // The cursors and icons the game registers when "main_section" has loaded
 // (frames are the strip's rows), and the system cursor files.
@@ -51,9 +31,10 @@ const std::vector<data_check::cursor_entry> game_cursors = {
 };
 
 // What the game's code names: the press sound, the menu music, the sounds of
-// the levels, tabs and the hint button, the animations the loading screen,
-// main menu, credits and in-game interface play, and the effects of a won
-// level, the hint and the tools.
+// the levels, tabs and the hint button and those the switch, rotate and
+// find-path games load, the animations the loading screen, main menu,
+// credits, in-game interface and switch game play, and the effects of a won
+// level, the hint, the tools and the find-path game's pointer.
 const std::vector<data_check::named_resource> game_resources = {
     {"main_section", "data\\sound\\i_btn_press.ogg"},
     {"loading_section", "data\\sound\\music\\m_menu.ogg"},
@@ -62,13 +43,17 @@ const std::vector<data_check::named_resource> game_resources = {
     {"loading_section", "data\\sound\\quest\\q_open_vkl.ogg"},
     {"loading_section", "data\\sound\\quest\\q_hint.ogg"},
     {"loading_section", "data\\sound\\quest\\q_hint_full.ogg"},
+    {"loading_section", "data\\sound\\minigame\\sw_chelk.ogg"},
+    {"loading_section", "data\\sound\\minigame\\rg_chelk.ogg"},
+    {"loading_section", "data\\sound\\fp_fly.ogg"},
+    {"loading_section", "data\\sound\\fp_connect.ogg"},
 };
 const std::vector<std::string> game_sequences = {"loading_bar",     "main_play_btn",    "main_option_btn",
                                                  "main_quit_btn",   "main_credits_btn", "credits_play",
                                                  "slide_frame",     "quest_win_anim",   "quest_menu_hero",
-                                                 "quest_tutorial"};
+                                                 "quest_tutorial",  "switch_rotate"};
 const std::vector<std::string> game_effects = {"excellent",        "button_hint", "hint",       "shelf_hint",
-                                               "button_hint_full", "shelf_item",  "diary_glow"};
+                                               "button_hint_full", "shelf_item",  "diary_glow", "air_dust"};
 
 std::string lines(const std::vector<std::string>& problems) {
   std::string out;
