@@ -81,11 +81,9 @@ TEST(FindpathGame, ThePointerStopsFlushAgainstABlockAndOffersTheOtherWays) {
   struct row {
     char direction;
     float left, top;  // the pointer's top-left corner afterwards
-    int mask;
-    const char* offered;
+    int mask;         // the ways offered: 1 up, 2 down, 4 right, 8 left
   };
-  const row rows[] = {
-      {'L', 340, 280, 7, "URD"}, {'R', 660, 280, 11, "LUD"}, {'U', 480, 140, 14, "LRD"}, {'D', 480, 460, 13, "LUR"}};
+  const row rows[] = {{'L', 340, 280, 7}, {'R', 660, 280, 11}, {'U', 480, 140, 14}, {'D', 480, 460, 13}};
   for (const row& r : rows) {
     SCOPED_TRACE(r.direction);
     level_harness h;
@@ -98,7 +96,11 @@ TEST(FindpathGame, ThePointerStopsFlushAgainstABlockAndOffersTheOtherWays) {
     EXPECT_FLOAT_EQ(p->m_rect[2], r.left);
     EXPECT_FLOAT_EQ(p->m_rect[3], r.top);
     EXPECT_FLOAT_EQ(p->m_center.x, r.left + 20);
-    EXPECT_EQ(offered(game), r.offered);
+    const int bit_of[4] = {8, 1, 4, 2};  // left, up, right, down
+    std::string ways;
+    for (int i = 0; i < 4; ++i)
+      if (r.mask & bit_of[i]) ways += "LURD"[i];
+    EXPECT_EQ(offered(game), ways);
     // The buttons stand against the middles of the pointer's edges.
     EXPECT_FLOAT_EQ(game->p_btn_left->m_center.x, r.left - 15);
     EXPECT_FLOAT_EQ(game->p_btn_left->m_center.y, r.top + 20);
