@@ -16,8 +16,6 @@ clicking as something is used.
 
 import math
 
-import numpy as np
-
 from kit import mockup, picture, sound
 from kit.draw import (AMBER_LIGHT, BERRY, BRASS, BRASS_DARK, GOLD, INK, LEAF, TEAL, WOOD, WOOD_DARK, WOOD_LIGHT,
                       alpha, brass_stud, darken, drop_shadow, fill_path, fill_path_rect, glow, hex, lighten, linear,
@@ -228,8 +226,4 @@ def action_level(s):
     s.picture("data/img/minigames/action/pot_tipped.tga", 55, 415)
     s.picture("data/img/minigames/action/chest_shut.tga", 585, 350)
     s.picture("data/img/minigames/action/key.tga", 640, 420)
-    s.picture("data/img/level/btn_close.tga", 948, 12, look=1, looks=4)
-    s.button("data/img/level/btn_hint.tga", 24, 700, "lev_hint")
-    s.picture("data/img/level/bar_pass.tga", 820, 668)
-    s.picture("data/img/level/obj_pass.tga", 770, 690)
-    s.button("data/img/level/btn_pass.tga", 820, 700, "lev_pass", look=0)
+    s.level_frame()

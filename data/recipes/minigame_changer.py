@@ -9,12 +9,10 @@ two pressed panels change places until the picture is whole.
                                                           (panel k is home at x 212 + 120 (k - 1))
 """
 
-import math
-
 import cairo
 
 from kit import mockup, picture
-from kit.draw import (BRASS, BRASS_DARK, GOLD, INK, WOOD, WOOD_DARK, alpha, darken, drop_shadow, fill_path,
+from kit.draw import (BRASS, BRASS_DARK, GOLD, INK, WOOD, WOOD_DARK, alpha, darken, drop_shadow,
                       fill_path_rect, lighten, linear, paint_surface, rounded_rect, stroke_path, valley, vignette,
                       wood_texture)
 
@@ -80,8 +78,4 @@ def changer_level(s):
     # the mix of five: places 1, 0, 4, 2, 3
     for piece, place in enumerate((1, 0, 4, 2, 3)):
         s.picture("data/img/minigames/changer/panel_%d.tga" % (piece + 1), LEFT + PANEL_W * place, TOP)
-    s.picture("data/img/level/btn_close.tga", 948, 12, look=1, looks=4)
-    s.button("data/img/level/btn_hint.tga", 24, 700, "lev_hint")
-    s.picture("data/img/level/bar_pass.tga", 820, 668)
-    s.picture("data/img/level/obj_pass.tga", 770, 690)
-    s.button("data/img/level/btn_pass.tga", 820, 700, "lev_pass", look=0)
+    s.level_frame()

@@ -22,9 +22,9 @@ import math
 import numpy as np
 
 from kit import mockup, picture, sound
-from kit.draw import (AMBER_LIGHT, BRASS, INK, LEAF, TEAL, alpha, darken, drop_shadow, fill_path, fill_path_rect,
-                      glow, hex, icon_colour, lighten, linear, look_of, paint_surface, radial, round_button,
-                      stone_texture, stroke_path, surface_from, tint, value_noise, vignette, arrow_icon)
+from kit.draw import (AMBER_LIGHT, LEAF, TEAL, alpha, darken, drop_shadow, fill_path, fill_path_rect, glow, hex,
+                      icon_colour, lighten, linear, look_of, paint_surface, radial, round_button, stone_texture,
+                      stroke_path, surface_from, tint, value_noise, vignette, arrow_icon)
 from kit.synth import envelope, noise, normalise, note, smooth, times, tone
 
 W, H = 1024, 768
@@ -181,8 +181,4 @@ def findpath_level(s):
                 s.picture("data/img/minigames/findpath/arrow_right.tga", x + 48, y + 4, look=2, looks=4)
                 s.picture("data/img/minigames/findpath/arrow_up.tga", x + 4, y - 40, look=1, looks=4)
                 s.picture("data/img/minigames/findpath/arrow_down.tga", x + 4, y + 48, look=1, looks=4)
-    s.picture("data/img/level/btn_close.tga", 948, 12, look=1, looks=4)
-    s.button("data/img/level/btn_hint.tga", 24, 700, "lev_hint")
-    s.picture("data/img/level/bar_pass.tga", 820, 668)
-    s.picture("data/img/level/obj_pass.tga", 770, 690)
-    s.button("data/img/level/btn_pass.tga", 820, 700, "lev_pass", look=0)
+    s.level_frame()

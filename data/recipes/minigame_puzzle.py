@@ -19,9 +19,9 @@ import cairo
 import numpy as np
 
 from kit import mockup, picture, sound
-from kit.draw import (BERRY, BRASS_DARK, INK, LEAF, PARCHMENT, TEAL, WOOD, WOOD_DARK, alpha, darken, drop_shadow,
-                      fill_path, fill_path_rect, hex, lighten, linear, paint_surface, parchment_texture, radial,
-                      stroke_path, text, vignette, wood_texture)
+from kit.draw import (BERRY, INK, LEAF, PARCHMENT, WOOD, WOOD_DARK, alpha, darken, drop_shadow, fill_path,
+                      fill_path_rect, hex, linear, paint_surface, parchment_texture, stroke_path, text, vignette,
+                      wood_texture)
 from kit.synth import envelope, noise, normalise, note, smooth, times, tone
 
 W, H = 1024, 768
@@ -59,8 +59,7 @@ def treasure_map():
         p0, p1 = points[i], points[(i + 1) % len(points)]
         cr.curve_to(p0[0], p0[1], p0[0], p0[1], (p0[0] + p1[0]) / 2, (p0[1] + p1[1]) / 2)
     cr.close_path()
-    paint_surface_path = linear(0, 40, 0, 290, [(0, hex("#e9d9a8")), (1, hex("#d4bd84"))])
-    fill_path(cr, paint_surface_path, preserve=True)
+    fill_path(cr, linear(0, 40, 0, 290, [(0, hex("#e9d9a8")), (1, hex("#d4bd84"))]), preserve=True)
     stroke_path(cr, INK, 2.5)
     # hills and trees
     for x, y in ((150, 120), (185, 105), (220, 125)):
@@ -187,8 +186,4 @@ def puzzle_level(s):
     s.picture("data/img/minigames/puzzle/piece_5.tga", MAP_X + PIECE, MAP_Y + PIECE)
     for k, (x, y) in ((2, (10, 120)), (3, (10, 340)), (4, (800, 150)), (6, (320, 465))):
         s.picture("data/img/minigames/puzzle/piece_%d.tga" % k, x, y)
-    s.picture("data/img/level/btn_close.tga", 948, 12, look=1, looks=4)
-    s.button("data/img/level/btn_hint.tga", 24, 700, "lev_hint")
-    s.picture("data/img/level/bar_pass.tga", 820, 668)
-    s.picture("data/img/level/obj_pass.tga", 770, 690)
-    s.button("data/img/level/btn_pass.tga", 820, 700, "lev_pass", look=0)
+    s.level_frame()

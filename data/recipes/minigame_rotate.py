@@ -143,8 +143,4 @@ def rotate_level(s):
     s.picture("data/img/minigames/rotate/wall.jpg", 0, 0)
     for name, size, *_ in RINGS:
         s.picture("data/img/minigames/rotate/%s.tga" % name, CX - size // 2, CY - size // 2)
-    s.picture("data/img/level/btn_close.tga", 948, 12, look=1, looks=4)
-    s.button("data/img/level/btn_hint.tga", 24, 700, "lev_hint")
-    s.picture("data/img/level/bar_pass.tga", 820, 668)
-    s.picture("data/img/level/obj_pass.tga", 770, 690)
-    s.button("data/img/level/btn_pass.tga", 820, 700, "lev_pass", look=0)
+    s.level_frame()

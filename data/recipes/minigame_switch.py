@@ -19,8 +19,8 @@ import numpy as np
 
 from kit import mockup, picture, sound
 from kit.draw import (AMBER, AMBER_LIGHT, BRASS, BRASS_DARK, INK, PARCHMENT, WOOD, WOOD_DARK, alpha, brass_stud,
-                      darken, drop_shadow, fill_path, fill_path_rect, glow, hex, lighten, linear, paint_surface,
-                      radial, rounded_rect, stone_texture, stroke_path, vignette, wood_texture)
+                      darken, drop_shadow, fill_path, glow, hex, lighten, linear, paint_surface, radial, rounded_rect,
+                      stone_texture, stroke_path, vignette, wood_texture)
 from kit.synth import envelope, noise, normalise, smooth, tone
 
 W, H = 1024, 768
@@ -53,21 +53,16 @@ def board(cr, cell):
     for sx in (x + 24, x + w - 24):
         for sy in (y + 24, y + h - 24):
             brass_stud(cr, sx, sy, 8)
-    # the grooves of each row and each column: what one press turns
-    for c in COLS:
-        cr.move_to(c, ROWS[0])
-        cr.line_to(c, ROWS[-1])
-    for r in ROWS:
-        cr.move_to(COLS[0], r)
-        cr.line_to(COLS[-1], r)
-    stroke_path(cr, alpha(darken(BRONZE, 0.7), 0.9), 14)
-    for c in COLS:
-        cr.move_to(c, ROWS[0])
-        cr.line_to(c, ROWS[-1])
-    for r in ROWS:
-        cr.move_to(COLS[0], r)
-        cr.line_to(COLS[-1], r)
-    stroke_path(cr, alpha(AMBER, 0.35), 3)
+    # the grooves of each row and each column, what one press turns: a dark
+    # channel with a thin gleam along it
+    for colour, width in ((alpha(darken(BRONZE, 0.7), 0.9), 14), (alpha(AMBER, 0.35), 3)):
+        for c in COLS:
+            cr.move_to(c, ROWS[0])
+            cr.line_to(c, ROWS[-1])
+        for r in ROWS:
+            cr.move_to(COLS[0], r)
+            cr.line_to(COLS[-1], r)
+        stroke_path(cr, colour, width)
     # sockets
     for c in COLS:
         for r in ROWS:
@@ -156,8 +151,4 @@ def switch_level(s):
         for j, c in enumerate(COLS):
             s.picture("data/img/minigames/switch/switch.tga", c - 56, r - 56)
             s.picture("data/img/minigames/switch/lamp.tga", c - 16, r - 16, look=1 if (j, i) in on else 0, looks=2)
-    s.picture("data/img/level/btn_close.tga", 948, 12, look=1, looks=4)
-    s.button("data/img/level/btn_hint.tga", 24, 700, "lev_hint")
-    s.picture("data/img/level/bar_pass.tga", 820, 668)
-    s.picture("data/img/level/obj_pass.tga", 770, 690)
-    s.button("data/img/level/btn_pass.tga", 820, 700, "lev_pass", look=0)
+    s.level_frame()
