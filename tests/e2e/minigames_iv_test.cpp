@@ -52,6 +52,9 @@ struct levels_screen {
     level->dispatch_event(gui_event_rebuild, 0);
     gui->force_focus_object(level);
     screen->clear();
+    // A frame of each level as the game draws it, to look at.
+    run.step();
+    run.save_capture(run.capture(), game);
     return dynamic_cast<T*>(level);
   }
 
@@ -163,6 +166,8 @@ TEST(MinigamesInTheGame, SevenLevelsPlayThroughWithTheGamesData) {
     s.press_at(game->find("chest_shut"));
     EXPECT_EQ(s.used(), (std::vector<std::string>{"pot", "key", "chest_shut"}));
     EXPECT_EQ(game->find("chest_open")->is_active, 1);
+    s.wait([&] { return game->find("chest_open")->i_show_state == show_state_shown; });
+    run.save_capture(run.capture(), "action_open");
     s.close(game);
   }
 
