@@ -24,7 +24,8 @@ edge: that edge is where the thread holds it.
 import math
 
 from kit import picture
-from kit.draw import (BLACK, INK, alpha, darken, fill_path, hex, lighten, linear, radial, shaded, stroke_path)
+from kit.draw import (BLACK, INK, alpha, darken, ellipse, fill_path, hex, lighten, linear, radial, shaded,
+                      stroke_path)
 
 BACK = hex("#7a5532")
 BREAST = hex("#e07a2e")
@@ -42,16 +43,6 @@ CARP_FIN = hex("#d0632a")
 
 SPIDER = hex("#2b1d14")
 THREAD = (0.92, 0.92, 0.95, 0.85)
-
-
-def ellipse(cr, cx, cy, rx, ry, angle=0.0):
-    cr.save()
-    cr.translate(cx, cy)
-    cr.rotate(angle)
-    cr.scale(rx, ry)
-    cr.new_sub_path()
-    cr.arc(0, 0, 1, 0, 2 * math.pi)
-    cr.restore()
 
 
 def turned(cx, cy, a, points):

@@ -14,7 +14,9 @@ data/fonts/button.xml. Check boxes are two looks ("cols" 2): off, on.
   data/img/dialog/slider_fill.tga   300 x 16   the part of the groove filled so far ("img_progress")
   data/img/dialog/slider_knob.tga    36 x 36   the knob ("img_center")
   data/img/dialog/edit_field.tga    320 x 48   the sunken field of an edit box
-  data/img/dialog/list_row.tga      320 x 34   the highlight of a chosen list row ("img_selector")
+  data/img/dialog/list_field.tga    336 x 220  the sunken field behind a list of six rows
+  data/img/dialog/list_row.tga      2 x 320 x 34  the highlight of a list row ("img_selector"): the
+                                   row under the pointer, the chosen row
   data/img/tooltip/tip_*.tga        the tooltip's nine pieces: tip_c (centre, 4 x 4, stretched),
                                    tip_lu, tip_ru, tip_rd, tip_ld (corners, 14 x 14),
                                    tip_l, tip_r (14 x 4) and tip_t, tip_b (4 x 14) edges
@@ -104,22 +106,36 @@ def slider_knob(cr, cell):
     fill_path(cr, radial(18, 18, 0, 5, [(0, AMBER_LIGHT), (1, AMBER)]))
 
 
-@picture("data/img/dialog/edit_field.tga", 320, 48)
-def edit_field(cr, cell):
-    rounded_rect(cr, 2, 2, cell.w - 4, cell.h - 4, 8)
-    fill_path(cr, linear(0, 2, 0, cell.h - 2, [(0, darken(WOOD, 0.3)), (1, lighten(WOOD, 0.2))]))
-    rounded_rect(cr, 6, 6, cell.w - 12, cell.h - 12, 5)
+def sunken_field(cr, w, h, seed):
+    """A parchment field let into a wooden rim, shadowed under its top edge."""
+    rounded_rect(cr, 2, 2, w - 4, h - 4, 8)
+    fill_path(cr, linear(0, 2, 0, h - 2, [(0, darken(WOOD, 0.3)), (1, lighten(WOOD, 0.2))]))
+    rounded_rect(cr, 6, 6, w - 12, h - 12, 5)
     cr.save()
     cr.clip_preserve()
-    paint_surface(cr, parchment_texture(cell.w, cell.h, seed=97, edge=0.2, base=lighten(PARCHMENT, 0.3)), 0, 0)
+    paint_surface(cr, parchment_texture(w, h, seed=seed, edge=0.2, base=lighten(PARCHMENT, 0.3)), 0, 0)
     fill_path(cr, linear(0, 6, 0, 18, [(0, (0, 0, 0, 0.3)), (1, (0, 0, 0, 0))]), preserve=True)
     cr.restore()
     stroke_path(cr, WOOD_DARK, 1.5)
 
 
-@picture("data/img/dialog/list_row.tga", 320, 34)
+@picture("data/img/dialog/edit_field.tga", 320, 48)
+def edit_field(cr, cell):
+    sunken_field(cr, cell.w, cell.h, seed=97)
+
+
+@picture("data/img/dialog/list_field.tga", 336, 220)
+def list_field(cr, cell):
+    sunken_field(cr, cell.w, cell.h, seed=99)
+
+
+@picture("data/img/dialog/list_row.tga", 320, 34, cols=2)
 def list_row(cr, cell):
     rounded_rect(cr, 1, 1, cell.w - 2, cell.h - 2, 8)
+    if cell.col == 0:  # under the pointer: a faint wash
+        fill_path(cr, alpha(AMBER_LIGHT, 0.3), preserve=True)
+        stroke_path(cr, alpha(darken(AMBER, 0.2), 0.45), 1)
+        return
     fill_path(cr, linear(0, 1, 0, cell.h - 1, [(0, alpha(AMBER_LIGHT, 0.75)), (1, alpha(AMBER, 0.6))]),
               preserve=True)
     stroke_path(cr, alpha(darken(AMBER, 0.4), 0.9), 1.5)

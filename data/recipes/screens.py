@@ -14,6 +14,12 @@ titles and texts read on their pictures.
   panel's bottom edge.
   Loading screen: bar frame at (232, 640), its filling inside at (256, 660);
   "Loading..." in data/fonts/label.xml above it at y 596.
+  Profile, options and difficulty dialogs (data/menu/*.xml, seen through
+  frames of the game rather than mock-ups): the large panel at (192, 144)
+  for players and options, the small one at (272, 234) for the name, the
+  notices and the pace; the players' list in button.xml lettering on
+  data/img/dialog/list_field.tga at (240, 240); OK and Cancel at y 506 on
+  the large panel.
   Diary: tabs at (904, 130) and (904, 200); arrows at (130, 690) and (838,
   690); the close button at (930, 40).
 """
@@ -110,7 +116,7 @@ def controls(s):
     s.text("data/fonts/text.xml", "main_profile", 485, 290, 290, 48, colour=INK, align="left")
     for i, key in enumerate(("main_play", "main_credits", "main_quit")):
         if i == 1:
-            s.picture("data/img/dialog/list_row.tga", 250, 350 + 36 * i)
+            s.picture("data/img/dialog/list_row.tga", 250, 350 + 36 * i, look=1, looks=2)
         s.text("data/fonts/text.xml", key, 262, 350 + 36 * i, 300, 34, colour=INK, align="left")
     s.picture("data/img/dialog/btn_up.tga", 580, 350, look=1, looks=4)
     s.picture("data/img/dialog/btn_down.tga", 580, 410, look=3, looks=4)

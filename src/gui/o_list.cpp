@@ -46,18 +46,25 @@ s_list::s_list(i_gui_env* env) : s_obj(env) {
 
 float s_list::line_top(size_t index) const { return m_lines[index]->get_symbol_offset_y(0); }
 
-void s_list::scroll_into_view() {
-  if (!is_line(i_selected)) return;
-  const int32_t t = static_cast<int32_t>(line_top(size_t(i_selected)));
+int32_t s_list::view_distance(int32_t index) const {
+  if (!is_line(index)) return 0;
+  const int32_t t = static_cast<int32_t>(line_top(size_t(index)));
   const int32_t top = static_cast<int32_t>(m_frame.corners[3]);
   const int32_t bottom = static_cast<int32_t>(m_frame.corners[1]);
-  int32_t shift = 0;
-  if (t < top)
-    shift = t - top;
-  else if (t + i_line_height > bottom)
-    shift = t + i_line_height - bottom;
-  if (shift == 0) return;
-  for (e_engine::i_text* line : m_lines) line->translate(0.0f, static_cast<float>(-shift));
+  if (t < top) return t - top;
+  if (t + i_line_height > bottom) return t + i_line_height - bottom;
+  return 0;
+}
+
+void s_list::scroll_lines(float dy) {
+  if (dy == 0.0f) return;
+  for (e_engine::i_text* line : m_lines) line->translate(0.0f, dy);
+  p_env->set_dirty();
+}
+
+void s_list::scroll_into_view() {
+  const int32_t shift = view_distance(i_selected);
+  if (shift != 0) scroll_lines(static_cast<float>(-shift));
 }
 
 void s_list::add_item(const std::u16string& text) {

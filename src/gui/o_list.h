@@ -53,6 +53,12 @@ class s_list : public s_obj {
   int32_t get_selected() const { return is_line(i_selected) ? i_selected : -1; }
   // The line's top in the list's own space.
   float line_top(size_t index) const;
+  // How far the line sticks out of the list, in whole pixels: negative above
+  // the top edge, positive below the bottom edge, 0 inside (and for an index
+  // outside the lines).
+  int32_t view_distance(int32_t index) const;
+  // Moves every line down by dy (up for a negative dy).
+  void scroll_lines(float dy);
 
   std::vector<e_engine::i_text*> m_lines;
   uint32_t i_color_selected = 0xFF00FFFFu;

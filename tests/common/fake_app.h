@@ -2,14 +2,17 @@
 // settable answers (size, window mode, renderer, cursor, texts, user folder)
 // and recorded calls (sounds, music, cursor changes, volumes, quit requests,
 // image uploads). Its clock is a counter that only the test moves: sleeps
-// advance it instead of waiting.
+// advance it instead of waiting. Fonts made in code and real text modules
+// are there for the tests that lay texts out (add_font).
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "common/fake_font.h"
 #include "engine/e_app.h"
 
 namespace test_support {
@@ -34,6 +37,8 @@ class fake_app : public e_engine::i_app {
   int width = 800;
   int height = 600;
   bool windowed = true;
+  // False: a window is refused, as on a desktop smaller than the game.
+  bool window_fits = true;
   uint8_t depth = 32;
   int screen_width = 1280;
   int screen_height = 1024;
@@ -44,12 +49,14 @@ class fake_app : public e_engine::i_app {
   // get_text answers null for a key the table lacks, as the real
   // application does, when set; else an empty text.
   bool missing_text_is_null = false;
+  // Images that load_image answers by name (owned by the test; released
+  // images are not freed), and per image the references load_image took less
+  // those release_image gave back.
+  std::map<std::string, e_engine::i_image*> images;
+  std::map<const e_engine::i_image*, int> image_refs;
   // Music that load_music loads, and what get_playing_music answers.
   std::set<std::string> music_files;
   std::string playing_music;
-  // Images that load_image and get_image hand out by name (the test owns
-  // them); every other name loads nothing.
-  std::map<std::string, e_engine::i_image*> image_files;
 
   // The fake clock in milliseconds: the game harness adds each update step.
   uint32_t clock_ms = 0;
@@ -62,10 +69,12 @@ class fake_app : public e_engine::i_app {
   // "image_cursor:<0|1>", in call order.
   std::vector<std::string> cursor_calls;
   std::string cursor_name;
+  std::vector<bool> draw_modes;  // each change_draw_mode asked for: true windowed
   float sound_volume = -1.0f;  // the last volume set, -1 before any
   float music_volume = -1.0f;
   int quit_calls = 0;
   std::vector<upload_call> uploads;
+  int stop_all_sounds_calls = 0;
 
   // The per-user data folder (ends with '/').
   void set_user_folder_path(const std::string& path) { user_folder_ = path; }
@@ -111,12 +120,13 @@ class fake_app : public e_engine::i_app {
 
   void upload_images(e_engine::i_image* image, bool force) override { uploads.push_back({image, force}); }
   e_engine::i_image* create_image(const char*, int, int, bool) override { return nullptr; }
-  e_engine::i_image* load_image(const char* name, bool) override { return get_image(name); }
-  e_engine::i_image* get_image(const char* name) override {
-    auto it = name ? image_files.find(name) : image_files.end();
-    return it == image_files.end() ? nullptr : it->second;
+  // The image the test put into `images` under that name (one more
+  // reference), else null.
+  e_engine::i_image* load_image(const char* name, bool) override;
+  e_engine::i_image* get_image(const char* name) override;
+  void release_image(e_engine::i_image* image) override {
+    if (image) --image_refs[image];
   }
-  void release_image(e_engine::i_image*) override {}
   void release_image_by_name(const char*) override {}
   void get_image_names(std::list<std::string>&) override {}
 
@@ -135,11 +145,22 @@ class fake_app : public e_engine::i_app {
   bool is_image_cursor_shown() override { return false; }
   bool is_cursor_inside() override { return true; }
 
-  e_engine::i_text* create_text_module() override { return nullptr; }
-  void release_text_module(e_engine::i_text*) override {}
+  // Fonts by name, counted; text modules are real ones while real_texts is
+  // set (add_font sets it), else null as in an application without fonts.
+  std::map<std::string, std::unique_ptr<fake_font> > fonts;
+  bool real_texts = false;
+  int live_modules = 0;
+  // A font whose glyphs "a" to "z" and the space are 10 x 10 with advance 10,
+  // ascent 8, descent 2.
+  fake_font* add_font(const std::string& name);
+  // The references the fonts hold.
+  int font_refs() const;
+
+  e_engine::i_text* create_text_module() override;
+  void release_text_module(e_engine::i_text* text) override;
   bool load_font(const char*) override { return false; }
-  e_engine::i_font* get_font(const char*) override { return nullptr; }
-  void release_font(e_engine::i_font*) override {}
+  e_engine::i_font* get_font(const char* name) override;
+  void release_font(e_engine::i_font* font) override;
   void release_font_by_name(const char*) override {}
 
   bool load_music(const char* name) override { return name && music_files.count(name); }
@@ -151,7 +172,7 @@ class fake_app : public e_engine::i_app {
   void set_sound_volume(float volume) override { sound_volume = volume; }
   void set_music_volume(float volume) override { music_volume = volume; }
   std::string get_playing_music() override { return playing_music; }
-  void stop_all_sounds() override {}
+  void stop_all_sounds() override { ++stop_all_sounds_calls; }
   void stop_all_music() override { music.push_back({"stop_all", "", 0.0f}); }
   void set_local_volume(const char*, float) override {}
   void unload_sound(const char*) override {}

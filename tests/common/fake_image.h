@@ -4,6 +4,7 @@
 // lists, masked triangles with the mask's texture on the second stage).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ class fake_image : public e_engine::i_image {
   int32_t columns = 1, rows = 1;
   std::string name;
   fake_image_set set;
+  std::function<bool(int32_t x, int32_t y)> opaque;
 
   uint32_t get_width() override { return width; }
   uint32_t get_height() override { return height; }
@@ -58,7 +60,11 @@ class fake_image : public e_engine::i_image {
   float get_frame_width_f() override { return float(width) / float(columns); }
   const char* get_name() override { return name.c_str(); }
   void set_name(const char* n) override { name = n ? n : ""; }
-  bool is_pixel_set(int32_t x, int32_t y) override { return set.is_pixel_set(x, y); }
+  // Inside the image, `opaque` (when set) says which pixels are set.
+  bool is_pixel_set(int32_t x, int32_t y) override {
+    if (opaque) return x >= 0 && y >= 0 && uint32_t(x) < width && uint32_t(y) < height && opaque(x, y);
+    return set.is_pixel_set(x, y);
+  }
   e_engine::i_image_set* get_image_set() override { return &set; }
 };
 

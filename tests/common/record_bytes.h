@@ -42,4 +42,15 @@ void expect_cuts_fail(Env* env, const std::vector<uint8_t>& bytes) {
   }
 }
 
+// Whether the record, with `width` bytes at `at` replaced by the low bytes
+// of `value` (little-endian), fails to read into a new T.
+template <class T, class Env>
+bool patched_read_fails(Env* env, std::vector<uint8_t> bytes, size_t at, uint32_t value, size_t width = 4) {
+  for (size_t i = 0; i < width; ++i) bytes[at + i] = uint8_t(value >> (8 * i));
+  T into(env);
+  const bool read = read_bytes(into, bytes);
+  into.release();
+  return !read;
+}
+
 }  // namespace test_support

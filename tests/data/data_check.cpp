@@ -29,7 +29,7 @@ namespace data_check {
 
 // A scene object's "gdtxt" and the key of __quest__.set_mdown_text are key
 // parts that the scene completes with the location number: not listed.
-const std::vector<std::string> key_attributes = {"key_text", "key_text_tooltips", "gftxt"};
+const std::vector<std::string> key_attributes = {"key_text", "key_text_tooltips", "gftxt", "title_txt", "help_txt"};
 
 const std::vector<key_function> key_functions = {{"add_task", 1}, {"mess_hero", 1}, {"mess_hero_modal", 1}};
 

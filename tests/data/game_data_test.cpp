@@ -10,13 +10,62 @@
 
 #include <string>
 
+#include "common/scene_without_script.h"
 #include "data/data_check.h"
-#include "game/app/game_factory.h"
+#include "game/base/hero_object.h"
+#include "game/screens/dialogs_creators.h"
+#include "game/screens/menu_diary.h"
+#include "game/screens/menu_game_interface.h"
+#include "game/screens/menu_slide.h"
+#include "gui/o_obj.h"
+#include "minigames/action_game.h"
+#include "minigames/chain_game.h"
+#include "minigames/changer_game.h"
+#include "minigames/connect_game.h"
+#include "minigames/findpath_game.h"
+#include "minigames/gears_game.h"
+#include "minigames/ident_game.h"
+#include "minigames/miner_game.h"
+#include "minigames/place_game.h"
+#include "minigames/puzzle_game.h"
+#include "minigames/rotate_game.h"
+#include "minigames/switch_game.h"
+#include "minigames/totem_game.h"
+#include "minigames/triangle_game.h"
+#include "quest/quest_game.h"
+#include "quest/quest_task_panel.h"
+#include "quest/quest_tutorial.h"
+#include "quest/animal_bird.h"
+#include "quest/animal_fish.h"
+#include "quest/animal_fly.h"
+#include "quest/animal_spider.h"
 
 namespace {
 
-// The object files build with the game's own factory.
-const e_gui::object_creator game_factory = create_object_by_class;
+// Until the game has its game-wide object factory, the object files build
+// with the GUI library's own types, the classes whose creators stand so far,
+// and a plain object for any other type name, as without a factory. The check
+// runs no interpreter, so a location scene starts without its script; the
+// scripts' text keys are checked on their own.
+e_gui::s_obj* interim_factory(const char* type_name, e_gui::i_gui_env* env) {
+  if (e_gui::s_obj* scene = game_test::create_scene_without_script(type_name, env)) return scene;
+  for (auto create : {create_game_menu_object, create_slide_menu_object, create_diary_object,
+                      quest_game::create_object, quest_game::create_task_object, create_tutorial_object,
+                      create_hero_object, animal::create_bird_object, animal::create_fish_object,
+                      animal::create_fly_object, animal::create_spider_object, chain_game::create_object,
+                      connect_game::create_object, ident_game::create_object,
+                      miner_game::create_object, create_profile_menu_object, create_name_menu_object,
+                      create_dublicate_menu_object, create_maximum_user_menu_object, create_delete_menu_object,
+                      create_options_menu_object, create_difficulty_menu_object, gears_game::create_object,
+                      totem_game::create_object, triangle_game::create_object, place_game::create_object,
+                      puzzle_game::create_object, switch_game::create_object, findpath_game::create_object,
+                      rotate_game::create_object, changer_game::create_object, action_game::create_object})
+    if (e_gui::s_obj* obj = create(type_name, env)) return obj;
+  e_gui::s_obj* obj = new e_gui::s_obj(env);
+  obj->m_type_name = type_name;
+  return obj;
+}
+const e_gui::object_creator game_factory = interim_factory;
 
 // The cursors and icons the game registers when "main_section" has loaded
 // (frames are the strip's rows), and the system cursor files.
@@ -31,10 +80,10 @@ const std::vector<data_check::cursor_entry> game_cursors = {
 };
 
 // What the game's code names: the press sound, the menu music, the sounds of
-// the levels, tabs and the hint button and those the switch, rotate and
-// find-path games load, the animations the loading screen, main menu,
-// credits, in-game interface and switch game play, and the effects of a won
-// level, the hint, the tools and the find-path game's pointer.
+// the levels, tabs, the hint button, the scene's tools, the inventory, the
+// task list and the mini-games, the animations the loading screen, main menu,
+// credits and in-game interface play, and the effects of a won level, the
+// hint, the tools, the glint, the inventory, the task list and the mini-games.
 const std::vector<data_check::named_resource> game_resources = {
     {"main_section", "data\\sound\\i_btn_press.ogg"},
     {"loading_section", "data\\sound\\music\\m_menu.ogg"},
@@ -43,6 +92,20 @@ const std::vector<data_check::named_resource> game_resources = {
     {"loading_section", "data\\sound\\quest\\q_open_vkl.ogg"},
     {"loading_section", "data\\sound\\quest\\q_hint.ogg"},
     {"loading_section", "data\\sound\\quest\\q_hint_full.ogg"},
+    {"loading_section", "data\\sound\\minigame\\wg_electric.ogg"},
+    {"loading_section", "data\\sound\\minigame\\wg_connect_energy.ogg"},
+    {"loading_section", "data\\sound\\minigame\\wg_rotate_wire.ogg"},
+    {"loading_section", "data\\sound\\minigame\\chaing_chelk.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_brush.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_hammer.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_spade.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_loose.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_to_panel.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_begin_fly.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_obj_to_obj_panel.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_to_task.ogg"},
+    {"loading_section", "data\\sound\\minigame\\totem_get.ogg"},
+    {"loading_section", "data\\sound\\minigame\\totem_put.ogg"},
     {"loading_section", "data\\sound\\minigame\\sw_chelk.ogg"},
     {"loading_section", "data\\sound\\minigame\\rg_chelk.ogg"},
     {"loading_section", "data\\sound\\fp_fly.ogg"},
@@ -52,8 +115,10 @@ const std::vector<std::string> game_sequences = {"loading_bar",     "main_play_b
                                                  "main_quit_btn",   "main_credits_btn", "credits_play",
                                                  "slide_frame",     "quest_win_anim",   "quest_menu_hero",
                                                  "quest_tutorial",  "switch_rotate"};
-const std::vector<std::string> game_effects = {"excellent",        "button_hint", "hint",       "shelf_hint",
-                                               "button_hint_full", "shelf_item",  "diary_glow", "air_dust"};
+const std::vector<std::string> game_effects = {"excellent",    "button_hint", "hint",     "shelf_hint", "button_hint_full",
+                                               "shelf_item",   "diary_glow",  "glint",    "hummer",     "dust_portion",
+                                               "add_task",     "del_task",    "eff_end_connection",     "brush_dust",
+                                               "sand_elems",   "air_dust"};
 
 std::string lines(const std::vector<std::string>& problems) {
   std::string out;

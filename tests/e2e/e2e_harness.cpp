@@ -17,6 +17,7 @@
 #include "gui/gui_manager.h"
 #include "gui/gui_resource.h"
 #include "gui/o_obj.h"
+#include "gui/o_text.h"
 
 #ifndef AMB_E2E_OUT
 #define AMB_E2E_OUT "e2e"
@@ -445,5 +446,30 @@ std::vector<std::string> game_run::log_errors() const {
 }
 
 std::vector<test_support::recorded_message> game_run::messages() const { return test_support::messages(); }
+
+run_options stored_player(const std::u16string& name, uint32_t windowed) {
+  run_options options;
+  options.prepare = [name, windowed](const std::string& user_folder) {
+    e_engine::make_dirs((user_folder + "profile/").c_str());
+    s_user_mgr users(nullptr);
+    users.s_profile_path = user_folder + "profile/profile.dat";
+    users.m_header.windowed = windowed;
+    users.add_user(name);
+    users.save();
+  };
+  return options;
+}
+
+std::u16string greeted_name(const game_run& run) {
+  auto* welcome = dynamic_cast<e_gui::s_text*>(run.find("main_menu/txt_welcome"));
+  if (!welcome) return std::u16string();
+  const std::u16string text = welcome->get_text();
+  const size_t line = text.rfind(u'\n');
+  return line == std::u16string::npos ? text : text.substr(line + 1);
+}
+
+bool read_profile(const game_run& run, s_user_mgr& users) {
+  return users.load((run.user_folder() + "profile/profile.dat").c_str());
+}
 
 }  // namespace e2e

@@ -70,7 +70,8 @@
 //
 //   A player and settings of its own come through run_options::prepare,
 //   which may write "profile/profile.dat" (or saves) into the empty user
-//   folder before the game starts.
+//   folder before the game starts; stored_player makes such options for one
+//   player.
 //
 // Frames
 //   capture() draws the current tree (the game's cursor included) into a
@@ -102,6 +103,7 @@
 
 #include "common/stepped_clock.h"
 #include "common/test_support.h"
+#include "game/base/user_mgr.h"
 #include "platform/window.h"
 
 namespace e_engine {
@@ -254,5 +256,16 @@ class game_run {
 // channel of any pixel off by more than `tolerance`. Written first when
 // AMB_WRITE_GOLDEN is set.
 testing::AssertionResult matches_golden(const frame& f, const std::string& name, int tolerance = 4);
+
+// Players.
+// Options whose user folder holds a profile with one player, the active
+// one, and the window mode (1 windowed, 0 full screen).
+run_options stored_player(const std::u16string& name, uint32_t windowed = 0);
+// The name the main menu greets: its welcome text after the last line
+// break; "" without the menu.
+std::u16string greeted_name(const game_run& run);
+// The profile the run has written, read into `users`; false when it does
+// not load.
+bool read_profile(const game_run& run, s_user_mgr& users);
 
 }  // namespace e2e

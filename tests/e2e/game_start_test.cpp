@@ -1,6 +1,7 @@
 // The game from its process entry: a first start from a clean user folder
-// through the splash and loading screens to the main menu, and out again by
-// the window's close button.
+// through the splash and loading screens to the main menu, which asks for
+// the first player's name and greets the player, and out again by the
+// window's close button.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,7 +16,7 @@
 
 namespace {
 
-TEST(GameStart, FirstStartReachesTheMainMenuAndClosingWritesTheProfile) {
+TEST(GameStart, FirstStartAsksForANameAndGreetsThePlayer) {
   e2e::game_run run;
   ASSERT_TRUE(run.started());
   EXPECT_EQ(run.messages().size(), 0u);
@@ -36,62 +37,53 @@ TEST(GameStart, FirstStartReachesTheMainMenuAndClosingWritesTheProfile) {
   run.press(8, 8);
   ASSERT_GE(run.wait_for_screen("main_menu"), 0);
 
+  // No user yet: the main menu asks for a name, and the dialog takes the
+  // focus once it has faded in.
+  ASSERT_GE(run.step_until(
+                [&] {
+                  e_gui::s_obj* menu = run.active_screen();
+                  return menu && menu->p_focus && menu->p_focus->m_type_name == "name_menu";
+                },
+                100),
+            0);
+  const e2e::frame asked = run.capture();
+  run.save_capture(asked, "name_menu");
+  EXPECT_TRUE(e2e::matches_golden(asked, "name_menu"));
+
+  // A name typed and OK: the dialog closes and the main menu greets the player.
+  run.type("Ada");
+  run.press(512, 456);
+  EXPECT_GE(run.step_until([&] { return !run.find("main_menu/name_menu"); }, 100), 0);
+  EXPECT_EQ(e2e::greeted_name(run), u"Ada");
   const e2e::frame menu = run.capture();
   run.save_capture(menu, "main_menu");
   EXPECT_TRUE(e2e::matches_golden(menu, "main_menu"));
 
-  // No user yet: the main menu asks for a name. Until the game has the name
-  // dialog, its object file is missing and says so once.
-  std::vector<std::string> expected_errors;
-  std::vector<std::string> expected_boxes;
-  if (e_engine::file_exists((std::string(AMB_GAME_DIR) + "/data/menu/name_menu.xml").c_str())) {
-    EXPECT_GE(run.step_until(
-                  [&] {
-                    e_gui::s_obj* menu_obj = run.active_screen();
-                    return menu_obj && menu_obj->p_focus && menu_obj->p_focus->m_type_name == "name_menu";
-                  },
-                  100),
-              0);
-  } else {
-    expected_errors = {"> object file 'data/menu/name_menu.xml' not loaded"};
-    expected_boxes = {"Cannot load object file: data/menu/name_menu.xml"};
-  }
-
   run.close_window();
   ASSERT_TRUE(run.wait_for_exit());
   EXPECT_EQ(run.exit_code(), 0);
-  // No user yet: the header alone, with the defaults of a first start.
-  const std::string profile = test_support::read_file(run.user_folder() + "profile/profile.dat");
-  EXPECT_EQ(profile.size(), s_profile_header::file_size);
-  EXPECT_EQ(run.log_errors(), expected_errors);
-  std::vector<std::string> boxes;
-  for (const auto& box : run.messages()) boxes.push_back(box.text);
-  EXPECT_EQ(boxes, expected_boxes);
+  // The new player, active, in the profile of a first start (full screen).
+  s_user_mgr users(nullptr);
+  ASSERT_TRUE(e2e::read_profile(run, users));
+  EXPECT_EQ(users.m_header.windowed, 0u);
+  ASSERT_NE(users.get_active_user(), nullptr);
+  EXPECT_EQ(users.get_active_user()->get_name(), u"Ada");
+  EXPECT_EQ(users.get_active_user()->profile_initialised, 0);
+  EXPECT_EQ(run.log_errors(), std::vector<std::string>{});
+  EXPECT_TRUE(run.messages().empty());
 }
 
 TEST(GameStart, AStoredPlayerInAWindowIsGreetedAndKept) {
-  e2e::run_options options;
-  options.prepare = [](const std::string& user_folder) {
-    e_engine::make_dirs((user_folder + "profile/").c_str());
-    s_user_mgr users(nullptr);
-    users.s_profile_path = user_folder + "profile/profile.dat";
-    users.m_header.windowed = 1;
-    users.add_user(u"Ada");
-    users.save();
-  };
-  e2e::game_run run(options);
+  e2e::game_run run(e2e::stored_player(u"Ada", 1));
   ASSERT_TRUE(run.started());
   EXPECT_TRUE(run.app()->is_windowed());
   ASSERT_GE(run.go_to_main_menu(), 0);
-  auto* welcome = dynamic_cast<e_gui::s_text*>(run.find("main_menu/txt_welcome"));
-  ASSERT_NE(welcome, nullptr);
-  const std::u16string text = welcome->get_text();
-  EXPECT_EQ(text.substr(text.size() - 4), u"\nAda");
+  EXPECT_EQ(e2e::greeted_name(run), u"Ada");
 
   run.close_window();
   ASSERT_TRUE(run.wait_for_exit());
   s_user_mgr users(nullptr);
-  ASSERT_TRUE(users.load((run.user_folder() + "profile/profile.dat").c_str()));
+  ASSERT_TRUE(e2e::read_profile(run, users));
   EXPECT_EQ(users.m_header.windowed, 1u);
   ASSERT_NE(users.get_active_user(), nullptr);
   EXPECT_EQ(users.get_active_user()->get_name(), u"Ada");

@@ -11,18 +11,26 @@
 
 #include "common/fake_app.h"
 #include "game/base/hero_object.h"
+#include "game/screens/dialogs_creators.h"
 #include "game/screens/menu_game_interface.h"
 #include "game/screens/screens_creators.h"
 #include "gui/gui_manager.h"
 #include "gui/o_obj.h"
 #include "gui/o_sprite.h"
 #include "minigames/action_game.h"
+#include "minigames/chain_game.h"
 #include "minigames/changer_game.h"
+#include "minigames/connect_game.h"
 #include "minigames/findpath_game.h"
+#include "minigames/gears_game.h"
+#include "minigames/ident_game.h"
+#include "minigames/miner_game.h"
 #include "minigames/place_game.h"
 #include "minigames/puzzle_game.h"
 #include "minigames/rotate_game.h"
 #include "minigames/switch_game.h"
+#include "minigames/totem_game.h"
+#include "minigames/triangle_game.h"
 #include "quest/animal_bird.h"
 #include "quest/animal_fish.h"
 #include "quest/animal_fly.h"
@@ -30,6 +38,8 @@
 #include "quest/quest_game.h"
 #include "quest/quest_object.h"
 #include "quest/quest_object_panel.h"
+#include "quest/quest_task_panel.h"
+#include "quest/quest_tutorial.h"
 
 namespace {
 
@@ -50,7 +60,14 @@ TEST(GameFactory, EveryNameMakesItsClassAndAnythingElseAPlainObject) {
       {"exit_menu", typeid(s_menu_exit), true},
       {"game_menu", typeid(s_menu_game_interface), true},
       {"main_menu", typeid(s_menu_main), true},
+      {"options_menu", typeid(s_menu_options), true},
+      {"profile_menu", typeid(s_menu_profile), true},
+      {"name_menu", typeid(s_menu_name), true},
+      {"dublicate_menu", typeid(s_menu_dublicate), true},
+      {"maximum_user_menu", typeid(s_menu_maximum_user), true},
+      {"delete_menu", typeid(s_menu_delete), true},
       {"ingame_menu", typeid(s_menu_ingame), true},
+      {"difficulty_menu", typeid(s_menu_difficult), true},
       {"tutorial_menu", typeid(s_menu_tutorial), true},
       {"slide_text", typeid(s_text_slide), true},
       {"slide_scene", typeid(s_slide_scene), true},
@@ -82,6 +99,36 @@ TEST(GameFactory, EveryNameMakesItsClassAndAnythingElseAPlainObject) {
       {"changer_elem", typeid(changer_game::s_elem), true},
       {"action_game", typeid(action_game::s_game), true},
       {"action_game_object", typeid(action_game::s_game_object), true},
+      {"quest_task_panel_game", typeid(quest_game::s_game_task_panel), true},
+      {"quest_task", typeid(quest_game::s_task), true},
+      {"tutorial", typeid(s_tutorial_object), true},
+      {"tutorial_task", typeid(s_tutorial_task), true},
+      {"connect_game", typeid(connect_game::s_game), true},
+      {"conn_elem", typeid(connect_game::s_ceil_type), true},
+      {"conn_lamp", typeid(connect_game::s_lamp_type), true},
+      {"conn_field", typeid(connect_game::s_piece_field), true},
+      {"ident_game", typeid(ident_game::s_game), true},
+      {"ident_plitka", typeid(ident_game::s_plitka), true},
+      {"ident_bug", typeid(ident_game::s_bug), true},
+      {"ident_selector", typeid(ident_game::s_selector), true},
+      {"chain_game", typeid(chain_game::s_game), true},
+      {"chain", typeid(chain_game::s_chain), true},
+      {"chain_elem", typeid(chain_game::s_elem), true},
+      {"miner_game", typeid(miner_game::s_game), true},
+      {"miner_elem", typeid(miner_game::s_game_elem), true},
+      {"miner_mech", typeid(miner_game::s_game_mech), true},
+      {"miner_chupa", typeid(miner_game::s_game_chupa), true},
+      {"triangle_game", typeid(triangle_game::s_game), true},
+      {"triangle_figure", typeid(triangle_game::s_figure), true},
+      {"triangle_field", typeid(triangle_game::s_piece_field), true},
+      {"triangle_conveer", typeid(triangle_game::s_elevator), true},
+      {"totem_game", typeid(totem_game::s_game), true},
+      {"totem_ceil", typeid(totem_game::s_ceil), true},
+      {"totem_elem", typeid(totem_game::s_elem), true},
+      {"gears_game", typeid(gears_game::s_game), true},
+      {"gear_os", typeid(gears_game::s_axe_spin), true},
+      {"gear_elem", typeid(gears_game::s_gear), true},
+      {"gear_panel", typeid(gears_game::s_gears_panel), true},
       {"hero", typeid(s_hero_object), true},
       {"hero_body", typeid(s_hero_body), true},
       {"hero_mouth", typeid(s_hero_mouth), true},
@@ -99,6 +146,8 @@ TEST(GameFactory, EveryNameMakesItsClassAndAnythingElseAPlainObject) {
       // Names are whole and case-sensitive.
       {"Main_menu", typeid(e_gui::s_obj), true},
       {"main_men", typeid(e_gui::s_obj), true},
+      {"Chain", typeid(e_gui::s_obj), true},
+      {"miner_game ", typeid(e_gui::s_obj), true},
       {"", typeid(e_gui::s_obj), true},
       // The GUI library answers its own names first.
       {"sprite", typeid(e_gui::s_sprite), false},

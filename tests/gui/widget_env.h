@@ -61,45 +61,10 @@ struct image_app : test_support::fake_app {
     --static_cast<pixel_image*>(img)->refs;
   }
 
-  // Fonts counted by name; real text modules; texts by key (null when missing).
-  std::map<std::string, std::unique_ptr<test_support::fake_font> > fonts;
+  // Real text modules from the start; texts by key (null when missing).
+  image_app() { real_texts = true; }
   std::map<std::string, std::u16string> keys;
-  int live_modules = 0;
 
-  // A font whose glyphs "a" to "z" and the space are 10 x 10 with advance 10,
-  // ascent 8, descent 2.
-  test_support::fake_font* add_font(const std::string& name) {
-    auto& font = fonts[name];
-    font.reset(new test_support::fake_font(8, 2, 0));
-    font->set_name(name.c_str());
-    for (char16_t c = u'a'; c <= u'z'; ++c) font->add(c, 10, 10, 10);
-    font->add(u' ', 10, 10, 10);
-    return font.get();
-  }
-  int font_refs() const {
-    int n = 0;
-    for (const auto& f : fonts) n += f.second->i_refs;
-    return n;
-  }
-  e_engine::i_font* get_font(const char* name) override {
-    auto it = fonts.find(name);
-    if (it == fonts.end()) return nullptr;
-    it->second->add_ref();
-    return it->second.get();
-  }
-  void release_font(e_engine::i_font* font) override {
-    if (font) font->release();
-  }
-  e_engine::i_text* create_text_module() override {
-    ++live_modules;
-    return new e_engine::s_text_module(this);
-  }
-  void release_text_module(e_engine::i_text* text) override {
-    if (!text) return;
-    --live_modules;
-    release_font(text->get_font());
-    delete text;
-  }
   const char16_t* get_text(const char* key) override {
     auto it = keys.find(key);
     return it == keys.end() ? nullptr : it->second.c_str();

@@ -5,13 +5,12 @@
 
 #include "engine/e_app.h"
 #include "engine/e_file.h"
-#include "engine/e_graph.h"
 #include "engine/e_log.h"
-#include "engine/e_math.h"
 #include "game/app/game_factory.h"
 #include "game/base/save_interface.h"
 #include "game/base/script_host.h"
 #include "game/base/user_mgr.h"
+#include "game/screens/menu_options.h"
 #include "game/screens/menu_splash.h"
 #include "gui/gui_manager.h"
 #include "gui/i_gui_env.h"
@@ -115,20 +114,7 @@ bool s_game_app::init_game() {
 
   // A window the desktop cannot hold: full screen, and the profile says so.
   s_profile_header& header = g_user_mgr->m_header;
-  if (!p_app->change_draw_mode(header.windowed != 0)) {
-    header.windowed = header.windowed != 0 ? 0 : 1;
-    p_app->change_draw_mode(header.windowed != 0);
-  }
-
-  if (e_engine::i_graph* graph = p_app->get_graph()) {
-    mat16 identity;
-    mat16_set(identity, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
-    mat16 projection = identity;
-    mat16_ortho(projection, float(p_app->get_width()), float(p_app->get_height()), 0.0f, 1.0f);
-    graph->set_matrix_0(identity.m);
-    graph->set_matrix_1(identity.m);
-    graph->set_matrix_2(projection.m);
-  }
+  header.windowed = change_window_mode(p_app, header.windowed);
 
   p_app->set_sound_volume(header.sound_volume);
   p_app->set_music_volume(header.music_volume);

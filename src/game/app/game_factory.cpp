@@ -1,21 +1,31 @@
 #include "game/app/game_factory.h"
 
 #include "game/base/hero_object.h"
+#include "game/screens/dialogs_creators.h"
 #include "game/screens/menu_game_interface.h"
 #include "game/screens/screens_creators.h"
 #include "gui/o_obj.h"
 #include "minigames/action_game.h"
+#include "minigames/chain_game.h"
 #include "minigames/changer_game.h"
+#include "minigames/connect_game.h"
 #include "minigames/findpath_game.h"
+#include "minigames/gears_game.h"
+#include "minigames/ident_game.h"
+#include "minigames/miner_game.h"
 #include "minigames/place_game.h"
 #include "minigames/puzzle_game.h"
 #include "minigames/rotate_game.h"
 #include "minigames/switch_game.h"
+#include "minigames/totem_game.h"
+#include "minigames/triangle_game.h"
 #include "quest/animal_bird.h"
 #include "quest/animal_fish.h"
 #include "quest/animal_fly.h"
 #include "quest/animal_spider.h"
 #include "quest/quest_game.h"
+#include "quest/quest_task_panel.h"
+#include "quest/quest_tutorial.h"
 
 namespace {
 
@@ -25,19 +35,35 @@ const e_gui::object_creator game_creators[] = {
     &create_exit_menu_object,
     &create_game_menu_object,
     &create_main_menu_object,
+    &create_options_menu_object,
+    &create_profile_menu_object,
+    &create_name_menu_object,
+    &create_dublicate_menu_object,
+    &create_maximum_user_menu_object,
+    &create_delete_menu_object,
     &create_ingame_menu_object,
+    &create_difficulty_menu_object,
     &create_tutorial_menu_object,
     &create_slide_menu_object,
     &create_splash_object,
     &create_credits_menu_object,
     &create_diary_object,
     &quest_game::create_object,
+    &quest_game::create_task_object,
+    &create_tutorial_object,
     &place_game::create_object,
     &puzzle_game::create_object,
+    &connect_game::create_object,
     &switch_game::create_object,
+    &triangle_game::create_object,
     &findpath_game::create_object,
     &rotate_game::create_object,
+    &ident_game::create_object,
+    &chain_game::create_object,
+    &totem_game::create_object,
     &changer_game::create_object,
+    &miner_game::create_object,
+    &gears_game::create_object,
     &action_game::create_object,
     &create_hero_object,
     &animal::create_fish_object,

@@ -156,6 +156,17 @@ def shaded(cr, path, base, outline=None, width=2.0, light=0.35, shade=0.45, box=
     stroke_path(cr, outline or darken(base, 0.65), width)
 
 
+def ellipse(cr, cx, cy, rx, ry, angle=0.0):
+    """Adds an ellipse centred on (cx, cy) with radii rx, ry, turned by angle, as a new sub-path."""
+    cr.save()
+    cr.translate(cx, cy)
+    cr.rotate(angle)
+    cr.scale(rx, ry)
+    cr.new_sub_path()
+    cr.arc(0, 0, 1, 0, 2 * math.pi)
+    cr.restore()
+
+
 def drop_shadow(cr, path, dx=4, dy=6, blur=6, strength=0.45):
     """A soft shadow under a shape: the shape stroked with widening, fading lines."""
     cr.save()
@@ -468,6 +479,21 @@ def frame_panel(cr, x, y, w, h, seed=11, border=26, paper=PARCHMENT, wood=WOOD, 
         for (cx, cy) in ((x + border / 2 + 2, y + border / 2 + 2), (x + w - border / 2 - 2, y + border / 2 + 2),
                          (x + border / 2 + 2, y + h - border / 2 - 2), (x + w - border / 2 - 2, y + h - border / 2 - 2)):
             brass_stud(cr, cx, cy, border * 0.42)
+
+
+def parchment_sheet(cr, path, w, h, seed, edge=0.3, shadow=(2, 4, 5, 0.45), rim=0.55,
+                    rim_width=2.0):
+    """A sheet of parchment in the shape path(cr) traces, within a w x h
+    picture: a soft shadow (dx, dy, blur, strength) under it, the paper
+    texture inside, and an edge in a darker shade of the paper."""
+    dx, dy, blur, strength = shadow
+    drop_shadow(cr, path, dx=dx, dy=dy, blur=blur, strength=strength)
+    path(cr)
+    cr.save()
+    cr.clip_preserve()
+    paint_surface(cr, parchment_texture(w, h, seed=seed, edge=edge), 0, 0)
+    cr.restore()
+    stroke_path(cr, darken(PARCHMENT, rim), rim_width)
 
 
 def brass_stud(cr, cx, cy, r):

@@ -1,0 +1,51 @@
+// Small pieces the mini-games share: checks of values read from saves, a
+// sound played once, a faded colour, and an element moved by its centre.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+
+#include "engine/e_app.h"
+#include "gui/gui_codes.h"
+#include "gui/i_gui_env.h"
+#include "gui/o_obj.h"
+
+namespace game_parts {
+
+inline bool all_finite(const float* v, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (!std::isfinite(v[i])) return false;
+  return true;
+}
+
+inline bool all_finite(std::initializer_list<float> values) { return all_finite(values.begin(), values.size()); }
+
+// A timer read from a save: a number, not negative.
+inline bool timer_ok(float v) { return std::isfinite(v) && v >= 0.0f; }
+
+// Plays the sound once (not looped); nothing without an application.
+inline void play_once(e_gui::i_gui_env* env, const char* sound) {
+  if (e_engine::i_app* app = env ? env->get_app() : nullptr) app->play_sound(sound, false);
+}
+
+// The packed colour with its alpha times factor / 255 (factor 0 to 255).
+inline uint32_t faded(uint32_t color, uint32_t factor) {
+  return ((color >> 24) * factor / 255u) << 24 | (color & 0x00FFFFFFu);
+}
+
+// Moves the object's rectangle so that its centre is at (x, y), then
+// rebuilds its transform.
+inline void move_centre_to(e_gui::s_obj& obj, float x, float y) {
+  const float dx = x - obj.m_center.x, dy = y - obj.m_center.y;
+  for (int i = 0; i < 8; i += 2) {
+    obj.m_rect[i] += dx;
+    obj.m_rect[i + 1] += dy;
+  }
+  obj.m_center.x = x;
+  obj.m_center.y = y;
+  obj.dispatch_event(gui_event_rebuild, 0);
+}
+
+}  // namespace game_parts

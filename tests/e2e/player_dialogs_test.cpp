@@ -1,0 +1,184 @@
+// The options and the players' dialogs in the real game, opened from the
+// main menu of a stored player and worked with the pointer and keys.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_harness.h"
+#include "engine/e_app.h"
+#include "engine/e_file.h"
+#include "engine/e_text.h"
+#include "game/base/game_codes.h"
+#include "game/base/user_mgr.h"
+#include "gui/o_list.h"
+#include "gui/o_obj.h"
+#include "gui/o_text.h"
+
+namespace {
+
+// The middle of the object as it stands on the screen now (the main menu's
+// buttons slide).
+e_engine::s_point middle_of(const e_gui::s_obj* obj) {
+  e_engine::s_point p;
+  const float* c = obj->m_frame.corners;
+  p.x = (c[0] + c[2] + c[4] + c[6]) / 4;
+  p.y = (c[1] + c[3] + c[5] + c[7]) / 4;
+  return p;
+}
+
+// Presses the object of that path in the middle.
+void press_at(e2e::game_run& run, const std::string& path) {
+  const e_gui::s_obj* obj = run.find(path);
+  ASSERT_NE(obj, nullptr) << path;
+  const e_engine::s_point p = middle_of(obj);
+  run.press(p.x, p.y);
+}
+
+// Steps until the dialog of that path holds its opener's focus (it has
+// faded in); false after 100 steps.
+bool wait_for_dialog(e2e::game_run& run, const std::string& path) {
+  return run.step_until(
+             [&] {
+               const e_gui::s_obj* d = run.find(path);
+               return d && d->get_parent() && d->get_parent()->p_focus == d;
+             },
+             100) >= 0;
+}
+
+// Steps until the object lies wholly on the screen (the main menu's buttons
+// slide in from the right); false after 1000 steps.
+bool wait_on_screen(e2e::game_run& run, const std::string& path) {
+  return run.step_until(
+             [&] {
+               const e_gui::s_obj* obj = run.find(path);
+               if (!obj) return false;
+               for (int i = 0; i < 8; i += 2)
+                 if (obj->m_frame.corners[i] < 0 || obj->m_frame.corners[i] > 1024) return false;
+               return true;
+             },
+             1000) >= 0;
+}
+
+bool wait_until_gone(e2e::game_run& run, const std::string& path) {
+  return run.step_until([&] { return !run.find(path); }, 100) >= 0;
+}
+
+std::u16string active_user() {
+  const s_user_struct* user = g_user_mgr ? g_user_mgr->get_active_user() : nullptr;
+  return user ? user->get_name() : u"";
+}
+
+TEST(PlayerDialogs, OptionsSwitchToAWindowAndBackAndSetTheVolume) {
+  e2e::game_run run(e2e::stored_player(u"Ada"));
+  ASSERT_TRUE(run.started());
+  ASSERT_GE(run.go_to_main_menu(), 0);
+  EXPECT_FALSE(run.app()->is_windowed());
+
+  ASSERT_TRUE(wait_on_screen(run, "main_menu/btn_options"));
+  press_at(run, "main_menu/btn_options");
+  ASSERT_TRUE(wait_for_dialog(run, "main_menu/options_menu"));
+  run.step(100);
+  const e2e::frame options = run.capture();
+  run.save_capture(options, "options_menu");
+  EXPECT_TRUE(e2e::matches_golden(options, "options_menu"));
+
+  // Untick full screen: a window; tick it again: full screen.
+  press_at(run, "main_menu/options_menu/chk_fullscreen");
+  EXPECT_TRUE(run.app()->is_windowed());
+  EXPECT_EQ(g_user_mgr->m_header.windowed, 1u);
+  run.step(10);
+  press_at(run, "main_menu/options_menu/chk_fullscreen");
+  EXPECT_FALSE(run.app()->is_windowed());
+  EXPECT_EQ(g_user_mgr->m_header.windowed, 0u);
+
+  // The sounds' slider pressed a quarter along its groove.
+  const e_gui::s_obj* bar = run.find("main_menu/options_menu/p_sound");
+  ASSERT_NE(bar, nullptr);
+  const float* c = bar->m_frame.corners;
+  run.press(c[2] + (c[6] - c[2]) * 0.25f, middle_of(bar).y);
+  EXPECT_NEAR(g_user_mgr->m_header.sound_volume, 0.25f, 0.02f);
+  const float volume = g_user_mgr->m_header.sound_volume;
+
+  press_at(run, "main_menu/options_menu/btn_ok");
+  EXPECT_TRUE(wait_until_gone(run, "main_menu/options_menu"));
+  EXPECT_EQ(run.active_screen_name(), "main_menu");
+
+  run.close_window();
+  ASSERT_TRUE(run.wait_for_exit());
+  s_user_mgr users(nullptr);
+  ASSERT_TRUE(e2e::read_profile(run, users));
+  EXPECT_EQ(users.m_header.windowed, 0u);
+  EXPECT_FLOAT_EQ(users.m_header.sound_volume, volume);
+  EXPECT_EQ(run.log_errors(), std::vector<std::string>{});
+  EXPECT_TRUE(run.messages().empty());
+}
+
+TEST(PlayerDialogs, ASecondPlayerIsMadeChosenAndRemoved) {
+  e2e::game_run run(e2e::stored_player(u"Ada"));
+  ASSERT_TRUE(run.started());
+  ASSERT_GE(run.go_to_main_menu(), 0);
+
+  ASSERT_TRUE(wait_on_screen(run, "main_menu/btn_profile"));
+  press_at(run, "main_menu/btn_profile");
+  ASSERT_TRUE(wait_for_dialog(run, "main_menu/profile_menu"));
+  auto* list = dynamic_cast<e_gui::s_list*>(run.find("main_menu/profile_menu/list_users"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->m_lines.size(), 1u);
+
+  // New: a name typed, Enter (a key and its character) makes the player.
+  press_at(run, "main_menu/profile_menu/btn_create_user");
+  ASSERT_TRUE(wait_for_dialog(run, "main_menu/profile_menu/name_menu"));
+  run.type("Bea");
+  run.key(13);
+  run.type("\r");
+  ASSERT_TRUE(wait_until_gone(run, "main_menu/profile_menu/name_menu"));
+  ASSERT_EQ(list->m_lines.size(), 2u);
+  EXPECT_EQ(active_user(), u"Bea");
+  EXPECT_EQ(std::u16string(list->m_lines[size_t(list->get_selected())]->get_text()), u"Bea");
+  const e2e::frame players = run.capture();
+  run.save_capture(players, "profile_menu");
+  EXPECT_TRUE(e2e::matches_golden(players, "profile_menu"));
+
+  // A click on a line chooses its player.
+  const auto choose = [&](const std::u16string& name) {
+    for (size_t i = 0; i < list->m_lines.size(); ++i) {
+      if (std::u16string(list->m_lines[i]->get_text()) != name) continue;
+      const float x = middle_of(list).x, y = list->line_top(i) + float(list->i_line_height) / 2;
+      run.move(x, y);
+      run.step();
+      run.press(x, y);
+      return;
+    }
+    ADD_FAILURE() << "no line for the player";
+  };
+  choose(u"Ada");
+  EXPECT_EQ(active_user(), u"Ada");
+  choose(u"Bea");
+  EXPECT_EQ(active_user(), u"Bea");
+
+  // Delete, and yes: Bea goes, Ada is the player again.
+  press_at(run, "main_menu/profile_menu/btn_del");
+  ASSERT_TRUE(wait_for_dialog(run, "main_menu/profile_menu/delete_menu"));
+  press_at(run, "main_menu/profile_menu/delete_menu/btn_delete");
+  ASSERT_TRUE(wait_until_gone(run, "main_menu/profile_menu/delete_menu"));
+  EXPECT_EQ(g_user_mgr->find_user(u"Bea"), nullptr);
+  EXPECT_EQ(active_user(), u"Ada");
+  EXPECT_EQ(list->m_lines.size(), 1u);
+
+  press_at(run, "main_menu/profile_menu/btn_ok");
+  ASSERT_TRUE(wait_until_gone(run, "main_menu/profile_menu"));
+  EXPECT_EQ(e2e::greeted_name(run), u"Ada");
+
+  run.close_window();
+  ASSERT_TRUE(run.wait_for_exit());
+  s_user_mgr users(nullptr);
+  ASSERT_TRUE(e2e::read_profile(run, users));
+  EXPECT_EQ(users.get_users().size(), 1u);
+  ASSERT_NE(users.get_active_user(), nullptr);
+  EXPECT_EQ(users.get_active_user()->get_name(), u"Ada");
+  EXPECT_EQ(run.log_errors(), std::vector<std::string>{});
+  EXPECT_TRUE(run.messages().empty());
+}
+
+}  // namespace
