@@ -1,6 +1,5 @@
 #include "minigames/action_game.h"
 
-#include <cmath>
 #include <cstdlib>
 
 #include "engine/e_log.h"
@@ -8,7 +7,7 @@
 #include "gui/gui_stream.h"
 #include "gui/i_gui_env.h"
 #include "gui/o_common.h"
-#include "minigames/level_util.h"
+#include "minigames/game_parts.h"
 
 namespace action_game {
 
@@ -90,7 +89,7 @@ void s_game_object::serialise(gui_stream& stream) {
   stream.io_u8(is_active);
   stream.io_u8(is_return_after_use);
   if (!stream.is_reading() || !stream.is_ok()) return;
-  if (!std::isfinite(home[0]) || !std::isfinite(home[1])) {
+  if (!game_parts::all_finite(home, 2)) {
     write_log("> action object '%s': the saved home is not a place\n", m_object_name.c_str());
     stream.fail();
     return;
@@ -134,8 +133,7 @@ void s_game_object::deactivate() {
 }
 
 void s_game_object::move_to(float x, float y) {
-  level_util::move_centre_to(this, x, y);
-  dispatch_event(gui_event_rebuild, 0);
+  game_parts::move_centre_to(*this, x, y);
 }
 
 // ---------------------------------------------------------------------------
@@ -152,7 +150,7 @@ const std::string& s_game::click_sound() { return shared_click_sound(); }
 bool s_game::set_param(const std::string& key, const std::string& value) {
   s_base_level::set_param(key, value);
   if (key != "snd_chelk") return false;
-  level_util::replace_shared_sound(p_env->get_app(), shared_click_sound(), value);
+  game_parts::replace_shared_sound(p_env, shared_click_sound(), value);
   return true;
 }
 
@@ -230,8 +228,7 @@ bool s_game::condition_holds(const s_game_object& obj) const {
 void s_game::on_press(e_gui::s_obj* sender) {
   auto* obj = dynamic_cast<s_game_object*>(sender);
   if (!obj || obj == p_carried || !condition_holds(*obj)) return;
-  e_engine::i_app* app = p_env->get_app();
-  if (app && !shared_click_sound().empty()) app->play_sound(shared_click_sound().c_str(), false);
+  if (!shared_click_sound().empty()) game_parts::play_once(p_env, shared_click_sound().c_str());
   if (s_game_object* used = p_carried) {
     if (used->is_return_after_use)
       used->move_home();

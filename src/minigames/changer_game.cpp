@@ -1,14 +1,13 @@
 #include "minigames/changer_game.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/e_log.h"
 #include "game/base/game_codes.h"
 #include "gui/gui_stream.h"
 #include "gui/i_gui_env.h"
 #include "gui/o_common.h"
-#include "minigames/level_util.h"
+#include "minigames/game_parts.h"
 
 namespace changer_game {
 
@@ -58,7 +57,7 @@ void s_elem::serialise(gui_stream& stream) {
   stream.io_flag(b_swapping);
   stream.io_i32(i_phase);
   if (!stream.is_reading() || !stream.is_ok()) return;
-  const bool ok = std::isfinite(swap_target[0]) && std::isfinite(swap_target[1]) && i_place >= 0 &&
+  const bool ok = game_parts::all_finite(swap_target, 2) && i_place >= 0 &&
                   in_byte_range(f_glow) && in_byte_range(f_alpha) && in_byte_range(f_timer) &&
                   i_phase >= phase_light && i_phase <= phase_end;
   if (!ok) {
@@ -105,8 +104,7 @@ bool s_elem::update(uint32_t step_ms) {
 
 void s_elem::end_phase() {
   if (i_phase == phase_fade_out) {
-    level_util::move_centre_to(this, swap_target[0], swap_target[1]);
-    dispatch_event(gui_event_rebuild, 0);
+    game_parts::move_centre_to(*this, swap_target[0], swap_target[1]);
   }
   if (i_phase < phase_end) {
     ++i_phase;
@@ -207,8 +205,8 @@ bool s_game::is_solved() const {
 void s_game::exchange(s_elem* a, s_elem* b) {
   if (a == b) return;
   const float dx = b->m_center.x - a->m_center.x;
-  level_util::shift(a, dx, 0.0f);
-  level_util::shift(b, -dx, 0.0f);
+  game_parts::shift(*a, dx, 0.0f);
+  game_parts::shift(*b, -dx, 0.0f);
   a->dispatch_event(gui_event_rebuild, 0);
   b->dispatch_event(gui_event_rebuild, 0);
   std::swap(a->i_place, b->i_place);
@@ -229,7 +227,7 @@ void s_game::mix() {
   for (const s_elem* piece : m_pieces) place_x[static_cast<size_t>(piece->i_place)] = piece->m_center.x;
   for (s_elem* piece : m_pieces) {
     const size_t next = (static_cast<size_t>(piece->i_place) + 1) % n;
-    level_util::shift(piece, place_x[next] - piece->m_center.x, 0.0f);
+    game_parts::shift(*piece, place_x[next] - piece->m_center.x, 0.0f);
     piece->dispatch_event(gui_event_rebuild, 0);
     piece->i_place = static_cast<int32_t>(next);
   }

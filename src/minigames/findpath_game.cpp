@@ -8,7 +8,7 @@
 #include "gui/i_gui_env.h"
 #include "gui/o_button.h"
 #include "gui/o_common.h"
-#include "minigames/level_util.h"
+#include "minigames/game_parts.h"
 
 namespace findpath_game {
 
@@ -20,14 +20,14 @@ constexpr float exit_reach2 = 10.0f;
 constexpr float pi = 3.14159265358979f;
 constexpr float fade_in_step = 5.0f;
 
-using level_util::bottom;
-using level_util::left;
-using level_util::right;
-using level_util::top;
+using game_parts::bottom;
+using game_parts::left;
+using game_parts::right;
+using game_parts::top;
 
 // Strict overlap of two rectangles.
 bool overlaps(const e_gui::s_obj* a, const e_gui::s_obj* b) {
-  return right(a) > left(b) && right(b) > left(a) && bottom(a) > top(b) && bottom(b) > top(a);
+  return right(*a) > left(*b) && right(*b) > left(*a) && bottom(*a) > top(*b) && bottom(*b) > top(*a);
 }
 
 void set_alpha(e_gui::s_obj* obj, float alpha) {
@@ -119,7 +119,7 @@ bool s_pointer_object::update(uint32_t step_ms) {
         break;
     }
     on_child_event(this, out ? msg_findpath_pointer_out : msg_findpath_pointer_step, 0);
-    level_util::recentre(this);
+    game_parts::recentre(*this);
     dispatch_event(gui_event_rebuild, 0);
   }
   if (m_frame.c[0] < 255.0f) set_alpha(this, std::min(255.0f, m_frame.c[0] + fade_in_step));
@@ -143,24 +143,24 @@ void s_pointer_object::stop_at(const s_block_object* block) {
   int mask = 0;
   switch (came) {
     case to_left:
-      dx = right(block) - left(this);
+      dx = right(*block) - left(*this);
       mask = dir_bit_up | dir_bit_down | dir_bit_right;
       break;
     case to_right:
-      dx = left(block) - right(this);
+      dx = left(*block) - right(*this);
       mask = dir_bit_up | dir_bit_down | dir_bit_left;
       break;
     case to_up:
-      dy = bottom(block) - top(this);
+      dy = bottom(*block) - top(*this);
       mask = dir_bit_down | dir_bit_right | dir_bit_left;
       break;
     default:
-      dy = top(block) - bottom(this);
+      dy = top(*block) - bottom(*this);
       mask = dir_bit_up | dir_bit_right | dir_bit_left;
       break;
   }
-  level_util::shift(this, dx, dy);
-  level_util::recentre(this);
+  game_parts::shift(*this, dx, dy);
+  game_parts::recentre(*this);
   on_child_event(this, msg_findpath_pointer_stopped, mask);
 }
 
@@ -282,7 +282,7 @@ void s_game::on_step() {
 
 void s_game::on_out() {
   std::copy(start_rect, start_rect + 8, p_pointer->m_rect);
-  level_util::recentre(p_pointer);
+  game_parts::recentre(*p_pointer);
   p_pointer->m_frame.a = 0.0f;
   // It comes back invisible and fades in.
   set_alpha(p_pointer, 0.0f);
@@ -295,11 +295,10 @@ void s_game::place_buttons() {
   const float* r = p_pointer->m_rect;
   auto put = [](e_gui::s_button* b, float x, float y) {
     if (!b) return;
-    level_util::move_centre_to(b, x, y);
-    b->dispatch_event(gui_event_rebuild, 0);
+    game_parts::move_centre_to(*b, x, y);
   };
-  auto half_w = [](const e_gui::s_button* b) { return b ? b->m_center.x - left(b) : 0.0f; };
-  auto half_h = [](const e_gui::s_button* b) { return b ? b->m_center.y - top(b) : 0.0f; };
+  auto half_w = [](const e_gui::s_button* b) { return b ? b->m_center.x - left(*b) : 0.0f; };
+  auto half_h = [](const e_gui::s_button* b) { return b ? b->m_center.y - top(*b) : 0.0f; };
   put(p_btn_left, (r[0] + r[2]) * 0.5f - half_w(p_btn_left), (r[1] + r[3]) * 0.5f);
   put(p_btn_top, (r[2] + r[6]) * 0.5f, (r[3] + r[7]) * 0.5f - half_h(p_btn_top));
   put(p_btn_right, (r[4] + r[6]) * 0.5f + half_w(p_btn_right), (r[5] + r[7]) * 0.5f);

@@ -1,6 +1,5 @@
 #include "minigames/puzzle_game.h"
 
-#include <cmath>
 #include <vector>
 
 #include "engine/e_log.h"
@@ -8,7 +7,7 @@
 #include "gui/gui_stream.h"
 #include "gui/i_gui_env.h"
 #include "gui/o_common.h"
-#include "minigames/level_util.h"
+#include "minigames/game_parts.h"
 
 namespace puzzle_game {
 
@@ -43,7 +42,7 @@ void s_piece::serialise(gui_stream& stream) {
   stream.io_i32(is_free);
   if (!stream.is_reading() || !stream.is_ok()) return;
   bool ok = is_free == 0 || is_free == 1;
-  for (float v : rect_must) ok = ok && std::isfinite(v);
+  ok = ok && game_parts::all_finite(rect_must, 8);
   if (!ok) {
     write_log("> puzzle piece '%s': the saved record holds values no piece can have\n", m_object_name.c_str());
     stream.fail();
@@ -87,14 +86,13 @@ bool s_game::set_param(const std::string& key, const std::string& value) {
   s_base_level::set_param(key, value);
   std::string* shared = key == "snd_take" ? &g_take : key == "snd_right" ? &g_right : key == "snd_drop" ? &g_drop : nullptr;
   if (!shared) return false;
-  level_util::replace_shared_sound(p_env->get_app(), *shared, value);
+  game_parts::replace_shared_sound(p_env, *shared, value);
   return true;
 }
 
 bool s_game::on_mouse_move(const e_engine::s_point* pos) {
   if (held_piece) {
-    level_util::move_centre_to(held_piece, pos->x + grab_offset[0], pos->y + grab_offset[1]);
-    held_piece->dispatch_event(gui_event_rebuild, 0);
+    game_parts::move_centre_to(*held_piece, pos->x + grab_offset[0], pos->y + grab_offset[1]);
   }
   return s_obj::on_mouse_move(pos);
 }
@@ -127,7 +125,7 @@ bool s_game::on_mouse_down(const e_engine::s_point* pos, int button) {
 void s_game::snap(s_piece* piece) {
   piece->is_free = 0;
   for (int i = 0; i < 8; ++i) piece->m_rect[i] = piece->rect_must[i];
-  level_util::recentre(piece);
+  game_parts::recentre(*piece);
   piece->dispatch_event(gui_event_rebuild, 0);
   raise_free_pieces();
   // Nothing is carried any more when the last snap passes the level.
@@ -142,8 +140,8 @@ void s_game::drop(s_piece* piece) {
   const float width = app ? static_cast<float>(app->get_width()) : 0.0f;
   const float floor = (app ? static_cast<float>(app->get_height()) : 0.0f) - bottom_strip;
   float dx = 0.0f, dy = 0.0f;
-  const float left = level_util::left(piece), right = level_util::right(piece);
-  const float top = level_util::top(piece), bottom = level_util::bottom(piece);
+  const float left = game_parts::left(*piece), right = game_parts::right(*piece);
+  const float top = game_parts::top(*piece), bottom = game_parts::bottom(*piece);
   if (left <= 0.0f)
     dx = -left;
   else if (right >= width)
@@ -152,7 +150,7 @@ void s_game::drop(s_piece* piece) {
     dy = -top;
   else if (bottom >= floor)
     dy = floor - bottom;
-  level_util::shift(piece, dx, dy);
+  game_parts::shift(*piece, dx, dy);
   piece->dispatch_event(gui_event_rebuild, 0);
   piece->highlight = 0;
   held_piece = nullptr;
@@ -193,8 +191,7 @@ void s_game::raise_free_pieces() {
 }
 
 void s_game::play(const std::string& sound) {
-  if (sound.empty()) return;
-  if (e_engine::i_app* app = p_env->get_app()) app->play_sound(sound.c_str(), false);
+  if (!sound.empty()) game_parts::play_once(p_env, sound.c_str());
 }
 
 e_gui::s_obj* create_object(const char* type_name, e_gui::i_gui_env* env) {

@@ -10,6 +10,7 @@
 #include "gui/i_gui_env.h"
 #include "gui/o_common.h"
 #include "gui/o_effect.h"
+#include "minigames/game_parts.h"
 
 namespace rotate_game {
 
@@ -69,7 +70,7 @@ void s_elem::serialise(gui_stream& stream) {
   if (!stream.is_reading() || !stream.is_ok()) return;
   bool ok = turning <= turn_forward && cnt_rot >= 1 && i_pos >= 0 && i_pos < cnt_rot && f_progress >= 0.0f &&
             f_progress <= 1.0f;
-  for (float v : {f_step, f_angle, f_target, f_start}) ok = ok && std::isfinite(v);
+  ok = ok && game_parts::all_finite({f_step, f_angle, f_target, f_start});
   if (!ok) {
     write_log("> rotate element '%s': the saved record holds values no element can have\n", m_object_name.c_str());
     stream.fail();
@@ -100,7 +101,7 @@ void s_elem::end_turn() {
 
 bool s_elem::on_mouse_down(const e_engine::s_point*, int button) {
   if (turning != turn_idle || button > 0) return true;
-  if (e_engine::i_app* app = p_env->get_app()) app->play_sound(snd_turn, false);
+  game_parts::play_once(p_env, snd_turn);
   start_turn();
   for (e_gui::s_obj* child : m_children) {
     auto* effect = dynamic_cast<e_gui::s_effect*>(child);

@@ -9,6 +9,7 @@
 #include "gui/gui_stream.h"
 #include "gui/i_gui_env.h"
 #include "gui/o_common.h"
+#include "minigames/game_parts.h"
 
 namespace switch_game {
 
@@ -112,7 +113,7 @@ void s_switch::on_child_removed(e_gui::s_obj* child) {
 
 bool s_switch::on_mouse_down(const e_engine::s_point*, int) {
   if (i_state != e_engine::anim_playing) {
-    if (e_engine::i_app* app = p_env->get_app()) app->play_sound(snd_press, false);
+    game_parts::play_once(p_env, snd_press);
     on_child_event(this, msg_switch_pressed, 0);
   }
   return true;

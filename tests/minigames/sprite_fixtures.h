@@ -1,6 +1,6 @@
 // Pieces for the mini-games' object-file fixtures: "rect" values and images
 // whose opaque pixels a test chooses, handed out by name through the fake
-// application (fake_app::image_files).
+// application (fake_app::images).
 #pragma once
 
 #include <cstdint>
@@ -37,7 +37,7 @@ struct hole_image : test_support::fake_image {
   // Made known to the application under that name.
   hole_image& as(test_support::fake_app& app, const std::string& image_name) {
     name = image_name;
-    app.image_files[image_name] = this;
+    app.images[image_name] = this;
     return *this;
   }
 };
