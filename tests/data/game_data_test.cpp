@@ -18,16 +18,23 @@
 #include "game/screens/menu_game_interface.h"
 #include "game/screens/menu_slide.h"
 #include "gui/o_obj.h"
+#include "minigames/action_game.h"
 #include "minigames/chain_game.h"
+#include "minigames/changer_game.h"
 #include "minigames/choice_game.h"
 #include "minigames/color_game.h"
 #include "minigames/connect_game.h"
 #include "minigames/difference_game.h"
 #include "minigames/fiftheen_game.h"
+#include "minigames/findpath_game.h"
 #include "minigames/gears_game.h"
 #include "minigames/ident_game.h"
 #include "minigames/miner_game.h"
 #include "minigames/picmove_game.h"
+#include "minigames/place_game.h"
+#include "minigames/puzzle_game.h"
+#include "minigames/rotate_game.h"
+#include "minigames/switch_game.h"
 #include "minigames/totem_game.h"
 #include "minigames/triangle_game.h"
 #include "quest/quest_game.h"
@@ -56,7 +63,9 @@ e_gui::s_obj* interim_factory(const char* type_name, e_gui::i_gui_env* env) {
                       create_profile_menu_object, create_name_menu_object,
                       create_dublicate_menu_object, create_maximum_user_menu_object, create_delete_menu_object,
                       create_options_menu_object, create_difficulty_menu_object, gears_game::create_object,
-                      totem_game::create_object, triangle_game::create_object})
+                      totem_game::create_object, triangle_game::create_object, place_game::create_object,
+                      puzzle_game::create_object, switch_game::create_object, findpath_game::create_object,
+                      rotate_game::create_object, changer_game::create_object, action_game::create_object})
     if (e_gui::s_obj* obj = create(type_name, env)) return obj;
   e_gui::s_obj* obj = new e_gui::s_obj(env);
   obj->m_type_name = type_name;
@@ -106,15 +115,19 @@ const std::vector<data_check::named_resource> game_resources = {
     {"loading_section", "data\\sound\\minigame\\dg_chelk.ogg"},
     {"loading_section", "data\\sound\\minigame\\colg_chelk.ogg"},
     {"loading_section", "data\\sound\\minigame\\colg_composite.ogg"},
+    {"loading_section", "data\\sound\\minigame\\sw_chelk.ogg"},
+    {"loading_section", "data\\sound\\minigame\\rg_chelk.ogg"},
+    {"loading_section", "data\\sound\\fp_fly.ogg"},
+    {"loading_section", "data\\sound\\fp_connect.ogg"},
 };
 const std::vector<std::string> game_sequences = {"loading_bar",     "main_play_btn",    "main_option_btn",
                                                  "main_quit_btn",   "main_credits_btn", "credits_play",
                                                  "slide_frame",     "quest_win_anim",   "quest_menu_hero",
-                                                 "quest_tutorial"};
+                                                 "quest_tutorial",  "switch_rotate"};
 const std::vector<std::string> game_effects = {"excellent",    "button_hint", "hint",     "shelf_hint", "button_hint_full",
                                                "shelf_item",   "diary_glow",  "glint",    "hummer",     "dust_portion",
                                                "add_task",     "del_task",    "eff_end_connection",     "brush_dust",
-                                               "sand_elems"};
+                                               "sand_elems",   "air_dust"};
 
 std::string lines(const std::vector<std::string>& problems) {
   std::string out;
