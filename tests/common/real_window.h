@@ -7,6 +7,7 @@
 #include <vector>
 
 struct SDL_Window;
+struct SDL_Rect;
 
 namespace e_engine {
 class i_app;
@@ -32,6 +33,24 @@ bool wait_until_shown(SDL_Window* window, int timeout_ms = 5000);
 // The window's pixels as 0xRRGGBB, row by row: from the display when it can
 // be asked (X11), else from the window surface; empty when neither works.
 std::vector<uint32_t> read_window_pixels(SDL_Window* window, int w, int h);
+
+// Where the window really is on the X display (root coordinates) and how
+// large it is, which SDL's own figures need not match; false off X11.
+bool x_window_geometry(SDL_Window* window, SDL_Rect* out);
+
+// Held while a test shows on the display what another test's window could
+// cover or be covered by (a window whose pixels are read back, a full-screen
+// window): such tests take turns, across processes, per display.
+class display_turn {
+ public:
+  display_turn();
+  ~display_turn();
+  display_turn(const display_turn&) = delete;
+  display_turn& operator=(const display_turn&) = delete;
+
+ private:
+  int i_fd = -1;
+};
 
 // Queues a mouse event for the window: SDL_MOUSEMOTION, or a left-button
 // SDL_MOUSEBUTTONDOWN or SDL_MOUSEBUTTONUP, at (x, y).
