@@ -73,7 +73,9 @@ void run_with_watchdog(e_engine::i_app& app, int timeout_ms, SDL_Window* keep_ac
       // Every 20 ms, or at once when the loop has ended.
       wake.wait_for(lock, std::chrono::milliseconds(20), [&] { return done; });
     }
-    if (!done) {
+    // Two requests to end from outside: the second ends the loop whatever
+    // the game answers to the first.
+    for (int i = 0; i < 2 && !done; ++i) {
       SDL_Event e{};
       e.type = SDL_QUIT;
       SDL_PushEvent(&e);

@@ -20,8 +20,8 @@ namespace test_support {
 // process, so the display libraries stay loaded for the leak check.
 bool open_display(std::string* why);
 
-// The application's message loop; should it stall, a system quit pushed
-// after `timeout_ms` ends it. With `keep_active`, that window is told every
+// The application's message loop; should it stall, two system quits pushed
+// after `timeout_ms` end it. With `keep_active`, that window is told every
 // 20 ms that it has the focus (unless a window notice still waits in the
 // queue), so windows of tests running beside it cannot stop its ticks.
 void run_with_watchdog(e_engine::i_app& app, int timeout_ms = 10000, SDL_Window* keep_active = nullptr);
