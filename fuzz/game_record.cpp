@@ -9,9 +9,14 @@
 #include "minigames/base_level.h"
 #include "minigames/chain_game.h"
 #include "minigames/connect_game.h"
+#include "minigames/gears_game.h"
 #include "minigames/ident_game.h"
 #include "minigames/miner_game.h"
+#include "minigames/totem_game.h"
+#include "minigames/triangle_game.h"
+#include "quest/quest_game.h"
 #include "quest/quest_navi.h"
+#include "quest/quest_object.h"
 #include "record_fuzz.h"
 
 namespace {
@@ -36,6 +41,19 @@ enum record_kind {
   kind_chain_game,
   kind_chain_ring,
   kind_chain_elem,
+  kind_scene,
+  kind_scene_object,
+  kind_flying_object,
+  kind_totem_game,
+  kind_totem_post,
+  kind_totem_piece,
+  kind_gears_game,
+  kind_gear,
+  kind_gear_axle,
+  kind_triangle_game,
+  kind_triangle_field,
+  kind_triangle_figure,
+  kind_triangle_conveyor,
   kind_count
 };
 
@@ -112,6 +130,49 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     case kind_chain_elem:
       element_record<chain_game::s_elem>(&env, in);
+      break;
+    // A scene without its location's script does not start: its record is
+    // only read, stepped and written back.
+    case kind_scene:
+      element_record<quest_game::s_game>(&env, in, false);
+      break;
+    case kind_scene_object:
+      element_record<quest_game::s_game_object>(&env, in);
+      break;
+    case kind_flying_object:
+      element_record<quest_game::s_fly_game_object>(&env, in);
+      break;
+    case kind_totem_game:
+      element_record<totem_game::s_game>(&env, in);
+      break;
+    case kind_totem_post:
+      element_record<totem_game::s_ceil>(&env, in);
+      break;
+    case kind_totem_piece:
+      element_record<totem_game::s_elem>(&env, in);
+      break;
+    case kind_gears_game:
+      element_record<gears_game::s_game>(&env, in);
+      break;
+    case kind_gear:
+      element_record<gears_game::s_gear>(&env, in);
+      break;
+    case kind_gear_axle:
+      element_record<gears_game::s_axe_spin>(&env, in);
+      break;
+    // The level-shape file a triangle level names is read again from the
+    // working folder, as a restored level does.
+    case kind_triangle_game:
+      element_record<triangle_game::s_game>(&env, in);
+      break;
+    case kind_triangle_field:
+      element_record<triangle_game::s_piece_field>(&env, in);
+      break;
+    case kind_triangle_figure:
+      element_record<triangle_game::s_figure>(&env, in);
+      break;
+    case kind_triangle_conveyor:
+      element_record<triangle_game::s_elevator>(&env, in);
       break;
     default:
       break;

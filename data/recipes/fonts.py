@@ -20,3 +20,5 @@ font("data/fonts/text.xml", "DejaVuSerif.ttf", 20, leading=4)
 font("data/fonts/story.xml", "DejaVuSerif-Italic.ttf", 24, outline=2, leading=4, image_width=1024)
 # Tooltips and small print.
 font("data/fonts/small.xml", "DejaVuSans.ttf", 16, leading=2)
+# The counters of found pieces over the inventory's cells.
+font("data/fonts/counter.xml", "DejaVuSans-Bold.ttf", 16, outline=2)

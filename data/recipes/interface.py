@@ -10,7 +10,12 @@ Places in pixels of the 1024 x 768 screen, top-left corners:
   btn_diary      button btn_hud.tga at (124, 694), caption "game_diary_btn"; its
                  effect "eff_btn_diary" ("diary_glow") has the same rectangle
   cells          sprite cells.tga (467 x 84) at (290, 684): five sockets of 83 with gaps
-                 of 10 from x 296, under "panel_objects" (offset 296, 726)
+                 of 10 from x 296, under "panel_objects" (offset 296, 726); each cell's
+                 counter "txt_cnt_N" in data/fonts/counter.xml lies in its lower right
+                 corner, over (cell x + 30, 744, 49, 22), right-aligned
+  tasks          sprite tasks.tga (320 x 134) at (8, 50): a parchment note pinned under the
+                 top frame; "panel_tasks" writes its five lines over (34, 70, 276, 90),
+                 18 high, in data/fonts/small.xml, ink; each line has its ruling under it
   btnLeft/Right  the dialogs' arrows (56 x 56) at (234, 698) and (758, 698)
   rays           sprites rays.tga and rays_2.tga (240 x 240) centred on (915, 715),
                  added to what lies under them
@@ -34,7 +39,9 @@ Places in pixels of the 1024 x 768 screen, top-left corners:
   data/img/fx/glow.tga  64 x 64  a soft white glow, the hints' light
 
 Sounds: data/sound/quest/q_hint.ogg (the hint button), q_hint_full.ogg (the hint
-is ready again).
+is ready again), q_to_panel.ogg (an item lands in its cell), q_begin_fly.ogg (an
+item sets off toward what it is used with), q_obj_to_obj_panel.ogg (it arrives
+there), q_to_task.ogg (a new task on the note).
 """
 
 import math
@@ -42,12 +49,12 @@ import math
 import numpy as np
 
 from kit import mockup, picture, sound
-from kit.draw import (AMBER, AMBER_LIGHT, BRASS, BRASS_DARK, DUSK, GOLD, INK, LEAF, NIGHT, PARCHMENT, TEAL, WOOD,
-                      WOOD_DARK, WOOD_LIGHT, alpha, brass_stud, darken, drop_shadow, fill_path, fill_path_rect,
-                      frame_panel, glow, grey, hex, icon_colour, lighten, linear, look_of, mix, ornament_line,
-                      paint_surface, parchment_texture, plate, radial, round_button, rounded_rect, shaded, stars,
-                      stroke_path, wood_texture)
-from kit.synth import Track, envelope, normalise, note, pluck, tone
+from kit.draw import (AMBER, AMBER_LIGHT, BERRY, BLACK, BRASS, BRASS_DARK, DUSK, GOLD, INK, LEAF, NIGHT, PARCHMENT,
+                      TEAL, WOOD, WOOD_DARK, WOOD_LIGHT, alpha, brass_stud, darken, drop_shadow, fill_path,
+                      fill_path_rect, frame_panel, glow, grey, hex, icon_colour, lighten, linear, look_of, mix,
+                      ornament_line, paint_surface, parchment_sheet, parchment_texture, plate, radial, round_button,
+                      rounded_rect, shaded, stars, stroke_path, wood_texture)
+from kit.synth import Track, envelope, noise, normalise, note, pluck, smooth, times, tone
 
 W, H = 1024, 768
 IRON = hex("#6f7782")
@@ -117,6 +124,45 @@ def cells(cr, cell):
         stroke_path(cr, BRASS_DARK, 1)
         rounded_rect(cr, x + 6, 6.5, 71, 71, 8)
         stroke_path(cr, alpha(AMBER_LIGHT, 0.18), 1.5)
+
+
+TASK_LINE = 18
+TASK_TOP = 20
+
+
+@picture("data/img/interface/tasks.tga", 320, 134)
+def tasks(cr, cell):
+    """The task note: a sheet of parchment, its lower corner curling, held
+    by a brass pin, with a red margin and five ruled lines for the tasks."""
+    def sheet(c):
+        c.move_to(6, 8)
+        c.line_to(310, 4)
+        c.curve_to(312, 40, 314, 90, 312, 112)
+        c.curve_to(304, 120, 296, 124, 284, 128)
+        c.line_to(10, 130)
+        c.curve_to(8, 90, 4, 40, 6, 8)
+        c.close_path()
+
+    parchment_sheet(cr, sheet, 320, 134, seed=331, edge=0.35, shadow=(2, 4, 5, 0.5), rim_width=1.5)
+    # the curl of the lower right corner
+    cr.move_to(312, 112)
+    cr.curve_to(300, 110, 288, 116, 284, 128)
+    cr.curve_to(294, 122, 304, 118, 312, 112)
+    fill_path(cr, linear(284, 128, 312, 112, [(0, darken(PARCHMENT, 0.35)), (1, lighten(PARCHMENT, 0.3))]),
+              preserve=True)
+    stroke_path(cr, darken(PARCHMENT, 0.55), 1)
+    # the margin and the rulings
+    cr.move_to(22, 10)
+    cr.line_to(23, 126)
+    stroke_path(cr, alpha(BERRY, 0.45), 1)
+    for k in range(5):
+        y = TASK_TOP + TASK_LINE * (k + 1) - 1.5
+        cr.move_to(26, y)
+        cr.line_to(302, y - 0.5)
+        stroke_path(cr, alpha(DUSK, 0.25), 1)
+    # the pin
+    glow(cr, 160, 10, 9, BLACK, 0.25)
+    brass_stud(cr, 160, 8, 6)
 
 
 @picture("data/img/interface/btn_hud.tga", 104, 60, cols=4)
@@ -394,13 +440,7 @@ def balloon(cr, cell):
         c.arc(x + r, y + r, r, math.pi, 1.5 * math.pi)
         c.close_path()
 
-    drop_shadow(cr, shape, dx=0, dy=3, blur=4, strength=0.4)
-    shape(cr)
-    cr.save()
-    cr.clip_preserve()
-    paint_surface(cr, parchment_texture(340, 150, seed=319, edge=0.2), 0, 0)
-    cr.restore()
-    stroke_path(cr, darken(PARCHMENT, 0.6), 2.5)
+    parchment_sheet(cr, shape, 340, 150, seed=319, edge=0.2, shadow=(0, 3, 4, 0.4), rim=0.6, rim_width=2.5)
 
 
 EYES = ((52, 66), (98, 66))
@@ -578,3 +618,57 @@ def hint_ready():
     tail = tone(note("G6"), 0.6, ((1, 1.0),), 0.002, 0.15) * envelope(0.6, 0.002, 0.2)
     track.place(normalise(tail, 0.5), 0.45, 0.12, pan=0.5)
     return track.mixed(0.75)
+
+
+@sound("data/sound/quest/q_to_panel.ogg", channels=2)
+def item_to_cell():
+    """An item lands in its cell: a soft wooden knock with a small bright chime over it (about 0.5 s)."""
+    track = Track(0.6)
+    seconds = 0.2
+    knock = smooth(noise(seconds, seed=41), 8) * envelope(seconds, 0.001, 0.02)
+    t = times(seconds)
+    body = np.sin(2 * np.pi * (330 - 500 * t) * t) * envelope(seconds, 0.002, 0.06)
+    track.place(normalise(knock * 0.7 + body, 0.8), 0.0, 0.6)
+    for i, n in enumerate(("B5", "E6")):
+        track.place(tone(note(n), 0.45, ((1, 1.0), (2.76, 0.2)), 0.002, 0.12), 0.03 + 0.05 * i, 0.25,
+                    pan=-0.2 + 0.4 * i)
+    return track.mixed(0.75)
+
+
+@sound("data/sound/quest/q_begin_fly.ogg", channels=2)
+def item_sets_off():
+    """An item sets off toward what it is used with: a rising breath of air that sweeps left to right (about 0.6 s)."""
+    seconds = 0.6
+    t = times(seconds)
+    air = smooth(noise(seconds, seed=43), 3) - smooth(noise(seconds, seed=43), 24)
+    swell = np.sin(np.pi * np.clip(t / seconds, 0, 1)) ** 1.5
+    whistle = np.sin(2 * np.pi * (600 + 900 * t / seconds) * t) * 0.15 * swell
+    mono = normalise((air * 0.9 + whistle) * swell, 0.8)
+    pan = t / seconds
+    return np.stack([mono * (1.0 - 0.6 * pan), mono * (0.4 + 0.6 * pan)], axis=1)
+
+
+@sound("data/sound/quest/q_obj_to_obj_panel.ogg", channels=2)
+def item_arrives():
+    """An item reaches what it is used with: a firm click and a warm rising pair of bells (about 0.9 s)."""
+    track = Track(1.0)
+    seconds = 0.12
+    click = smooth(noise(seconds, seed=47), 3) * envelope(seconds, 0.0005, 0.01)
+    track.place(normalise(click, 0.7), 0.0, 0.7)
+    for i, n in enumerate(("G5", "D6", "G6")):
+        track.place(tone(note(n), 0.7, ((1, 1.0), (2.0, 0.25), (3.01, 0.08)), 0.003, 0.25), 0.04 + 0.08 * i, 0.35,
+                    pan=-0.3 + 0.3 * i)
+    return track.mixed(0.75)
+
+
+@sound("data/sound/quest/q_to_task.ogg", channels=2)
+def new_task():
+    """A new task on the note: two scratches of a quill and a soft chime (about 0.8 s)."""
+    track = Track(0.9)
+    for i, at in enumerate((0.0, 0.16)):
+        seconds = 0.12
+        scratch = (noise(seconds, seed=53 + i) - smooth(noise(seconds, seed=53 + i), 4)) * envelope(seconds, 0.01, 0.05)
+        track.place(normalise(scratch, 0.5), at, 0.5, pan=-0.15 + 0.3 * i)
+    track.place(tone(note("A5"), 0.6, ((1, 1.0), (2.0, 0.2)), 0.004, 0.2), 0.3, 0.3)
+    track.place(tone(note("E6"), 0.5, ((1, 1.0),), 0.004, 0.15), 0.36, 0.2, pan=0.3)
+    return track.mixed(0.7)

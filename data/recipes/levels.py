@@ -22,6 +22,9 @@ button's arrows at its right end, so the centred caption stays clear of them.
 
   data/img/fx/star.tga  32 x 32  a four-pointed sparkle, drawn additively by
                                  the effect "excellent" (data/menu/effects/quest.xml)
+  data/img/fx/dust.tga  32 x 32  a soft puff of wood dust: the effect "brush_dust"
+                                 (data/menu/effects/minigames.xml)
+  data/img/fx/sand.tga  12 x 12  a grain of sand: the effect "sand_elems"
 
 Sounds: data/sound/quest/q_mini_win.ogg (a level is won), q_chg_sublevel.ogg
 (a sub-level changes), q_open_vkl.ogg (a tab opens or closes).
@@ -33,7 +36,7 @@ import numpy as np
 
 from kit import mockup, picture, sound
 from kit.draw import (AMBER, AMBER_LIGHT, BERRY, BRASS, BRASS_DARK, INK, PARCHMENT, TEAL, WOOD_DARK, alpha,
-                      cross_icon, darken, fill_path, glow, icon_colour, lighten, linear, look_of, plate, radial,
+                      cross_icon, darken, fill_path, glow, hex, icon_colour, lighten, linear, look_of, plate, radial,
                       round_button, rounded_rect, shaded, stroke_path)
 from kit.synth import Track, envelope, noise, normalise, note, pluck, smooth, times, tone
 
@@ -192,6 +195,20 @@ def star(cr, cell):
                                                (1, alpha(AMBER_LIGHT, 0))]))
     cr.arc(c, c, 3, 0, 2 * math.pi)
     fill_path(cr, (1, 1, 1, 1))
+
+
+@picture("data/img/fx/dust.tga", 32, 32)
+def dust(cr, cell):
+    """A soft, slightly lumpy puff of pale wood dust."""
+    for dx, dy, r, a in ((0, 0, 13, 0.55), (-5, 3, 8, 0.35), (6, -2, 7, 0.35), (2, 5, 6, 0.3)):
+        glow(cr, 16 + dx, 16 + dy, r, hex("#e8d2a8"), a)
+
+
+@picture("data/img/fx/sand.tga", 12, 12)
+def sand(cr, cell):
+    """One grain of golden sand with a light side."""
+    cr.arc(6, 6, 4, 0, 2 * math.pi)
+    fill_path(cr, radial(5, 5, 0, 4.5, [(0, hex("#fff0c0")), (0.6, hex("#e0b060")), (1, hex("#a07030", 0.0))]))
 
 
 @mockup("a level's frame over the main menu's room: the countdown has run out, sparkles of a win")

@@ -1,9 +1,18 @@
 #include "quest/quest_game.h"
 
+#include <algorithm>
+#include <tuple>
+#include <utility>
+
+#include "engine/e_log.h"
+#include "engine/e_random.h"
 #include "game/base/game_codes.h"
+#include "game/base/record_io.h"
+#include "game/base/user_mgr.h"
 #include "gui/gui_stream.h"
 #include "gui/i_gui_env.h"
 #include "gui/o_common.h"
+#include "minigames/base_level.h"
 #include "quest/quest_object_panel.h"
 #include "quest/quest_tutorial.h"
 
@@ -11,6 +20,8 @@ namespace quest_game {
 
 struct s_game::tool {
   const char* cursor;
+  const char* sound;   // played when a press with the tool is held back
+  const char* effect;  // started at the cursor when the press is delivered
   uint8_t s_game::*flag;
   e_gui::s_button* s_game::*button;
   e_gui::s_button* s_game::*blocked;
@@ -19,15 +30,23 @@ struct s_game::tool {
 
 namespace {
 
-const s_game::tool brush_tool = {"brush", &s_game::brush_on, &s_game::btn_brush, &s_game::btn_brush_blocked,
+// Tested in this order wherever "the active tool" is asked for.
+const s_game::tool brush_tool = {"brush",           "data\\sound\\quest\\q_brush.ogg", "dust_portion",
+                                 &s_game::brush_on, &s_game::btn_brush,                &s_game::btn_brush_blocked,
                                  &s_game::obj_brush};
-const s_game::tool hummer_tool = {"hummer", &s_game::hummer_on, &s_game::btn_hummer, &s_game::btn_hummer_blocked,
+const s_game::tool hummer_tool = {"hummer",           "data\\sound\\quest\\q_hammer.ogg", "hummer",
+                                  &s_game::hummer_on, &s_game::btn_hummer,                &s_game::btn_hummer_blocked,
                                   &s_game::obj_hummer};
-const s_game::tool spade_tool = {"spade", &s_game::spade_on, &s_game::btn_spade, &s_game::btn_spade_blocked,
+const s_game::tool spade_tool = {"spade",           "data\\sound\\quest\\q_spade.ogg", "dust_portion",
+                                 &s_game::spade_on, &s_game::btn_spade,                &s_game::btn_spade_blocked,
                                  &s_game::obj_spade};
 
-// The seconds the interface keeps its tool panel in after a tool is put back.
-constexpr intptr_t tool_panel_seconds = 2;
+const char* const snd_loose = "data\\sound\\quest\\q_loose.ogg";
+const char* const glint_effect = "glint";
+const char* const glow_name = "glow";
+
+// Lowers a per-step timer by one step, not below 0.
+float count_down(float left) { return std::max(left - 0.01f, 0.0f); }
 
 // The centre of an object's four screen corners.
 e_engine::s_point screen_centre(const e_gui::s_obj& obj) {
@@ -37,42 +56,231 @@ e_engine::s_point screen_centre(const e_gui::s_obj& obj) {
 
 }  // namespace
 
-s_game::s_game(e_gui::i_gui_env* env) : s_obj(env), heroes(11) {
+// ---------------------------------------------------------------------------
+// Life
+
+s_game::s_game(e_gui::i_gui_env* env)
+    : s_game_script(env), heroes(11), objects(11), glow(glow_name), app(env->get_app()) {
   b_modal = 0;
   b_use_focus = 1;
+  glint_period = new_glint_period();
+  glint_left = glint_period;
+}
+
+s_game::~s_game() {
+  if (app) app->stop_all_sounds();
+}
+
+float s_game::new_glint_period() {
+  const s_user_struct* user = g_user_mgr ? g_user_mgr->get_active_user() : nullptr;
+  return static_cast<float>(user && user->difficulty ? rnd_range(5, 10) : rnd_range(2, 6));
 }
 
 bool s_game::init_object(bool restored) {
-  panel = dynamic_cast<s_game_object_panel*>(p_env->get_child(p_parent, "panel_objects"));
+  glow.name = glow_name;
+  panel = p_parent ? dynamic_cast<s_game_object_panel*>(p_env->get_child(p_parent, "panel_objects")) : nullptr;
   if (panel) panel->scene = this;
-  return s_obj::init_object(restored);
+  task_panel = p_parent ? p_env->get_child(p_parent, "panel_tasks") : nullptr;
+  if (!task_panel) {
+    write_log("> scene '%s': no task list 'panel_tasks' beside it, tasks are not shown\n", m_object_name.c_str());
+  } else if (!task_panel->b_initialised) {
+    // Once only: a second fresh start would build its lines again.
+    task_panel->init_object(restored);
+  }
+  if (!s_game_navi::init(restored, this)) {
+    show_msg("Cannot initiate game navi '%s'", m_object_name.c_str());
+    return false;
+  }
+  if (!init_script(restored)) return false;
+  if (restored) {
+    for (auto& entry : objects) {
+      s_game_object* obj = entry.second.current;
+      if (!obj || obj->target_name.empty()) continue;
+      auto it = objects.find(obj->target_name);
+      if (it != objects.end()) obj->target = it->second.current;
+    }
+  }
+  return true;
 }
 
+bool s_game::init_script(bool restored) { return s_game_script::init_object(restored); }
+
+void s_game::release() {
+  objects.clear();
+  s_game_script::release();
+}
+
+// ---------------------------------------------------------------------------
+// Save record
+
 void s_game::serialise(gui_stream& stream) {
-  s_obj::serialise(stream);
+  s_game_script::serialise(stream);
+  s_game_navi::serialise(stream);
+  stream.io_text(dialog_key);
+  stream.io_text(dialog_second);
+  stream.io_text(dialog_first);
+  for (float* value : {&tool_delay, &tool_left, &drop_delay, &drop_left, &glint_period, &glint_left, &dialog_delay,
+                       &dialog_left})
+    io_finite(stream, *value);
   stream.io_i32(location);
+  stream.io_i32(dialog_line);
   stream.io_flag(brush_on);
   stream.io_flag(hummer_on);
   stream.io_flag(spade_on);
+  io_state(stream, dialog_state, 2);
+  if (stream.is_reading() && stream.is_ok() && brush_on + hummer_on + spade_on > 1) {
+    write_log("> scene '%s': a save with two tools in hand refused\n", m_object_name.c_str());
+    stream.fail();
+  }
 }
 
+// ---------------------------------------------------------------------------
+// Update
+
+bool s_game::update(uint32_t step_ms) {
+  e_engine::s_point cursor;
+  if (app) app->get_cursor_pos(&cursor);
+  if (dialog_state != 0) {
+    // Only the dialogue's opening delay runs while it lasts.
+    if (dialog_delay != 0.0f && dialog_left != 0.0f) {
+      dialog_left = count_down(dialog_left);
+      if (dialog_left == 0.0f) next_dialog_line();
+    }
+  } else if (is_focused()) {
+    if (is_tool_timer_armed()) {
+      tool_left = count_down(tool_left);
+      if (tool_left == 0.0f) {
+        if (const tool* t = active_tool()) p_env->start_emmiter(&cursor, t->effect);
+        // The press held back reaches the object under the cursor now.
+        s_game_script::on_mouse_down(&cursor, -1);
+      }
+    }
+    if (is_drop_timer_armed()) {
+      drop_left = count_down(drop_left);
+      if (drop_left == 0.0f) {
+        if (const tool* t = active_tool()) set_tool(*t, false, true);
+      }
+    }
+    update_glow(cursor);
+    update_glint();
+  }
+  return s_game_script::update(step_ms);
+}
+
+void s_game::update_glow(const e_engine::s_point& cursor) {
+  std::string under;
+  for (const auto& entry : glow.states) {
+    s_game_object* obj = entry.second;
+    if (!obj || !obj->p_parent || !obj->p_parent->has_global_focus() || !obj->gm) continue;
+    if (obj->hit_test(cursor.x, cursor.y)) {
+      under = entry.first;
+      break;
+    }
+  }
+  glow.set_state(under);
+}
+
+void s_game::update_glint() {
+  // A tutorial step on screen holds the glint.
+  if (tutorial && tutorial->step_index != -1) return;
+  glint_left = count_down(glint_left);
+  if (glint_left != 0.0f && glint_period != 0.0f) return;
+  glint_period = new_glint_period();
+  glint_left = glint_period;
+  collect_glint_points(glint_points);
+  if (glint_points.count <= 0) return;
+  const s_hint_record::entry& e = glint_points.entries[rnd_below(static_cast<uint32_t>(glint_points.count))];
+  const e_engine::s_point at{e.x1, e.y1};
+  p_env->start_emmiter(&at, glint_effect);
+}
+
+void s_game::collect_glint_points(s_hint_record& record) {
+  record.count = 0;
+  record.kind = s_hint_record::kind_point;
+  auto take = [&record](s_game_object* obj) {
+    if (record.count >= s_hint_record::max_entries || !obj || !obj->is_available()) return;
+    const e_engine::s_point p = hint_point(*obj);
+    record.entries[record.count].x1 = p.x;
+    record.entries[record.count].y1 = p.y;
+    ++record.count;
+  };
+  for (auto& entry : objects) take(entry.second.current);
+  for (auto& entry : glow.states) take(entry.second);
+}
+
+e_engine::s_point s_game::hint_point(s_game_object& obj) {
+  e_engine::s_point p = screen_centre(obj);
+  if (obj.p_img && obj.i_state != e_engine::anim_playing && !obj.hit_test_pixel(p.x, p.y)) {
+    float x, y;
+    if (obj.get_random_opaque_point(&x, &y)) p = e_engine::s_point{x, y};
+  }
+  return p;
+}
+
+// ---------------------------------------------------------------------------
+// Input and focus
+
 bool s_game::on_mouse_down(const e_engine::s_point* pos, int button) {
-  hide_hero_messages();
+  if (!is_busy()) hide_hero_messages();
   if (p_parent) p_parent->on_child_event(this, msg_scene_pressed, 0);
-  s_obj::on_mouse_down(pos, button);
+  restart_glint();
+  if (button < 0) {
+    // One tool press at a time.
+    if (is_tool_timer_armed()) return true;
+    if (const tool* t = active_tool()) {
+      if (app) {
+        app->play_sound(t->sound, false);
+        app->reset_cursor_anim();
+      }
+      tool_delay = tool_left = tool_time;
+      return true;
+    }
+  }
+  if (s_game_script::on_mouse_down(pos, button)) return true;
+  if (button <= 0) {
+    if (app) app->play_sound(snd_loose, false);
+  } else if (const tool* t = active_tool()) {
+    set_tool(*t, false, true);
+  } else if (panel && panel->held) {
+    attach_to_mouse_gobj(panel->held->go, 0);
+  }
   return true;
+}
+
+bool s_game::on_focus_lost() {
+  glow.set_state("");
+  return s_game_script::on_focus_lost();
+}
+
+// ---------------------------------------------------------------------------
+// Codes and commands
+
+bool s_game::on_child_event(e_gui::s_obj* sender, int code, intptr_t param) {
+  switch (code) {
+    case gui_msg_anim_stopped:
+      if (is_changing()) {
+        if (on_transition_anim_end(sender)) return true;
+      } else if (is_tab_running()) {
+        if (on_tab_anim_end(sender)) return true;
+      }
+      break;
+    case msg_object_register:
+      if (auto* obj = dynamic_cast<s_game_object*>(sender)) register_game_object(obj);
+      return true;
+    case msg_hero_registers:
+      if (auto* hero = dynamic_cast<s_hero_object*>(sender)) add_hero(hero);
+      return true;
+    default:
+      break;
+  }
+  return s_game_script::on_child_event(sender, code, param);
 }
 
 bool s_game::dispatch_event(int code, intptr_t param) {
   switch (code) {
     case msg_drop_tool:
-      if (brush_on)
-        set_brush(false, false);
-      else if (hummer_on)
-        set_hummer(false, false);
-      else if (spade_on)
-        set_spade(false, false);
-      return s_obj::dispatch_event(code, param);
+      if (const tool* t = active_tool()) set_tool(*t, false, false);
+      return s_game_script::dispatch_event(code, param);
     case msg_interface_shown:
     case msg_interface_hide:
       on_child_event(this, code, param);
@@ -80,43 +288,110 @@ bool s_game::dispatch_event(int code, intptr_t param) {
     case msg_take_brush:
     case msg_take_hummer:
     case msg_take_spade: {
+      const tool& wanted = code == msg_take_brush ? brush_tool : code == msg_take_hummer ? hummer_tool : spade_tool;
+      const tool* in_hand = active_tool();
       const bool held = panel && panel->held;
-      if (code == msg_take_brush && !hummer_on && !spade_on && !held) set_brush(true, true);
-      if (code == msg_take_hummer && !brush_on && !spade_on && !held) set_hummer(true, true);
-      if (code == msg_take_spade && !brush_on && !hummer_on && !held) set_spade(true, true);
+      if ((!in_hand || in_hand == &wanted) && !held) set_tool(wanted, true, true);
       return true;
     }
     case msg_find_hint:
-      search_hint(reinterpret_cast<s_hint_result*>(param));
+      search_hint(reinterpret_cast<s_hint_record*>(param));
       return true;
     default:
-      return s_obj::dispatch_event(code, param);
+      return s_game_script::dispatch_event(code, param);
   }
 }
 
-bool s_game::on_child_event(e_gui::s_obj* sender, int code, intptr_t param) {
-  if (code == msg_hero_registers) {
-    if (auto* hero = dynamic_cast<s_hero_object*>(sender)) add_hero(hero);
-    return true;
+// ---------------------------------------------------------------------------
+// Groups
+
+void s_game::register_game_object(s_game_object* obj) {
+  if (!obj) return;
+  obj->listener = this;
+  if (obj->go == glow_name) {
+    glow.add_state(obj);
+    return;
   }
-  if (code >= msg_level_title) return s_obj::on_child_event(sender, code, param);
-  // The location's script takes the rest.
-  return true;
+  auto it = objects.find(obj->go);
+  if (it == objects.end()) {
+    create_gobj(obj->go);
+    it = objects.find(obj->go);
+  }
+  s_group_object& group = it->second;
+  group.add_state(obj);
+  if (obj->ga)
+    group.set_state(obj->gst);
+  else if (obj->in_cells && obj->in_panel)
+    group.set_state_hidden(obj->gst);
 }
 
-void s_game::on_hero_message(s_hero_object*, int32_t) {
-  // The location's script hears of its guides' messages.
+void s_game::create_gobj(const std::string& name) {
+  if (objects.count(name)) {
+    show_msg("Object '%s' duplicated call create", name.c_str());
+    return;
+  }
+  // In place: the scene objects will point at it.
+  objects.emplace(std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple(name));
 }
+
+s_group_object* s_game::find_gobj(const std::string& name) {
+  auto it = objects.find(name);
+  return it == objects.end() ? nullptr : &it->second;
+}
+
+// ---------------------------------------------------------------------------
+// Sub-levels and tabs
+
+void s_game::change_sublev(const std::string& out_anim, int32_t out_track, const std::string& target,
+                           const std::string& in_anim, int32_t in_track) {
+  restart_glint();
+  change_sublevel(out_anim, out_track, target, in_anim, in_track);
+}
+
+void s_game::activate_minigame(bool open, const std::string& name) {
+  restart_glint();
+  open_tab(open, name);
+}
+
+void s_game::start_ambient_snd(s_base_level* level, const std::string& name) {
+  if (level) level->start_ambient_snd(name);
+}
+
+void s_game::stop_ambient_snd(s_base_level* level, const std::string& name) {
+  if (level) level->stop_ambient_snd(name);
+}
+
+// ---------------------------------------------------------------------------
+// Tasks: the task list "panel_tasks" of the interface
+
+void s_game::add_task(const std::string& name, const std::string& key) {
+  write_log("> scene '%s': task '%s' (%s) not shown, the task list is not built yet\n", m_object_name.c_str(),
+            name.c_str(), key.c_str());
+}
+
+void s_game::del_task(const std::string& name) {
+  write_log("> scene '%s': task '%s' not removed, the task list is not built yet\n", m_object_name.c_str(),
+            name.c_str());
+}
+
+void s_game::enable_task(const std::string& name, bool flag) {
+  write_log("> scene '%s': task '%s' not %s, the task list is not built yet\n", m_object_name.c_str(), name.c_str(),
+            flag ? "enabled" : "disabled");
+}
+
+// ---------------------------------------------------------------------------
+// The interface
+
+void s_game::show_kashka(int32_t flag) { on_child_event(this, flag ? msg_frames_out : msg_frames_in, 0); }
 
 void s_game::on_unical_flight_end(s_unical_gobj* obj) {
   if (!obj) return;
-  if (obj == obj_brush) enable_btn_brush(true);
-  if (obj == obj_hummer) enable_btn_hummer(true);
-  if (obj == obj_spade) enable_btn_spade(true);
+  for (const tool* t : {&brush_tool, &hummer_tool, &spade_tool})
+    if (obj == this->*t->sprite) enable_tool(*t, true);
 }
 
-void s_game::on_diary_page_showed(const std::string&, int32_t) {
-  // The location's script hears of the diary's pages.
+void s_game::on_diary_page_showed(const std::string& bookmark, int32_t page) {
+  invoke_on_diary_page_showed(bookmark, page);
 }
 
 void s_game::add_hero(s_hero_object* hero) {
@@ -130,18 +405,28 @@ void s_game::hide_hero_messages() {
     if (!entry.second->uses_focus()) entry.second->hide_message();
 }
 
+// ---------------------------------------------------------------------------
+// Tools
+
+const s_game::tool* s_game::active_tool() const {
+  for (const tool* t : {&brush_tool, &hummer_tool, &spade_tool})
+    if (this->*t->flag) return t;
+  return nullptr;
+}
+
 void s_game::set_brush(bool on, bool fly_back) { set_tool(brush_tool, on, fly_back); }
 void s_game::set_hummer(bool on, bool fly_back) { set_tool(hummer_tool, on, fly_back); }
 void s_game::set_spade(bool on, bool fly_back) { set_tool(spade_tool, on, fly_back); }
 
 void s_game::set_tool(const tool& t, bool on, bool fly_back) {
-  e_engine::i_app* app = p_env->get_app();
   if (on) {
     if (app) app->set_cursor(t.cursor);
     this->*t.flag = 1;
     enable_tool(t, false);
     return;
   }
+  // A press still held back by the tool timer is dropped.
+  tool_left = 0.0f;
   if (app) app->set_cursor("arrow");
   this->*t.flag = 0;
   s_unical_gobj* sprite = this->*t.sprite;
@@ -192,16 +477,17 @@ void s_game::show_btn_brush_blocked(bool flag) { show_blocked(brush_tool, flag);
 void s_game::show_btn_hummer_blocked(bool flag) { show_blocked(hummer_tool, flag); }
 void s_game::show_btn_spade_blocked(bool flag) { show_blocked(spade_tool, flag); }
 
-void s_game::search_hint(s_hint_result* record) {
-  if (!record) return;
-  record->count = 0;
-  record->kind = s_hint_result::kind_none;
-  if (p_focus) p_focus->dispatch_event(msg_find_hint, reinterpret_cast<intptr_t>(record));
-}
+// ---------------------------------------------------------------------------
+// The creator
 
 e_gui::s_obj* create_object(const char* type_name, e_gui::i_gui_env* env) {
   if (e_gui::s_obj* obj = e_gui::create_named<s_game>("quest_game", type_name, env)) return obj;
   if (e_gui::s_obj* obj = e_gui::create_named<s_game_object_panel>("quest_object_panel_game", type_name, env))
+    return obj;
+  if (e_gui::s_obj* obj = create_level_object(type_name, env)) return obj;
+  if (e_gui::s_obj* obj = e_gui::create_named<s_game_object>("quest_game_object", type_name, env)) return obj;
+  if (e_gui::s_obj* obj = e_gui::create_named<s_game_object>("quest_game_object_glow", type_name, env)) return obj;
+  if (e_gui::s_obj* obj = e_gui::create_named<s_fly_game_object>("quest_game_object_fly", type_name, env))
     return obj;
   return e_gui::create_named<s_unical_gobj>("quest_game_uniobject", type_name, env);
 }

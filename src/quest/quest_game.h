@@ -1,17 +1,35 @@
 // The location scene "quest_game": one location of the game, the first child
 // of the in-game interface, which names it "loc_%d", sets its location
-// number and hands it the tool buttons and tool sprites and the guide.
+// number and hands it the tool buttons, the tool sprites and the guide.
 //
-// This holds what the interface asks of the scene: the tool slots and
-// switches, the tool buttons' enabling, the guide's registration, the
-// interface's commands (dispatch_event: 10011 put the tool back, 11003 to
-// 11005 take a tool, 20007 find a hint, 10101 and 10102 for the script),
-// the report 11002 of every press, the running tutorial and the diary's
-// page reports. Codes of 11000 and above from the scene's children go up to
-// the interface unchanged.
+// The scene hosts the location's script (the module named like the scene,
+// quest_script.h), owns the logical objects of the location (groups of scene
+// objects, quest_group.h) and the "glow" group of hover highlights, and
+// navigates between its sub-levels and tabs (quest_navi.h). Per update step,
+// while no heroes' dialogue runs and it holds the interface's focus, it runs
+//   - the tool timer: a left press with a tool plays the tool's sound at
+//     once and is delivered 0.3 later, with the tool's effect at the cursor;
+//   - the tool-drop timer: 0.6 after a tool was applied it is put away;
+//   - the glow highlight: the glow object under the cursor is current;
+//   - the glint: every 2 to 6 seconds (5 to 10 when the player chose the
+//     hard game) a "glint" on a random object the player can take, while no
+//     tutorial step is shown.
+// During a dialogue only the dialogue's opening delay runs.
+//
+// The scene's own codes: 10009 files a scene object into its group, 10054
+// registers a guide, 51 ends the navigation's animations; the rest goes to
+// the script (s_quest_menu_basic), and 11000 and up on to the interface.
+// The interface's commands (dispatch_event): 10011 put the tool back, 11003
+// to 11005 take a tool, 20007 find a hint, 10101 and 10102 for the script.
+//
+// Click judging (on_game_object_mouse_down), the heroes' dialogue
+// (on_hero_message, next_dialog_line), the hint search and the script
+// operations of quest_game_ops.cpp are filled in by the next step of the
+// scene's work.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <boost/unordered_map.hpp>
@@ -20,8 +38,10 @@
 #include "game/base/hero_object.h"
 #include "game/base/hint_result.h"
 #include "gui/o_button.h"
-#include "gui/o_obj.h"
+#include "quest/quest_group.h"
+#include "quest/quest_navi.h"
 #include "quest/quest_object.h"
+#include "quest/quest_script.h"
 
 class s_tutorial_object;
 
@@ -29,60 +49,178 @@ namespace quest_game {
 
 class s_game_object_panel;
 
-class s_game : public e_gui::s_obj, public s_hero_listener, public s_listener_unical, public s_diary_listener {
+class s_game : public s_game_script,
+               public s_game_navi,
+               public s_hero_listener,
+               public s_game_object_listener,
+               public s_listener_unical,
+               public s_diary_listener {
  public:
-  explicit s_game(e_gui::i_gui_env* env);
+  // Timer start values.
+  static constexpr float tool_time = 0.3f;
+  static constexpr float drop_time = 0.6f;
+  static constexpr float dialog_time = 0.1f;
+  // The seconds the interface keeps its tool panel in after a tool is put away.
+  static constexpr intptr_t tool_panel_seconds = 2;
 
-  // Finds the inventory panel "panel_objects" beside it.
+  // Not modal, takes part in the focus; the glint period from the active
+  // player's difficulty.
+  explicit s_game(e_gui::i_gui_env* env);
+  // Silences every sound effect.
+  ~s_game() override;
+
+  // Finds the inventory panel and the task list beside it (initialising
+  // the task list unless it is already), starts the navigation ("Cannot
+  // initiate game navi '%s'" and false when it cannot), binds the script
+  // (false when that fails) and, restored, finds the connection targets
+  // again by group name.
   bool init_object(bool restored) override;
+  // The object's record, the navigation's, then the scene's own fields. A
+  // record read back with values the scene cannot use is refused.
   void serialise(gui_stream& stream) override;
-  // Hides the guides' messages that are not modal, reports 11002 to the
-  // interface and passes the press on. Always handled.
+  bool update(uint32_t step_ms) override;
+  // The groups go; the scene objects stay in the tree.
+  void release() override;
+  // Hides the guides' messages that are not modal (not during a change of
+  // sub-level or tab), reports 11002, restarts the glint; a left press with
+  // a tool is held back for the tool timer (one at a time); else the press
+  // goes to the focused child, and one nobody takes plays "q_loose" (left)
+  // or puts the tool or the carried item back (right). Always handled.
   bool on_mouse_down(const e_engine::s_point* pos, int button) override;
-  // The interface's commands; every other event goes the usual way.
+  // No glow object stays highlighted.
+  bool on_focus_lost() override;
   bool dispatch_event(int code, intptr_t param) override;
-  // 10054 registers a guide; codes of 11000 and above go up; the rest stop
-  // here.
   bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
+
+  // s_game_navi: its reports are the scene's children's.
+  bool report(e_gui::s_obj* sender, int code, intptr_t data) override { return on_child_event(sender, code, data); }
+
+  // The script's operations (quest_scene_ops.h).
+  int32_t add_sublev(const std::string& path) override;
+  void change_sublev(const std::string& out_anim, int32_t out_track, const std::string& target,
+                     const std::string& in_anim, int32_t in_track) override;
+  void activate_minigame(bool open, const std::string& name) override;
+  s_base_level* get_obj_sublev(const std::string& name) override;
+  s_base_level* get_active_sublev() override;
+  void activate_sublev(s_base_level* level, int32_t show, int32_t make_current) override;
+  void win() override;
+  void start_ambient_snd(s_base_level* level, const std::string& name) override;
+  void stop_ambient_snd(s_base_level* level, const std::string& name) override;
+  // "Object '%s' duplicated call create" for a name that exists.
+  void create_gobj(const std::string& name) override;
+  void delete_gobj(const std::string& name) override;
+  s_group_object* find_gobj(const std::string& name) override;
+  void change_state_gobj(const std::string& state, const std::string& name) override;
+  void change_state_gobj_in_panel(const std::string& state, const std::string& name) override;
+  void enable_hint(const std::string& name, const std::string& state, int32_t flag) override;
+  void set_action_gobj(const std::string& name, const std::string& state, int32_t type,
+                       const std::string& action) override;
+  void set_action_gobj_1(const std::string& name, const std::string& state, const std::string& action) override;
+  void chg_action_gobj(const std::string& name, const std::string& state, int32_t type) override;
+  void set_mdown_text(const std::string& name, const std::string& state, const std::string& key) override;
+  void set_cnt_to_collect(const std::string& name, const std::string& state, int32_t found, int32_t needed) override;
+  void get_center_gobj(const std::string& name, e_engine::s_point* point) override;
+  void right_applyed() override;
+  void right_applyed_no_return() override;
+  void set_state_data(const std::string& name, const std::string& state, const std::string& text) override;
+  std::optional<std::string> get_state_data(const std::string& name, const std::string& state) override;
+  std::string get_state_gobj(const std::string& name) override;
+  void activate_state_gobj(const std::string& name, const std::string& state, int32_t flag) override;
+  void attach_to_mouse_gobj(const std::string& name, int32_t flag) override;
+  void move_gobj(const std::string& name, int32_t x, int32_t y) override;
+  void play_anim_gobj(const std::string& name, const std::string& anim, float duration, int32_t track) override;
+  void activate_glow(const std::string& state, int32_t flag) override;
+  void attach_to_panel_gobj(const std::string& name, int32_t mode) override;
+  void attach_gobj_to_gobj(const std::string& target, const std::string& name) override;
+  void attach_gobj_to_coord(const e_engine::s_point& point, const std::string& name) override;
+  void add_task(const std::string& name, const std::string& key) override;
+  void del_task(const std::string& name) override;
+  void enable_task(const std::string& name, bool flag) override;
+  void mess_hero(const std::string& hero, const std::string& key, float duration) override;
+  void mess_hero_modal(const std::string& hero, const std::string& key, float duration) override;
+  void mess_hero_rnd(const std::string& hero, const std::string& stem, float duration) override;
+  void hide_hero(const std::string& hero) override;
+  void char_hero(const std::string& hero, const std::string& body, const std::string& eyes,
+                 const std::string& mouth) override;
+  void set_id_node_hero(const std::string& hero, const std::string& id) override;
+  std::string get_id_node_hero(const std::string& hero) override;
+  void start_dialog_heroes(const std::string& first, const std::string& second, const std::string& dialogue) override;
+  void start_dialog_heroes_delay(const std::string& first, const std::string& second, const std::string& dialogue,
+                                 float delay) override;
+  // Enabling a tool button also hides its blocked twin.
+  void enable_btn_brush(bool flag) override;
+  void enable_btn_hummer(bool flag) override;
+  void enable_btn_spade(bool flag) override;
+  // The blocked twin enabled, drawn and updated, or none of these.
+  void show_btn_brush_blocked(bool flag) override;
+  void show_btn_hummer_blocked(bool flag) override;
+  void show_btn_spade_blocked(bool flag) override;
+  void start_emmiter_spr_gobj(const std::string& name, const std::string& effect, int32_t count) override;
+  void start_tutorial(e_gui::s_obj* tutorial) override;
+  void stop_tutorial() override;
+  void open_item_diary(int32_t index) override;
+  void set_opened_items_diary(int32_t index, int32_t value) override;
+  // 11200 (flag set) or 11201 up to the interface.
+  void show_kashka(int32_t flag) override;
 
   // s_hero_listener
   void on_hero_message(s_hero_object* hero, int32_t shown) override;
-  bool can_hide_hero_message() override { return true; }
+  // Not while a sub-level change or a tab animation runs.
+  bool can_hide_hero_message() override { return !is_busy(); }
+  // s_game_object_listener
+  void on_game_object_mouse_down(s_game_object* obj) override;
+  bool is_brush_active() override { return brush_on != 0; }
+  bool is_hummer_active() override { return hummer_on != 0; }
+  bool is_spade_active() override { return spade_on != 0; }
   // s_listener_unical: the tool's button is enabled again.
   void on_unical_flight_end(s_unical_gobj* obj) override;
-  // s_diary_listener
+  // s_diary_listener: the script's on_diary_page_showed.
   void on_diary_page_showed(const std::string& bookmark, int32_t page) override;
 
   // The guide becomes the scene's to speak through, unless one of its name
   // is registered.
   void add_hero(s_hero_object* hero);
   void hide_hero_messages();
+  // Files a scene object: into the glow group, or into the group its "go"
+  // names (made when missing), current and shown when it is active, current
+  // but hidden when it is an item in an inventory cell.
+  void register_game_object(s_game_object* obj);
 
-  // A tool on (cursor, flag, button disabled) or off (cursor "arrow"; the
-  // sprite flies back to the button, or the button is enabled at once;
-  // 11007 with 2 to the parent).
+  // A tool on (its cursor, its flag, its button disabled) or off (the held
+  // press dropped, cursor "arrow"; the sprite flies from the cursor back to
+  // the button, or the button is enabled at once; 11007 with 2 up).
   void set_brush(bool on, bool fly_back);
   void set_hummer(bool on, bool fly_back);
   void set_spade(bool on, bool fly_back);
-  bool is_brush_active() const { return brush_on != 0; }
-  bool is_hummer_active() const { return hummer_on != 0; }
-  bool is_spade_active() const { return spade_on != 0; }
-
-  // Enabling a tool button also hides its blocked twin.
-  void enable_btn_brush(bool flag);
-  void enable_btn_hummer(bool flag);
-  void enable_btn_spade(bool flag);
-  // The blocked twin enabled, drawn and updated, or none of these.
-  void show_btn_brush_blocked(bool flag);
-  void show_btn_hummer_blocked(bool flag);
-  void show_btn_spade_blocked(bool flag);
-
+  // The glint's countdown starts again from its period.
+  void restart_glint() { glint_left = glint_period; }
+  // The glint's candidates: the current objects of the groups, then the
+  // glow objects, that the player can reach now; at most six.
+  void collect_glint_points(s_hint_record& record);
+  // Where a hint or glint shows on the object: the middle of its quad, or
+  // a random opaque pixel when the middle of its image is transparent.
+  static e_engine::s_point hint_point(s_game_object& obj);
   // Nothing of the scene's own to point at: the request goes on to the
   // focused child (an open level or mini-game) with kind 0.
-  void search_hint(s_hint_result* record);
+  void search_hint(s_hint_record* record);
+  // The heroes' dialogue's next line.
+  void next_dialog_line();
 
-  boost::unordered_map<std::string, s_hero_object*> heroes;
-  s_game_object_panel* panel = nullptr;
+  bool is_tool_timer_armed() const { return tool_delay != 0.0f && tool_left != 0.0f; }
+  bool is_drop_timer_armed() const { return drop_delay != 0.0f && drop_left != 0.0f; }
+
+  s_hint_record glint_points;
+  boost::unordered_map<std::string, s_hero_object*> heroes;  // not owned
+  boost::unordered_map<std::string, s_group_object> objects;  // groups by name, built in place
+  float tool_delay = 0.0f;
+  float tool_left = 0.0f;
+  float drop_delay = 0.0f;
+  float drop_left = 0.0f;
+  s_game_object_panel* panel = nullptr;  // "panel_objects", not owned
+  // "panel_tasks", not owned; its class comes with the task list.
+  e_gui::s_obj* task_panel = nullptr;
+  s_group_object glow;
+  e_engine::i_app* app = nullptr;
   e_gui::s_button* btn_brush = nullptr;
   e_gui::s_button* btn_hummer = nullptr;
   e_gui::s_button* btn_spade = nullptr;
@@ -95,20 +233,44 @@ class s_game : public e_gui::s_obj, public s_hero_listener, public s_listener_un
   uint8_t brush_on = 0;
   uint8_t hummer_on = 0;
   uint8_t spade_on = 0;
+  float glint_period = 0.0f;
+  float glint_left = 0.0f;
   int32_t location = -1;  // the location number, from 1
+  std::string dialog_key;
+  std::string dialog_second;
+  std::string dialog_first;
+  int32_t dialog_line = 0;
+  uint8_t dialog_state = 0;  // 0 none, 1 the first hero's line is next, 2 the second's
+  float dialog_delay = 0.0f;
+  float dialog_left = 0.0f;
   s_tutorial_object* tutorial = nullptr;  // the running tutorial, or none
 
-  // A tool's cursor and slots.
+  // A tool's cursor, sound, effect and slots.
   struct tool;
+
+ protected:
+  // Binds the location's script (s_game_script::init_object).
+  virtual bool init_script(bool restored);
+  // A new glint period for the active player: 5 to 10 seconds for the hard
+  // game, else 2 to 6, whole.
+  static float new_glint_period();
 
  private:
   void set_tool(const tool& t, bool on, bool fly_back);
   void enable_tool(const tool& t, bool flag);
   void show_blocked(const tool& t, bool flag);
+  // The first active tool, or null.
+  const tool* active_tool() const;
+  // The glow object under the cursor becomes the glow group's current one.
+  void update_glow(const e_engine::s_point& cursor);
+  void update_glint();
 };
 
-// "quest_game" (the scene), "quest_object_panel_game" (the inventory
-// panel), "quest_game_uniobject" (a tool sprite); null for any other name.
+// "quest_game" (the scene), "quest_object_panel_game" (the inventory panel),
+// "quest_level" (a plain sub-level), "quest_game_object" and
+// "quest_game_object_glow" (a scene object), "quest_game_object_fly" (a
+// wandering one), "quest_game_uniobject" (a tool sprite); null for any other
+// name.
 e_gui::s_obj* create_object(const char* type_name, e_gui::i_gui_env* env);
 
 }  // namespace quest_game

@@ -84,6 +84,12 @@ const char16_t* fake_app::get_text(const char* key) {
   return it->second.c_str();
 }
 
+e_engine::i_image* fake_app::load_image(const char* name, bool) {
+  e_engine::i_image* image = get_image(name);
+  if (image) ++image_refs[image];
+  return image;
+}
+
 e_engine::i_image* fake_app::get_image(const char* name) {
   auto it = images.find(name ? name : "");
   return it == images.end() ? nullptr : it->second;

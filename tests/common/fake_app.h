@@ -50,8 +50,10 @@ class fake_app : public e_engine::i_app {
   // application does, when set; else an empty text.
   bool missing_text_is_null = false;
   // Images that load_image answers by name (owned by the test; released
-  // images are not freed).
+  // images are not freed), and per image the references load_image took less
+  // those release_image gave back.
   std::map<std::string, e_engine::i_image*> images;
+  std::map<const e_engine::i_image*, int> image_refs;
   // Music that load_music loads, and what get_playing_music answers.
   std::set<std::string> music_files;
   std::string playing_music;
@@ -72,6 +74,7 @@ class fake_app : public e_engine::i_app {
   float music_volume = -1.0f;
   int quit_calls = 0;
   std::vector<upload_call> uploads;
+  int stop_all_sounds_calls = 0;
 
   // The per-user data folder (ends with '/').
   void set_user_folder_path(const std::string& path) { user_folder_ = path; }
@@ -118,10 +121,13 @@ class fake_app : public e_engine::i_app {
 
   void upload_images(e_engine::i_image* image, bool force) override { uploads.push_back({image, force}); }
   e_engine::i_image* create_image(const char*, int, int, bool) override { return nullptr; }
-  // The image the test put into `images` under that name, else null.
-  e_engine::i_image* load_image(const char* name, bool) override { return get_image(name); }
+  // The image the test put into `images` under that name (one more
+  // reference), else null.
+  e_engine::i_image* load_image(const char* name, bool) override;
   e_engine::i_image* get_image(const char* name) override;
-  void release_image(e_engine::i_image*) override {}
+  void release_image(e_engine::i_image* image) override {
+    if (image) --image_refs[image];
+  }
   void release_image_by_name(const char*) override {}
   void get_image_names(std::list<std::string>&) override {}
 
@@ -167,7 +173,7 @@ class fake_app : public e_engine::i_app {
   void set_sound_volume(float volume) override { sound_volume = volume; }
   void set_music_volume(float volume) override { music_volume = volume; }
   std::string get_playing_music() override { return playing_music; }
-  void stop_all_sounds() override {}
+  void stop_all_sounds() override { ++stop_all_sounds_calls; }
   void stop_all_music() override { music.push_back({"stop_all", "", 0.0f}); }
   void set_local_volume(const char*, float) override {}
   void unload_sound(const char*) override {}

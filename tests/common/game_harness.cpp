@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <sstream>
 
 #include "common/test_support.h"
 #include "engine/e_log.h"
 #include "engine/e_random.h"
 #include "game/base/save_interface.h"
+#include "particles/e_particle.h"
+#include "particles/e_particle_settings.h"
 
 namespace game_test {
 
@@ -260,6 +263,12 @@ bool game_harness::played(const std::string& sound) const {
   return std::find(names.begin(), names.end(), sound) != names.end();
 }
 
+size_t game_harness::times_played(const std::string& sound) const {
+  size_t n = 0;
+  for (const auto& s : app.sounds) n += s.name == sound ? 1 : 0;
+  return n;
+}
+
 std::vector<std::string> game_harness::messages() const {
   std::vector<std::string> out;
   for (const auto& m : test_support::messages()) out.push_back(m.text);
@@ -269,5 +278,42 @@ std::vector<std::string> game_harness::messages() const {
 std::string game_harness::log() const { return test_support::read_file(dir + "log.txt"); }
 
 void game_harness::reset_random() { rnd_reset(); }
+
+// ---------------------------------------------------------------------------
+// Data for tests
+
+void game_harness::add_anim(const std::string& name) {
+  std::unique_ptr<e_gui::s_gui_manager::anim_controller::sequence> seq(
+      new e_gui::s_gui_manager::anim_controller::sequence);
+  seq->m_name = name;
+  seq->resize(1);
+  mgr->get_anim_controller()->add(std::move(seq));
+}
+
+void game_harness::add_effect(const std::string& name) {
+  mgr->get_particle_storage()->add_emmiter(name);
+}
+
+std::vector<e_engine::s_point> game_harness::effects(const std::string& name) const {
+  std::vector<e_engine::s_point> out;
+  const auto* effect = mgr->get_particle_storage()->find_emmiter(name);
+  for (const auto* e = mgr->get_particle_manager()->get_first_emmiter(); e && effect; e = e->p_next) {
+    if (e->p_settings != effect) continue;
+    e_engine::s_point at;
+    at.x = e->f_x;
+    at.y = e->f_y;
+    out.push_back(at);
+  }
+  return out;
+}
+
+int game_harness::timer_steps(float total) {
+  int steps = 0;
+  for (float v = total; v > 0.0f; ++steps) {
+    v -= 0.01f;
+    if (v <= 0.0f) v = 0.0f;
+  }
+  return steps;
+}
 
 }  // namespace game_test

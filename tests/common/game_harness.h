@@ -155,10 +155,23 @@ class game_harness {
   // Records.
   std::vector<std::string> sound_names() const;
   bool played(const std::string& sound) const;
+  // How many times the sound was played.
+  size_t times_played(const std::string& sound) const;
   std::vector<std::string> messages() const;  // message box texts since the harness was made
   std::string log() const;                    // the log file so far
 
   static void reset_random();
+
+  // What the game's data provides, for tests: a sequence without key frames
+  // and an effect without particle kinds (which still runs its life).
+  void add_anim(const std::string& name);
+  void add_effect(const std::string& name);
+  // Where the running emitters of that effect were started.
+  std::vector<e_engine::s_point> effects(const std::string& name) const;
+
+  // Update steps a timer set to `total` takes to reach 0, each step lowering
+  // it by 0.01 in single precision as the game's objects do.
+  static int timer_steps(float total);
 
   test_support::fake_app app;
   test_support::recording_graph graph;

@@ -108,38 +108,4 @@ fake_scene* level_harness::reload() {
   return copy;
 }
 
-void level_harness::add_anim(const std::string& name) {
-  std::unique_ptr<e_gui::s_gui_manager::anim_controller::sequence> seq(
-      new e_gui::s_gui_manager::anim_controller::sequence);
-  seq->m_name = name;
-  seq->resize(1);
-  mgr->get_anim_controller()->add(std::move(seq));
-}
-
-void level_harness::add_effect(const std::string& name) {
-  mgr->get_particle_storage()->add_emmiter(name);
-}
-
-std::vector<e_engine::s_point> level_harness::effects(const std::string& name) const {
-  std::vector<e_engine::s_point> out;
-  const auto* effect = mgr->get_particle_storage()->find_emmiter(name);
-  for (const auto* e = mgr->get_particle_manager()->get_first_emmiter(); e && effect; e = e->p_next) {
-    if (e->p_settings != effect) continue;
-    e_engine::s_point at;
-    at.x = e->f_x;
-    at.y = e->f_y;
-    out.push_back(at);
-  }
-  return out;
-}
-
-int level_harness::timer_steps(float total) {
-  int steps = 0;
-  for (float v = total; v > 0.0f; ++steps) {
-    v -= 0.01f;
-    if (v <= 0.0f) v = 0.0f;
-  }
-  return steps;
-}
-
 }  // namespace game_test

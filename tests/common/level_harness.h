@@ -126,17 +126,6 @@ class level_harness : public game_harness {
   // failed.
   fake_scene* reload();
 
-  // What the game's data provides, for tests: a sequence without key frames
-  // and an effect without particle kinds (which still runs its life).
-  void add_anim(const std::string& name);
-  void add_effect(const std::string& name);
-  // Where the running emitters of that effect were started.
-  std::vector<e_engine::s_point> effects(const std::string& name) const;
-
-  // Update steps a level timer set to `total` takes to reach 0, each step
-  // lowering it by 0.01 in single precision as the levels do.
-  static int timer_steps(float total);
-
   fake_scene* scene = nullptr;
 
  private:

@@ -19,6 +19,7 @@
 #include "engine/e_image.h"
 #include "engine/e_text_manager.h"
 #include "engine/e_xml.h"
+#include "game/base/script_host.h"
 #include "game/base/user_mgr.h"
 #include "gui/gui_manager.h"
 #include "gui/gui_resource.h"
@@ -279,6 +280,10 @@ class checker {
     users.add_user(u"Data check");
     s_user_mgr* const previous = g_user_mgr;
     g_user_mgr = &users;
+    if (m_opts.scripts) {
+      if (!start_python()) add("the script interpreter does not start");
+      set_script_env(m_mgr.get());
+    }
     g_building = this;
     m_mgr->set_object_creator(&record_creation);
     report_messages("");
@@ -300,6 +305,10 @@ class checker {
     }
     m_mgr->set_object_creator(m_opts.creator);
     g_building = nullptr;
+    if (m_opts.scripts) {
+      set_script_env(nullptr);
+      stop_python();
+    }
     g_user_mgr = previous;
   }
 

@@ -54,6 +54,10 @@ struct options {
   // only. Every object file is built through it, and any type name it makes
   // a plain object for (other than "object") is a fault.
   e_gui::object_creator creator = nullptr;
+  // Runs the game's script interpreter while the object files build, the
+  // tree being the scripts' environment, as the game does: a location's
+  // scene binds its script when it starts. Once per process.
+  bool scripts = false;
   std::vector<cursor_entry> cursors;
   std::vector<named_resource> resources;
   // Animation sequences the game's code plays by name.

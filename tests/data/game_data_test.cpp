@@ -29,9 +29,10 @@ const std::vector<data_check::cursor_entry> game_cursors = {
 };
 
 // What the game's code names: the press sound, the menu music, the sounds of
-// the levels, tabs and the hint button, the animations the loading screen,
-// main menu, credits and in-game interface play, and the effects of a won
-// level, the hint and the tools.
+// the levels, tabs, the hint button, the scene's tools, the inventory, the
+// task list and the mini-games, the animations the loading screen, main menu,
+// credits and in-game interface play, and the effects of a won level, the
+// hint, the tools, the glint, the inventory, the task list and the mini-games.
 const std::vector<data_check::named_resource> game_resources = {
     {"main_section", "data\\sound\\i_btn_press.ogg"},
     {"loading_section", "data\\sound\\music\\m_menu.ogg"},
@@ -44,13 +45,25 @@ const std::vector<data_check::named_resource> game_resources = {
     {"loading_section", "data\\sound\\minigame\\wg_connect_energy.ogg"},
     {"loading_section", "data\\sound\\minigame\\wg_rotate_wire.ogg"},
     {"loading_section", "data\\sound\\minigame\\chaing_chelk.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_brush.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_hammer.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_spade.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_loose.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_to_panel.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_begin_fly.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_obj_to_obj_panel.ogg"},
+    {"loading_section", "data\\sound\\quest\\q_to_task.ogg"},
+    {"loading_section", "data\\sound\\minigame\\totem_get.ogg"},
+    {"loading_section", "data\\sound\\minigame\\totem_put.ogg"},
 };
 const std::vector<std::string> game_sequences = {"loading_bar",     "main_play_btn",    "main_option_btn",
                                                  "main_quit_btn",   "main_credits_btn", "credits_play",
                                                  "slide_frame",     "quest_win_anim",   "quest_menu_hero",
                                                  "quest_tutorial"};
-const std::vector<std::string> game_effects = {"excellent",        "button_hint", "hint",       "shelf_hint",
-                                               "button_hint_full", "shelf_item",  "diary_glow"};
+const std::vector<std::string> game_effects = {"excellent",    "button_hint", "hint",     "shelf_hint", "button_hint_full",
+                                               "shelf_item",   "diary_glow",  "glint",    "hummer",     "dust_portion",
+                                               "add_task",     "del_task",    "eff_end_connection",     "brush_dust",
+                                               "sand_elems"};
 
 std::string lines(const std::vector<std::string>& problems) {
   std::string out;
@@ -69,6 +82,7 @@ TEST(GameData, TheGameFolderLoadsWholeThroughTheEngine) {
 
   data_check::options opts;
   opts.creator = &create_object_by_class;
+  opts.scripts = true;
   opts.cursors = game_cursors;
   opts.resources = game_resources;
   opts.sequences = game_sequences;

@@ -15,8 +15,11 @@
 #include "gui/o_button.h"
 #include "minigames/chain_game.h"
 #include "minigames/connect_game.h"
+#include "minigames/gears_game.h"
 #include "minigames/ident_game.h"
 #include "minigames/miner_game.h"
+#include "minigames/totem_game.h"
+#include "minigames/triangle_game.h"
 
 namespace {
 
@@ -120,6 +123,63 @@ TEST(MiniGames, ChainTurnsARing) {
     run.press(310, 330);
     ASSERT_TRUE(g->m_chains[0]->b_rotating);
     run.step(40);
+  });
+}
+
+// Comes over the point, then presses there with the button.
+void press_at(e2e::game_run& run, float x, float y, int button = -1) {
+  run.move(x, y);
+  run.step(2);
+  run.press(x, y, button);
+}
+
+TEST(MiniGames, TotemLiftsAPieceAndPutsItBack) {
+  play_and_skip<totem_game::s_game>("totem", [](e2e::game_run& run, totem_game::s_game* g) {
+    ASSERT_EQ(g->m_ceils.size(), 3u);
+    const totem_game::s_ceil* post = g->m_ceils[0];
+    const totem_game::s_elem* top = post->top();
+    press_at(run, post->m_center.x, 200);
+    ASSERT_EQ(g->p_held, top);
+    run.move(400, 250);
+    run.step(10);
+    press_at(run, post->m_center.x, 200);
+    EXPECT_EQ(g->p_held, nullptr);
+    EXPECT_EQ(post->top(), top);
+    run.step(20);
+  });
+}
+
+TEST(MiniGames, GearsSetsAGearOnAnAxleThatTurnsIt) {
+  play_and_skip<gears_game::s_game>("gears", [](e2e::game_run& run, gears_game::s_game* g) {
+    auto* gear = dynamic_cast<gears_game::s_gear*>(run.find("gears/gear_28"));
+    const e_gui::s_obj* axle = run.find("gears/axle_1");
+    ASSERT_TRUE(gear && axle);
+    press_at(run, gear->m_center.x, gear->m_center.y);
+    ASSERT_EQ(g->p_carried, gear);
+    press_at(run, axle->m_center.x + 4, axle->m_center.y + 4);
+    EXPECT_EQ(g->p_carried, nullptr);
+    EXPECT_EQ(gear->m_center.x, axle->m_center.x);
+    const float phase = gear->f_phase;
+    run.step(30);
+    EXPECT_NE(gear->f_phase, phase) << "the master turns it";
+  });
+}
+
+TEST(MiniGames, TriangleTakesTurnsAndThrowsAwayATile) {
+  play_and_skip<triangle_game::s_game>("triangle", [](e2e::game_run& run, triangle_game::s_game* g) {
+    ASSERT_EQ(g->p_field->m_cells.size(), 48u);
+    ASSERT_GE(run.step_until([&] { return !g->p_conveer->m_belt.empty() && g->p_conveer->m_belt[0]->m_pos.y > 150; }, 400),
+              0);
+    const triangle_game::s_point at = triangle_game::centroid(g->p_conveer->m_belt[0]->m_triangles[0]);
+    press_at(run, at.x, at.y);
+    triangle_game::s_figure_copy* held = g->p_held;
+    ASSERT_NE(held, nullptr);
+    press_at(run, 600, 300, 1);
+    EXPECT_EQ(held->f_target_angle, -triangle_game::s_figure_copy::turn);
+    press_at(run, 120, 600);
+    EXPECT_EQ(g->p_held, nullptr);
+    EXPECT_EQ(held->i_state, triangle_game::s_figure_copy::state_dissolving);
+    run.step(20);
   });
 }
 

@@ -19,8 +19,11 @@
 #include "gui/o_sprite.h"
 #include "minigames/chain_game.h"
 #include "minigames/connect_game.h"
+#include "minigames/gears_game.h"
 #include "minigames/ident_game.h"
 #include "minigames/miner_game.h"
+#include "minigames/totem_game.h"
+#include "minigames/triangle_game.h"
 #include "quest/animal_bird.h"
 #include "quest/animal_fish.h"
 #include "quest/animal_fly.h"
@@ -28,6 +31,8 @@
 #include "quest/quest_game.h"
 #include "quest/quest_object.h"
 #include "quest/quest_object_panel.h"
+#include "quest/quest_task_panel.h"
+#include "quest/quest_tutorial.h"
 
 namespace {
 
@@ -70,6 +75,10 @@ TEST(GameFactory, EveryNameMakesItsClassAndAnythingElseAPlainObject) {
       {"quest_game", typeid(quest_game::s_game), true},
       {"quest_object_panel_game", typeid(quest_game::s_game_object_panel), true},
       {"quest_game_uniobject", typeid(quest_game::s_unical_gobj), true},
+      {"quest_task_panel_game", typeid(quest_game::s_game_task_panel), true},
+      {"quest_task", typeid(quest_game::s_task), true},
+      {"tutorial", typeid(s_tutorial_object), true},
+      {"tutorial_task", typeid(s_tutorial_task), true},
       {"connect_game", typeid(connect_game::s_game), true},
       {"conn_elem", typeid(connect_game::s_ceil_type), true},
       {"conn_lamp", typeid(connect_game::s_lamp_type), true},
@@ -85,6 +94,17 @@ TEST(GameFactory, EveryNameMakesItsClassAndAnythingElseAPlainObject) {
       {"miner_elem", typeid(miner_game::s_game_elem), true},
       {"miner_mech", typeid(miner_game::s_game_mech), true},
       {"miner_chupa", typeid(miner_game::s_game_chupa), true},
+      {"triangle_game", typeid(triangle_game::s_game), true},
+      {"triangle_figure", typeid(triangle_game::s_figure), true},
+      {"triangle_field", typeid(triangle_game::s_piece_field), true},
+      {"triangle_conveer", typeid(triangle_game::s_elevator), true},
+      {"totem_game", typeid(totem_game::s_game), true},
+      {"totem_ceil", typeid(totem_game::s_ceil), true},
+      {"totem_elem", typeid(totem_game::s_elem), true},
+      {"gears_game", typeid(gears_game::s_game), true},
+      {"gear_os", typeid(gears_game::s_axe_spin), true},
+      {"gear_elem", typeid(gears_game::s_gear), true},
+      {"gear_panel", typeid(gears_game::s_gears_panel), true},
       {"hero", typeid(s_hero_object), true},
       {"hero_body", typeid(s_hero_body), true},
       {"hero_mouth", typeid(s_hero_mouth), true},

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/game_harness.h"
+#include "common/scene_without_script.h"
 #include "common/test_support.h"
 #include "engine/e_file.h"
 #include "game/base/game_codes.h"
@@ -33,10 +34,11 @@ using game_test::recording_parent;
 // Test objects
 
 // The scene, recording the commands the interface sends down and the
-// presses that reach it.
-class recording_scene : public quest_game::s_game {
+// presses that reach it. These tests run no interpreter: the scene starts
+// without its location's script.
+class recording_scene : public game_test::scene_without_script {
  public:
-  using s_game::s_game;
+  using scene_without_script::scene_without_script;
   bool dispatch_event(int code, intptr_t param) override {
     if (code >= 10000) commands.push_back(code);
     return s_game::dispatch_event(code, param);
@@ -113,7 +115,9 @@ std::string interface_xml(const std::string& leave_out = "") {
       {"obj_brush", "<quest_game_uniobject " + rect(0, 0, 40, 40) + ">obj_brush</quest_game_uniobject>"},
       {"obj_hummer", "<quest_game_uniobject " + rect(0, 0, 40, 40) + ">obj_hummer</quest_game_uniobject>"},
       {"obj_spade", "<quest_game_uniobject " + rect(0, 0, 40, 40) + ">obj_spade</quest_game_uniobject>"},
-      {"panel_objects", "<quest_object_panel_game " + rect(200, 690, 700, 760) + ">panel_objects</quest_object_panel_game>"},
+      {"panel_objects", "<quest_object_panel_game " + rect(200, 690, 700, 760) + ">panel_objects<text>txt_cnt_1</text>"
+                        "<text>txt_cnt_2</text><text>txt_cnt_3</text><text>txt_cnt_4</text><text>txt_cnt_5</text>"
+                        "</quest_object_panel_game>"},
       {"btnLeft", "<button " + rect(150, 700, 190, 750) + ">btnLeft</button>"},
       {"btnRight", "<button " + rect(710, 700, 750, 750) + ">btnRight</button>"},
       {"txt_title", "<text " + rect(300, 10, 700, 50) + ">txt_title</text>"},

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/game_harness.h"
+#include "common/scene_without_script.h"
 #include "common/work_folder.h"
 #include "game/base/hero_object.h"
 #include "game/base/save_interface.h"
@@ -18,9 +19,10 @@ namespace {
 
 using game_test::game_harness;
 
+// The tests run no interpreter: the location scene starts without its script.
 e_gui::s_obj* game_types(const char* type_name, e_gui::i_gui_env* env) {
   for (auto create : {create_main_menu_object, create_game_menu_object, create_slide_menu_object, create_hero_object,
-                      quest_game::create_object})
+                      game_test::create_scene_without_script, quest_game::create_object})
     if (e_gui::s_obj* made = create(type_name, env)) return made;
   return new e_gui::s_obj(env);
 }

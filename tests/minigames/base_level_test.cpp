@@ -53,12 +53,6 @@ s_base_level* plain_level(level_harness& h, recording_parent*& parent, const std
   return level;
 }
 
-size_t count_sound(const level_harness& h, const std::string& name) {
-  size_t n = 0;
-  for (const auto& s : h.app.sounds) n += s.name == name ? 1 : 0;
-  return n;
-}
-
 bool pass_enabled(const s_base_level* level) { return level->p_btn_pass->get_state() != s_button::state_disabled; }
 
 TEST(BaseLevel, ThePassButtonUnlocksWhenTheFocusedCountdownRunsOut) {
@@ -182,7 +176,7 @@ TEST(BaseLevel, TheFrameButtonsReportToTheParent) {
   EXPECT_EQ(reinterpret_cast<const char*>(parent->of(msg_level_hint)[0].param), std::string("1_help_game"));
   EXPECT_EQ(parent->of(msg_level_close)[0].sender, level);
   EXPECT_EQ(parent->of(gui_msg_button_released)[0].sender_name, "other");
-  EXPECT_EQ(count_sound(h, press_sound), 2u);
+  EXPECT_EQ(h.times_played(press_sound), 2u);
 }
 
 TEST(BaseLevel, ShownAndHiddenCodes) {

@@ -85,12 +85,6 @@ void clear_board(s_game* g) {
     for (int c = 0; c < g->i_col; ++c) put(g, c, r, "");
 }
 
-size_t count_sound(const level_harness& h, const std::string& name) {
-  size_t n = 0;
-  for (const auto& s : h.app.sounds) n += s.name == name ? 1 : 0;
-  return n;
-}
-
 std::set<std::pair<int, int> > tagged(s_game* g) {
   std::set<std::pair<int, int> > out;
   for (const s_ceil& c : g->m_cells)
@@ -113,7 +107,7 @@ TEST(ConnectGame, DoorsTurnClockwiseWithTheCellAndItsPicture) {
     EXPECT_EQ(doors_of(c), by_rotation[k % 4]) << k;
     EXPECT_EQ(c.i_rotation, k % 4);
   }
-  EXPECT_EQ(count_sound(f.h, snd_rotate), 4u);
+  EXPECT_EQ(f.h.times_played(snd_rotate), 4u);
   // A dealt rotation shows the doors of that many turns.
   std::set<int> seen;
   for (int i = 0; i < 40; ++i) {
@@ -195,7 +189,7 @@ TEST(ConnectGame, PathsOnBoardsSetUpCellByCell) {
       }
     }
     // Every search that finds a complete path sounds.
-    EXPECT_EQ(count_sound(f.h, snd_connect), pc.searches_found) << pc.what;
+    EXPECT_EQ(f.h.times_played(snd_connect), pc.searches_found) << pc.what;
   }
 }
 
@@ -258,7 +252,7 @@ TEST(ConnectGame, RemovedCellsLightTheirLampsAndTheColumnsFallAndRefill) {
   EXPECT_EQ(steps, level_harness::timer_steps(1.0f));
   EXPECT_EQ(g->m_lamps[1].i_state, s_lamp::unlit);
   EXPECT_EQ(g->m_lamps[2].i_state, s_lamp::unlit);
-  EXPECT_EQ(count_sound(f.h, snd_electric), 1u);
+  EXPECT_EQ(f.h.times_played(snd_electric), 1u);
   EXPECT_TRUE(tagged(g).empty());
   // The cell above the path moved two rows down and falls from where it
   // was; the one below the path stayed.

@@ -88,12 +88,6 @@ struct ident_fixture {
   int step_until(const std::function<bool()>& done) { return h.step_until(done, 3000); }
 };
 
-size_t count_sound(const level_harness& h, const std::string& name) {
-  size_t n = 0;
-  for (const auto& s : h.app.sounds) n += s.name == name ? 1 : 0;
-  return n;
-}
-
 TEST(IdentGame, ATurnMatchesClosesOrKeepsTheSecondBug) {
   ident_fixture f;
   s_game* g = f.open();
@@ -121,7 +115,7 @@ TEST(IdentGame, ATurnMatchesClosesOrKeepsTheSecondBug) {
   f.press(g, "t1");
   EXPECT_EQ(t4->i_flip_state, s_plitka::closed);
   EXPECT_EQ(g->p_second, t3);
-  EXPECT_EQ(count_sound(f.h, snd_click), 2u);
+  EXPECT_EQ(f.h.times_played(snd_click), 2u);
   ASSERT_GT(f.step_until([&] { return t3->i_flip_state == s_plitka::open || t3->i_flip_state == s_plitka::closing; }), 0);
   EXPECT_EQ(t3->p_img, &f.face2);
   EXPECT_EQ(g->p_first, nullptr);
@@ -151,7 +145,7 @@ TEST(IdentGame, ATurnMatchesClosesOrKeepsTheSecondBug) {
   ASSERT_GT(f.step_until([&] { return g->p_first == nullptr; }), 0);
   EXPECT_TRUE(b2->is_removed());
   EXPECT_TRUE(f.elem<s_bug>(g, "b4")->is_removed());
-  EXPECT_EQ(count_sound(f.h, snd_match), 1u);
+  EXPECT_EQ(f.h.times_played(snd_match), 1u);
 
   // Two matching tiles leave the board.
   f.press(g, "t1");
@@ -159,7 +153,7 @@ TEST(IdentGame, ATurnMatchesClosesOrKeepsTheSecondBug) {
   ASSERT_GT(f.step_until([&] { return t2->is_removed(); }), 0);
   EXPECT_TRUE(t1->is_removed());
   EXPECT_EQ(t1->i_removal, s_elem::leaving);
-  EXPECT_EQ(count_sound(f.h, snd_match), 2u);
+  EXPECT_EQ(f.h.times_played(snd_match), 2u);
   EXPECT_FALSE(g->is_passed());
 }
 

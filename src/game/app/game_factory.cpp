@@ -7,13 +7,18 @@
 #include "gui/o_obj.h"
 #include "minigames/chain_game.h"
 #include "minigames/connect_game.h"
+#include "minigames/gears_game.h"
 #include "minigames/ident_game.h"
 #include "minigames/miner_game.h"
+#include "minigames/totem_game.h"
+#include "minigames/triangle_game.h"
 #include "quest/animal_bird.h"
 #include "quest/animal_fish.h"
 #include "quest/animal_fly.h"
 #include "quest/animal_spider.h"
 #include "quest/quest_game.h"
+#include "quest/quest_task_panel.h"
+#include "quest/quest_tutorial.h"
 
 namespace {
 
@@ -37,10 +42,15 @@ const e_gui::object_creator game_creators[] = {
     &create_credits_menu_object,
     &create_diary_object,
     &quest_game::create_object,
+    &quest_game::create_task_object,
+    &create_tutorial_object,
     &connect_game::create_object,
+    &triangle_game::create_object,
     &ident_game::create_object,
     &chain_game::create_object,
+    &totem_game::create_object,
     &miner_game::create_object,
+    &gears_game::create_object,
     &create_hero_object,
     &animal::create_fish_object,
     &animal::create_spider_object,

@@ -32,6 +32,10 @@ enum message_code : int {
   msg_connect_search = 10003,             // a connect cell landed or turned, or cells were removed: search the paths
   msg_connect_lamp_register = 10004,      // the connect game's lamp picture
   msg_connect_field_register = 10005,     // the connect game's board drawer
+  msg_triangle_field_register = 10020,    // the triangle game's board
+  msg_triangle_figure_register = 10021,   // a figure template of the triangle game
+  msg_triangle_conveer_register = 10022,  // the triangle game's conveyor
+  msg_triangle_conveer_wants = 10023,     // the conveyor asks for one more figure
   msg_ident_press = 10080,                // an identical-pairs element was pressed; param: the button
   msg_ident_tile_opened = 10081,          // a pairs tile has finished its opening flip
   msg_ident_bug_opened = 10082,           // a pairs bug has been open for its delay
@@ -46,11 +50,17 @@ enum message_code : int {
   msg_level_first_hidden = 10105,         // level to itself: the first time it was hidden
   msg_level_first_hidden_passed = 10106,  // level to itself: the first hiding after its pass
   msg_level_shown = 10108,                // level to itself: every later showing
+  msg_totem_elem_register = 10140,        // a totem piece; param: its restored flag
+  msg_totem_ceil_register = 10141,        // a totem post
+  msg_totem_ceil_pressed = 10142,         // a press on a totem post, either button
   msg_miner_elem_register = 10160,        // an element of the miner game
   msg_miner_mech_register = 10161,        // the miner game's arm
   msg_miner_chupa_register = 10162,       // the arm's grabber, to the arm
   msg_miner_pulled_home = 10163,          // the arm is home with what it caught
   msg_miner_collected = 10164,            // a good element was collected (sender: the element), up to the scene
+  msg_gears_gear_register = 10170,        // a gear of the gears game
+  msg_gears_axle_register = 10171,        // an axle of the gears game
+  msg_gears_panel_register = 10172,       // the gears game's tray
   msg_level_title = 11000,                // param: a level's title, a wide text's address
   msg_show_help_text = 11006,             // param: a text key's address
   msg_level_hint = 11009,                 // param: the address of a level's help text key
@@ -66,6 +76,7 @@ enum message_code : int {
 
 // The in-game interface, its guide character and the location scene under it.
 enum game_interface_code : int {
+  msg_object_register = 10009,    // scene object -> scene: file me into my group
   msg_drop_tool = 10011,          // interface -> scene: put the active tool back
   msg_hero_mouth = 10050,         // mouth -> body: registers
   msg_hero_eyes = 10051,          // eyes -> body: registers
@@ -75,6 +86,7 @@ enum game_interface_code : int {
   msg_interface_shown = 10101,    // interface -> scene: the opening slide of the frames ended
   msg_interface_hide = 10102,     // to the interface: fade out
   msg_location_won = 10103,       // scene -> interface: the location is won
+  msg_object_brushed = 10110,     // scene object -> scene: its last brush stroke is made
   msg_title_restore = 11001,      // show the title shown before the last title change
   msg_scene_pressed = 11002,      // scene -> interface: every press on the scene
   msg_take_brush = 11003,         // interface -> scene

@@ -10,6 +10,7 @@
 #include "engine/e_math.h"
 #include "engine/e_random.h"
 #include "game/base/game_codes.h"
+#include "game/base/record_io.h"
 #include "game/base/save_interface.h"
 #include "game/base/user_mgr.h"
 #include "game/screens/menu_diary.h"
@@ -83,18 +84,6 @@ void write_profiles() {
     write_log("> no user manager: the profiles are not written\n");
   else if (!g_user_mgr->save())
     write_log("> the profiles could not be written\n");
-}
-
-// A saved number must be a number the interface can count with.
-void io_finite(gui_stream& stream, float& value) {
-  stream.io_f32(value);
-  if (stream.is_reading() && stream.is_ok() && !std::isfinite(value)) stream.fail();
-}
-
-// A saved state byte must lie in 0..last.
-void io_state(gui_stream& stream, uint8_t& value, uint8_t last) {
-  stream.io_u8(value);
-  if (stream.is_reading() && stream.is_ok() && value > last) stream.fail();
 }
 
 // The child of that name under the parent; the first one missing is noted.

@@ -158,6 +158,27 @@ def font(path, ttf, size, outline=0, leading=0, codes=TEXT_CODES, image_width=51
     _add(Recipe("font", [path, image], make, {"tools": ["font_gen"], "image": image}))
 
 
+def level_shape(path):
+    """A level-shape file of the triangle game: fn() answers the board as
+    rows of "1" (apex up), "2" (apex down) and "." (kit.shapes)."""
+    _check_path(path)
+    if not path.endswith(".lev"):
+        raise ValueError("level shape '%s' must end in .lev" % path)
+
+    def wrap(fn):
+        from kit import files, shapes
+
+        def make(root, tools):
+            cells = shapes.cells_of(fn())
+            shapes.check_board(cells)
+            files.write_bytes(os.path.join(root, path), shapes.shape_bytes(cells))
+
+        _add(Recipe("level_shape", [path], make))
+        return fn
+
+    return wrap
+
+
 def recipes():
     return list(_recipes)
 

@@ -481,6 +481,21 @@ def frame_panel(cr, x, y, w, h, seed=11, border=26, paper=PARCHMENT, wood=WOOD, 
             brass_stud(cr, cx, cy, border * 0.42)
 
 
+def parchment_sheet(cr, path, w, h, seed, edge=0.3, shadow=(2, 4, 5, 0.45), rim=0.55,
+                    rim_width=2.0):
+    """A sheet of parchment in the shape path(cr) traces, within a w x h
+    picture: a soft shadow (dx, dy, blur, strength) under it, the paper
+    texture inside, and an edge in a darker shade of the paper."""
+    dx, dy, blur, strength = shadow
+    drop_shadow(cr, path, dx=dx, dy=dy, blur=blur, strength=strength)
+    path(cr)
+    cr.save()
+    cr.clip_preserve()
+    paint_surface(cr, parchment_texture(w, h, seed=seed, edge=edge), 0, 0)
+    cr.restore()
+    stroke_path(cr, darken(PARCHMENT, rim), rim_width)
+
+
 def brass_stud(cr, cx, cy, r):
     cr.arc(cx, cy, r, 0, 2 * math.pi)
     fill_path(cr, radial(cx, cy, 0, r, [(0, lighten(BRASS, 0.55)), (0.7, BRASS), (1, BRASS_DARK)],

@@ -20,6 +20,11 @@ def _replace(path, data):
     os.replace(tmp, path)
 
 
+def write_bytes(path, data):
+    """A file of the given bytes, written whole."""
+    _replace(path, data)
+
+
 def font_options():
     """Text drawn the same way on every machine: grey antialiasing, no hinting."""
     options = cairo.FontOptions()

@@ -192,6 +192,19 @@ class Screen:
                 pen += advance + left + right
         self.image = Image.fromarray(np.rint(canvas * 255).astype(np.uint8), "RGBA")
 
+    def level_frame(self, passing=False):
+        """A level's frame where data/recipes/levels.py places it: close, hint,
+        the pass button with its countdown bar and hourglass; the bar empty
+        and the button locked at the start, or, passing, the bar full and
+        the button unlocked."""
+        self.picture("data/img/level/btn_close.tga", 948, 12, look=1, looks=4)
+        self.button("data/img/level/btn_hint.tga", 24, 700, "lev_hint", look=1)
+        self.picture("data/img/level/bar_pass.tga", 820, 668)
+        if passing:
+            self.picture("data/img/level/bar_pass_fill.tga", 820, 668)
+        self.picture("data/img/level/obj_pass.tga", 770, 690)
+        self.button("data/img/level/btn_pass.tga", 820, 700, "lev_pass", look=1 if passing else 0)
+
     def button(self, path, x, y, key, look=1, font="data/fonts/button.xml", colour=(255, 255, 255)):
         """A four-look button with its caption centred, as the engine draws it
         (pressed moves the caption by one pixel)."""

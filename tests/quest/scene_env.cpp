@@ -1,0 +1,117 @@
+#include "scene_env.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace scene_test {
+
+std::string rect(float x0, float y0, float x1, float y1) {
+  std::ostringstream out;
+  out << "rect=\"" << x0 << ',' << y1 << ',' << x0 << ',' << y0 << ',' << x1 << ',' << y1 << ',' << x1 << ','
+      << y0 << '"';
+  return out.str();
+}
+
+std::string object_xml(const std::string& type, const std::string& name, float x0, float y0, float x1, float y1,
+                       const std::string& attrs) {
+  return "<" + type + " " + rect(x0, y0, x1, y1) + " " + attrs + ">" + name + "</" + type + ">";
+}
+
+e_gui::s_obj* scene_types(const char* type_name, e_gui::i_gui_env* env) {
+  if (e_gui::s_obj* obj = quest_game::create_object(type_name, env)) return obj;
+  auto* obj = new e_gui::s_obj(env);
+  obj->m_type_name = type_name;
+  return obj;
+}
+
+scene_harness::scene_harness(const std::string& room_objects, int32_t difficulty) {
+  add_user(u"Ann", 0, difficulty);
+  add_picture("solid", 40, 40);
+  // A ring: its middle is transparent.
+  widget_test::pixel_image* ring = add_picture("ring", 40, 40, false);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const int dx = x - 20, dy = y - 20;
+      if (dx * dx + dy * dy >= 100 && dx * dx + dy * dy < 400) ring->opaque.insert({x, y});
+    }
+  add_type("quest_game", [](e_gui::i_gui_env* env) { return new test_scene(env); });
+  set_fallback_creator(scene_types);
+  for (const char* effect : {"glint", "dust_portion", "hummer", "shelf_item"}) add_effect(effect);
+
+  ui = add_parent("game_menu");
+  load_xml("<quest_object_panel_game " + rect(200, 690, 700, 760) +
+               ">panel_objects<text>txt_cnt_1</text><text>txt_cnt_2</text><text>txt_cnt_3</text>"
+               "<text>txt_cnt_4</text><text>txt_cnt_5</text></quest_object_panel_game>",
+           ui);
+  e_gui::s_obj* tools = load_xml("<object>tools"
+           "<button " + rect(910, 110, 1010, 190) + ">btnBrush</button>"
+           "<button " + rect(910, 110, 1010, 190) + ">btnBrushBlocked</button>"
+           "<button " + rect(910, 200, 1010, 280) + ">btnHummer</button>"
+           "<button " + rect(910, 200, 1010, 280) + ">btnHummerBlocked</button>"
+           "<button " + rect(910, 290, 1010, 370) + ">btnSpade</button>"
+           "<button " + rect(910, 290, 1010, 370) + ">btnSpadeBlocked</button>"
+           "<quest_game_uniobject " + rect(0, 0, 40, 40) + ">obj_brush</quest_game_uniobject>"
+           "<quest_game_uniobject " + rect(0, 0, 40, 40) + ">obj_hummer</quest_game_uniobject>"
+           "<quest_game_uniobject " + rect(0, 0, 40, 40) + ">obj_spade</quest_game_uniobject>"
+           "</object>",
+           ui);
+  scene = dynamic_cast<test_scene*>(
+      load_xml("<quest_game>loc_1<quest_level>room" + room_objects + "</quest_level></quest_game>", ui));
+  if (!scene || !tools) {
+    ADD_FAILURE() << "the scene does not load";
+    return;
+  }
+  auto button = [&](const char* name) { return dynamic_cast<e_gui::s_button*>(env()->get_child(tools, name)); };
+  auto sprite = [&](const char* name) {
+    return dynamic_cast<quest_game::s_unical_gobj*>(env()->get_child(tools, name));
+  };
+  scene->location = 1;
+  scene->btn_brush = button("btnBrush");
+  scene->btn_hummer = button("btnHummer");
+  scene->btn_spade = button("btnSpade");
+  scene->btn_brush_blocked = button("btnBrushBlocked");
+  scene->btn_hummer_blocked = button("btnHummerBlocked");
+  scene->btn_spade_blocked = button("btnSpadeBlocked");
+  scene->obj_brush = sprite("obj_brush");
+  scene->obj_hummer = sprite("obj_hummer");
+  scene->obj_spade = sprite("obj_spade");
+  for (quest_game::s_unical_gobj* s : {scene->obj_brush, scene->obj_hummer, scene->obj_spade}) s->listener = scene;
+  room = dynamic_cast<s_base_level*>(env()->get_child(scene, "room"));
+  if (!room || !scene->add_level(room)) {
+    ADD_FAILURE() << "the room is not filed";
+    return;
+  }
+  scene->show_level(room, true, true);
+  env()->set_focus_object(scene);
+  // Over the scene, clear of every object the tests place.
+  move(512.0f, 740.0f);
+  step();
+}
+
+scene_harness::~scene_harness() {
+  // The tree goes before the pictures its sprites show.
+  mgr.reset();
+}
+
+widget_test::pixel_image* scene_harness::add_picture(const std::string& name, uint32_t w, uint32_t h, bool opaque) {
+  auto& picture = pictures[name];
+  picture.reset(new widget_test::pixel_image(w, h));
+  picture->name = name;
+  if (opaque)
+    for (uint32_t y = 0; y < h; ++y)
+      for (uint32_t x = 0; x < w; ++x) picture->opaque.insert({int32_t(x), int32_t(y)});
+  app.images[name] = picture.get();
+  return picture.get();
+}
+
+quest_game::s_game_object* scene_harness::object(const std::string& name) const {
+  return room ? dynamic_cast<quest_game::s_game_object*>(env()->get_child(room, name.c_str())) : nullptr;
+}
+
+void scene_harness::hover(float x, float y) {
+  move(x, y);
+  step();
+}
+
+}  // namespace scene_test

@@ -1,0 +1,61 @@
+// The location scene under the game harness: a recording parent stands in
+// for the in-game interface ("game_menu", holding the inventory panel, the
+// tool buttons and the tool sprites), the scene "loc_1" covers it, and the sub-level "room" under the
+// scene is filed, shown and focused, with the scene objects a test gives.
+// Images are fakes whose opaque pixels are listed; the effects the scene
+// starts exist without particles. These tests run no interpreter, so the
+// scene starts without its location's script and records the presses it is
+// asked to judge instead of judging them.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/game_harness.h"
+#include "common/scene_without_script.h"
+#include "gui/o_button.h"
+#include "gui/widget_env.h"
+#include "minigames/base_level.h"
+#include "quest/quest_game.h"
+
+namespace scene_test {
+
+class test_scene : public game_test::scene_without_script {
+ public:
+  using scene_without_script::scene_without_script;
+  void on_game_object_mouse_down(quest_game::s_game_object* obj) override { judged.push_back(obj->m_object_name); }
+
+  std::vector<std::string> judged;
+};
+
+// The scene's creator, then a plain object for any other type name.
+e_gui::s_obj* scene_types(const char* type_name, e_gui::i_gui_env* env);
+
+// "rect" of the screen rectangle (x0, y0)-(x1, y1), as an attribute.
+std::string rect(float x0, float y0, float x1, float y1);
+
+// A scene object's element: type, name, its rectangle and further attributes.
+std::string object_xml(const std::string& type, const std::string& name, float x0, float y0, float x1, float y1,
+                       const std::string& attrs);
+
+struct scene_harness : game_test::game_harness {
+  // The room's objects as object-file text; the active player's difficulty.
+  explicit scene_harness(const std::string& room_objects = "", int32_t difficulty = 0);
+  ~scene_harness();
+
+  // A w x h image of that name; every pixel opaque unless `opaque` is false.
+  widget_test::pixel_image* add_picture(const std::string& name, uint32_t w, uint32_t h, bool opaque = true);
+  // The scene object of that name in the room, or null.
+  quest_game::s_game_object* object(const std::string& name) const;
+  // Hover: the cursor moves there and one step lets the focus follow it.
+  void hover(float x, float y);
+
+  game_test::recording_parent* ui = nullptr;
+  test_scene* scene = nullptr;
+  s_base_level* room = nullptr;
+  std::map<std::string, std::unique_ptr<widget_test::pixel_image> > pictures;
+};
+
+}  // namespace scene_test
