@@ -1,9 +1,10 @@
 // The data check: runs the real engine over a game folder (the current
 // folder) and lists every fault of its data, each naming the file: a
 // catalogue resource that does not load, an object file that does not
-// build or names a type the factory has no class for, a font an object names that no section loads, a character of a
-// text its font lacks, a text key that no language file holds, a cursor
-// picture that is not the strip the game registers.
+// build or names a type the factory has no class for, a font an object
+// names that no section loads, a character of a text its font lacks, a text
+// key that no language file holds, a cursor picture that is not the strip
+// the game registers.
 #pragma once
 
 #include <string>
@@ -80,8 +81,8 @@ struct result {
 // dummy video and audio drivers must be chosen), reads "data\resource",
 // preloads every section, builds every object file under data/ (each under
 // the root with a player chosen, for a few update steps, then deleted with
-// whatever it opened), checks the
-// keys, fonts and cursors, shuts down and reads the log.
+// whatever it opened), checks the keys, fonts and cursors, shuts down and
+// reads the log.
 result check_game_folder(const options& opts);
 
 }  // namespace data_check

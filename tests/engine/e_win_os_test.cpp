@@ -166,7 +166,9 @@ TEST_F(WindowLoop, QuitsFromOutsideAreClosesAndASecondOneEndsTheLoop) {
     game.on_update = [&] { updates_after += closes > 0; };
     game_window.message_loop();
     EXPECT_EQ(closes, c.closes);
-    if (c.minimised) EXPECT_EQ(updates_after, 0);
+    if (c.minimised) {
+      EXPECT_EQ(updates_after, 0);
+    }
     EXPECT_TRUE(test_support::messages().empty()) << "no box";
   }
 }
