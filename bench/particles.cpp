@@ -1,8 +1,14 @@
-// Particle stepping cost: a steady state with every affector installed, a
-// churn of very short lives, and large pools to show the cost per particle
-// stays flat as the pool grows. Prints nanoseconds per particle step.
+// Particle stepping cost: a steady state with every affector installed at
+// each count of live particles given (how the cost per particle grows with
+// the count), and a churn of very short lives. Prints nanoseconds per
+// particle step: the manager's update (spawning included) over the number of
+// particles it stepped, the median of runs taken in turns.
+// Usage: bench_particles [live count ...]   (default 1000 10000 100000)
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -69,14 +75,14 @@ s_result run(int pool, float count, float life_min, float life_max, int warmup, 
   for (int i = 0; i < warmup; ++i) mgr.update();
 
   long long steps = 0;
-  auto start = std::chrono::steady_clock::now();
+  double ns = 0;
   for (int i = 0; i < ticks; ++i) {
+    auto start = std::chrono::steady_clock::now();
     mgr.update();
+    ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    // Every particle alive after the tick took a step in it.
     for (const s_particle* p = mgr.get_first_particle(); p; p = p->p_next) ++steps;
   }
-  auto end = std::chrono::steady_clock::now();
-  // The count walk is part of the loop; it is what a draw pass costs at least.
-  double ns = std::chrono::duration<double, std::nano>(end - start).count();
   s_result r;
   r.ns_per_step = steps ? ns / static_cast<double>(steps) : 0.0;
   r.average_live = static_cast<double>(steps) / ticks;
@@ -84,17 +90,36 @@ s_result run(int pool, float count, float life_min, float life_max, int warmup, 
 }
 
 void print(const char* name, const s_result& r) {
-  std::printf("%-40s %10.0f live  %8.1f ns per particle step\n", name, r.average_live, r.ns_per_step);
+  std::printf("%-34s %8.0f live  %8.1f ns per particle step\n", name, r.average_live, r.ns_per_step);
 }
 
 }  // namespace
 
-int main() {
-  // Life 1 s at 10 per tick keeps about 1000 particles alive.
-  print("steady 1000, nine affectors", run(1000, 10.0f, 1.0f, 1.0f, 300, 3000));
+int main(int argc, char** argv) {
+  std::vector<int> counts;
+  for (int i = 1; i < argc; ++i) counts.push_back(std::max(1, std::atoi(argv[i])));
+  if (counts.empty()) counts = {1000, 10000, 100000};
+  // Lives of one second: a count of n / 100 per tick keeps about n alive.
+  // The counts take turns, and each prints the median of its runs.
+  const int rounds = 7;
+  std::vector<std::vector<s_result>> results(counts.size());
+  for (int r = 0; r < rounds; ++r)
+    for (size_t i = 0; i < counts.size(); ++i) {
+      const int n = counts[i];
+      results[i].push_back(run(n, float(n) / 100.0f, 1.0f, 1.0f, 150, std::max(60, int(1000000LL / n))));
+    }
+  double first = 0;
+  for (size_t i = 0; i < counts.size(); ++i) {
+    std::sort(results[i].begin(), results[i].end(),
+              [](const s_result& a, const s_result& b) { return a.ns_per_step < b.ns_per_step; });
+    const s_result& r = results[i][results[i].size() / 2];
+    char name[64];
+    std::snprintf(name, sizeof name, "steady %d, nine affectors", counts[i]);
+    print(name, r);
+    if (first == 0) first = r.ns_per_step;
+    else std::printf("%-34s %8s       %8.2f times the first count's\n", "", "", r.ns_per_step / first);
+  }
   // Lives of 0.005 to 0.03 s: many die in their spawn step or a few ticks later.
   print("churn, lives 0.005-0.03 s", run(1000, 50.0f, 0.005f, 0.03f, 100, 3000));
-  print("pool 10 000, nine affectors", run(10000, 100.0f, 1.0f, 1.0f, 300, 1000));
-  print("pool 100 000, nine affectors", run(100000, 1000.0f, 1.0f, 1.0f, 300, 300));
   return 0;
 }

@@ -1,9 +1,15 @@
 // The reference scene at 1024 x 768 drawn by our software device (through the
-// renderer-0 back end) and by SDL2's own software renderer, in the same run.
-// Prints the median milliseconds per frame of each and their ratio; then, when
-// the display gives an OpenGL context, the same scene through renderer 1
-// beside the software device (its frames timed to the end of drawing).
-// Usage: bench_render [frames] [folder to save the pictures as BMP]
+// renderer-0 back end, on one thread and in bands on every core) and by SDL2's
+// own software renderer with linear and with nearest filtering, their frames
+// interleaved in one run. Prints the median milliseconds per frame of each and
+// the ratios, the cost of each layer, and how the time grows with the counts
+// of sprites and particles; then, when the display gives an OpenGL context,
+// the same scene through renderer 1 beside the software device (its frames
+// timed to the end of drawing).
+// Usage: bench_render [frames] [--sprites=50,200,...] [--particles=1000,4000,...]
+//                     [--save=folder]  (every renderer's whole frame as BMP)
+//                     [--threads=n]    (the banded device's threads; 0, the default: all cores)
+//                     [--ours]         (our device alone, for profiling)
 #include <GL/gl.h>
 #include <SDL.h>
 
@@ -13,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -118,21 +125,21 @@ struct scene {
   std::vector<glyph> glyphs;
   float clip[4] = {100, 560, 924, 740};  // the text panel
 
-  scene() {
+  explicit scene(int sprite_count = 50, int particle_count = 1000) {
     for (int s : {64, 128, 192, 256}) sprite_pictures.push_back(make_sprite(s, s / 64));
     uint32_t seed = 12345;
     auto rnd = [&](float lo, float hi) {
       seed = seed * 1664525u + 1013904223u;
       return lo + (hi - lo) * float(seed >> 8) / float(1 << 24);
     };
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < sprite_count; ++i) {
       bool snapped = i % 2 == 0;
       sprite s{i % 4, std::floor(rnd(100, W - 100)), std::floor(rnd(80, H - 80)), snapped ? 0 : rnd(0, 2 * pi),
                snapped ? 1.0f : rnd(0.6f, 1.4f), snapped, argb(255, 255, 255, 255)};
       if (!snapped) s.color = argb(int(rnd(160, 255)), 255, int(rnd(180, 255)), 255);
       sprites.push_back(s);
     }
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < particle_count; ++i)
       particles.push_back({rnd(0, W), rnd(0, H), rnd(0, 2 * pi),
                            argb(int(rnd(60, 200)), int(rnd(128, 255)), int(rnd(64, 200)), int(rnd(0, 128)))});
     for (int i = 0; i < 300; ++i) glyphs.push_back({110.0f + float(i % 60) * 13.0f, 570.0f + float(i / 60) * 34.0f, i % 128});
@@ -184,6 +191,10 @@ struct back_end {
     app.height = H;
     app.window = window;
     if (!graph.init()) return;
+    load(sc);
+  }
+
+  void load(const scene& sc) {
     const float proj[16] = {2.0f / W, 0, 0, 0, 0, 2.0f / H, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     graph.set_matrix_2(proj);
     background = image(sc.background);
@@ -249,6 +260,31 @@ struct back_end {
 };
 using ours = back_end<s_graph_dx7>;
 
+// Our device drawing on `threads` threads (0: one per core).
+struct ours_on : ours {
+  ours_on(const scene& sc, int threads) : ours(sc) { graph.device().set_threads(threads); }
+  const uint32_t* pixels() { return graph.device().frame(); }
+
+  // Median milliseconds of the draw calls (set up and recorded on this
+  // thread) and of the frame's end (drawn in bands).
+  void split(const scene& sc, int frames, double* record, double* draw_bands) {
+    std::vector<double> a, b;
+    for (int i = 0; i < frames; ++i) {
+      auto t0 = std::chrono::steady_clock::now();
+      draw(sc);
+      auto t1 = std::chrono::steady_clock::now();
+      graph.end_scene();
+      auto t2 = std::chrono::steady_clock::now();
+      a.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      b.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    *record = a[a.size() / 2];
+    *draw_bands = b[b.size() / 2];
+  }
+};
+
 // ---- SDL's software renderer drawing the same scene ----
 
 struct peer {
@@ -265,13 +301,19 @@ struct peer {
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
     SDL_FreeSurface(s);
     SDL_SetTextureBlendMode(t, mode);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(t, scale);
     return t;
   }
 
-  explicit peer(const scene& sc) {
+  SDL_ScaleMode scale;
+
+  peer(const scene& sc, SDL_ScaleMode mode) : scale(mode) {
     target = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
     renderer = SDL_CreateSoftwareRenderer(target);
+    load(sc);
+  }
+
+  void load(const scene& sc) {
     background = texture(sc.background, SDL_BLENDMODE_BLEND);
     for (const picture& p : sc.sprite_pictures) sprites.push_back(texture(p, SDL_BLENDMODE_BLEND));
     particle_texture = texture(sc.particle_picture, SDL_BLENDMODE_ADD);
@@ -323,30 +365,27 @@ struct peer {
     }
     SDL_RenderPresent(renderer);
   }
+  const uint32_t* pixels() const { return static_cast<const uint32_t*>(target->pixels); }
 };
 
-// Median milliseconds per frame of two renderers, their frames interleaved so
-// that both see the same load on the machine.
-template <class A, class B>
-void median_ms(int frames, A first, B second, double* ms_first, double* ms_second) {
-  for (int i = 0; i < 3; ++i) {
-    first();
-    second();
+// Median milliseconds per frame of each renderer, their frames interleaved
+// so that all see the same load on the machine.
+std::vector<double> median_ms(int frames, const std::vector<std::function<void()>>& renderers) {
+  for (int i = 0; i < 3; ++i)
+    for (const auto& r : renderers) r();
+  std::vector<std::vector<double>> times(renderers.size());
+  for (int i = 0; i < frames; ++i)
+    for (size_t k = 0; k < renderers.size(); ++k) {
+      auto t0 = std::chrono::steady_clock::now();
+      renderers[k]();
+      times[k].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+  std::vector<double> out;
+  for (auto& t : times) {
+    std::sort(t.begin(), t.end());
+    out.push_back(t[t.size() / 2]);
   }
-  std::vector<double> a, b;
-  auto time = [](auto f) {
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-  };
-  for (int i = 0; i < frames; ++i) {
-    a.push_back(time(first));
-    b.push_back(time(second));
-  }
-  std::sort(a.begin(), a.end());
-  std::sort(b.begin(), b.end());
-  *ms_first = a[a.size() / 2];
-  *ms_second = b[b.size() / 2];
+  return out;
 }
 
 void save(const uint32_t* px, const std::string& path) {
@@ -355,40 +394,138 @@ void save(const uint32_t* px, const std::string& path) {
   SDL_FreeSurface(s);
 }
 
+std::vector<int> counts(const char* text) {
+  std::vector<int> out;
+  for (const char* p = text; *p;) {
+    out.push_back(std::atoi(p));
+    p = std::strchr(p, ',');
+    if (!p) break;
+    ++p;
+  }
+  return out;
+}
+
+struct options {
+  int frames = 30;
+  std::vector<int> sprites = {50, 200, 800};
+  std::vector<int> particles = {1000, 4000, 16000};
+  std::string save_to;
+  bool ours_only = false;
+  int threads = 0;
+};
+
+options parse(int argc, char** argv) {
+  options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a.rfind("--sprites=", 0) == 0) o.sprites = counts(argv[i] + 10);
+    else if (a.rfind("--particles=", 0) == 0) o.particles = counts(argv[i] + 12);
+    else if (a.rfind("--save=", 0) == 0) o.save_to = a.substr(7);
+    else if (a == "--ours") o.ours_only = true;
+    else if (a.rfind("--threads=", 0) == 0) o.threads = std::max(0, std::atoi(argv[i] + 10));
+    else o.frames = std::max(1, std::atoi(argv[i]));
+  }
+  return o;
+}
+
+// Our device on one thread and on all, and SDL's with both filters.
+struct contest {
+  ours_on one, all;
+  std::unique_ptr<peer> linear, nearest;
+
+  contest(const scene& sc, bool with_peers, int threads) : one(sc, 1), all(sc, threads) {
+    if (!with_peers) return;
+    linear = std::make_unique<peer>(sc, SDL_ScaleModeLinear);
+    nearest = std::make_unique<peer>(sc, SDL_ScaleModeNearest);
+  }
+  std::vector<double> time(const scene& sc, int frames, int layers = all_layers) {
+    std::vector<std::function<void()>> r = {[&] { one.frame(sc, layers); }, [&] { all.frame(sc, layers); }};
+    if (linear) {
+      r.push_back([&] { linear->frame(sc, layers); });
+      r.push_back([&] { nearest->frame(sc, layers); });
+    }
+    return median_ms(frames, r);
+  }
+};
+
+void print_row(const char* name, const std::vector<double>& ms) {
+  std::printf("  %-26s", name);
+  for (double m : ms) std::printf(" %9.2f", m);
+  std::printf("\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
+  const options opt = parse(argc, argv);
+  const int frames = opt.frames;
+  const bool peers = !opt.ours_only;
   scene sc;
-  ours our_side(sc);
-  peer sdl_side(sc);
-  if (!sdl_side.renderer) {
+  contest c(sc, peers, opt.threads);
+  if (peers && !c.linear->renderer) {
     std::printf("SDL software renderer unavailable: %s\n", SDL_GetError());
     return 1;
   }
-  double ours_ms = 0, sdl_ms = 0;
-  median_ms(frames, [&] { our_side.frame(sc); }, [&] { sdl_side.frame(sc); }, &ours_ms, &sdl_ms);
+  const int threads = c.all.graph.device().threads();
+  std::vector<double> ms = c.time(sc, frames);
   std::printf("reference scene %dx%d: 1 background, %zu sprites, %zu glyphs (clipped), %zu additive particles\n", W, H,
               sc.sprites.size(), sc.glyphs.size(), sc.particles.size());
-  std::printf("software device (bilinear): %8.2f ms/frame (median of %d)\n", ours_ms, frames);
-  std::printf("SDL2 software renderer:     %8.2f ms/frame (median of %d)\n", sdl_ms, frames);
-  std::printf("speed ratio (SDL / ours):   %8.2f\n", sdl_ms / ours_ms);
+  std::printf("median of %d interleaved frames; kernels %s; %d threads on this machine\n", frames,
+              c.one.graph.device().simd() == platform::soft_simd::avx2 ? "AVX2"
+              : c.one.graph.device().simd() == platform::soft_simd::sse2 ? "SSE2"
+                                                                          : "plain C++",
+              threads);
+  std::printf("software device (bilinear), 1 thread:  %8.2f ms/frame\n", ms[0]);
+  std::printf("software device (bilinear), %2d threads: %7.2f ms/frame\n", threads, ms[1]);
+  if (peers) {
+    std::printf("SDL2 software renderer, linear:        %8.2f ms/frame\n", ms[2]);
+    std::printf("SDL2 software renderer, nearest:       %8.2f ms/frame\n", ms[3]);
+    std::printf("speed ratio SDL linear / ours:   %6.2f (1 thread)  %6.2f (%d threads)\n", ms[2] / ms[0], ms[2] / ms[1],
+                threads);
+    std::printf("speed ratio SDL nearest / ours:  %6.2f (1 thread)  %6.2f (%d threads)\n", ms[3] / ms[0], ms[3] / ms[1],
+                threads);
+  }
+  double record = 0, bands = 0;
+  c.all.split(sc, frames, &record, &bands);
+  std::printf("of a frame on %d threads: %.2f ms recording the draw calls, %.2f ms drawing the bands\n", threads,
+              record, bands);
   // Each layer alone (over the cleared frame), to see where the time goes.
   const struct {
     const char* name;
     int mask;
   } layers[] = {{"background", layer_background}, {"sprites", layer_sprites}, {"text", layer_text},
                 {"particles", layer_particles}};
-  std::printf("by layer (ms/frame)          ours      SDL\n");
-  for (const auto& l : layers) {
-    double a = 0, b = 0;
-    median_ms(frames, [&] { our_side.frame(sc, l.mask); }, [&] { sdl_side.frame(sc, l.mask); }, &a, &b);
-    std::printf("  %-24s %8.2f %8.2f\n", l.name, a, b);
+  std::printf("by layer (ms/frame)             ours 1   ours %2d%s\n", threads,
+              peers ? "  SDL lin  SDL near" : "");
+  for (const auto& l : layers) print_row(l.name, c.time(sc, frames, l.mask));
+  if (!opt.save_to.empty()) {
+    c.one.frame(sc);
+    save(c.one.pixels(), opt.save_to + "/ours.bmp");
+    c.all.frame(sc);
+    save(c.all.pixels(), opt.save_to + "/ours_bands.bmp");
+    if (peers) {
+      c.linear->frame(sc);
+      save(c.linear->pixels(), opt.save_to + "/sdl_linear.bmp");
+      c.nearest->frame(sc);
+      save(c.nearest->pixels(), opt.save_to + "/sdl_nearest.bmp");
+    }
   }
-  if (argc > 2) {
-    save(our_side.graph.device().frame(), std::string(argv[2]) + "/ours.bmp");
-    save(static_cast<const uint32_t*>(sdl_side.target->pixels), std::string(argv[2]) + "/sdl.bmp");
+  // How the time grows with the counts (the rest of the scene as it is; the
+  // pictures are the same, so the loaded textures serve every count).
+  std::printf("growth (ms/frame)               ours 1   ours %2d%s\n", threads, peers ? "  SDL lin  SDL near" : "");
+  for (int n : opt.sprites) {
+    scene grown(n, 1000);
+    char name[64];
+    std::snprintf(name, sizeof name, "%d sprites", n);
+    print_row(name, c.time(grown, std::max(3, frames / 3)));
   }
+  for (int n : opt.particles) {
+    scene grown(50, n);
+    char name[64];
+    std::snprintf(name, sizeof name, "%d particles", n);
+    print_row(name, c.time(grown, std::max(3, frames / 3)));
+  }
+  if (!peers) return 0;
 
   // Renderer 1 on a window of the scene's size.
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -403,16 +540,16 @@ int main(int argc, char** argv) {
     if (!window || !gl_side.graph.is_ready()) {
       std::printf("OpenGL (renderer 1): no context: %s\n", SDL_GetError());
     } else {
-      double soft_ms = 0, gl_ms = 0;
-      median_ms(frames, [&] { our_side.frame(sc); }, [&] { gl_side.frame(sc); }, &soft_ms, &gl_ms);
+      std::vector<double> gl = median_ms(frames, {[&] { c.one.frame(sc); }, [&] { c.all.frame(sc); },
+                                                  [&] { gl_side.frame(sc); }});
       std::printf("OpenGL (renderer 1) on %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-      std::printf("software device (bilinear): %8.2f ms/frame (median of %d)\n", soft_ms, frames);
-      std::printf("OpenGL:                     %8.2f ms/frame (median of %d)\n", gl_ms, frames);
-      std::printf("speed ratio (ours / OpenGL): %7.2f\n", soft_ms / gl_ms);
-      if (argc > 2) {
+      std::printf("software device, 1 thread:  %8.2f ms/frame\n", gl[0]);
+      std::printf("software device, %2d threads: %7.2f ms/frame\n", threads, gl[1]);
+      std::printf("OpenGL:                     %8.2f ms/frame\n", gl[2]);
+      if (!opt.save_to.empty()) {
         std::vector<uint32_t> px;
         gl_side.draw(sc);
-        if (gl_side.graph.read_frame(px)) save(px.data(), std::string(argv[2]) + "/opengl.bmp");
+        if (gl_side.graph.read_frame(px)) save(px.data(), opt.save_to + "/opengl.bmp");
         gl_side.graph.end_scene();
       }
     }

@@ -1,9 +1,11 @@
 // Parses the same XML files with the engine's reader and with expat, each
-// building a comparable tree (names, attribute maps, text), and prints the
-// throughput of each and their ratio.
+// building a comparable tree (names, attribute maps, text), the two taking
+// turns on each file, and prints for every file the median throughput of each
+// and their ratio, then the same over all files.
 //   bench_xml [file.xml ...]   (without files: a generated set of documents)
 #include <expat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -107,14 +109,23 @@ size_t parse_reader(const std::string& bytes) {
   return doc.elements().size();
 }
 
-// Seconds for `rounds` passes over every input.
-template <class F>
-double time_rounds(const std::vector<s_input>& inputs, int rounds, F parse, size_t& elements) {
-  auto start = std::chrono::steady_clock::now();
-  elements = 0;
-  for (int r = 0; r < rounds; ++r)
-    for (const s_input& in : inputs) elements += parse(in.bytes);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// Median seconds of one pass of each parser over the bytes, the parsers taking
+// turns so that both see the same load on the machine.
+void median_seconds(const std::string& bytes, int rounds, double* reader_s, double* expat_s) {
+  auto time = [](auto parse, const std::string& in) {
+    auto start = std::chrono::steady_clock::now();
+    parse(in);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  std::vector<double> a, b;
+  for (int r = 0; r < rounds; ++r) {
+    a.push_back(time(parse_reader, bytes));
+    b.push_back(time(parse_expat, bytes));
+  }
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  *reader_s = a[a.size() / 2];
+  *expat_s = b[b.size() / 2];
 }
 
 }  // namespace
@@ -131,21 +142,24 @@ int main(int argc, char** argv) {
   }
   if (inputs.empty()) inputs = generated_inputs();
 
-  size_t total = 0;
+  std::printf("%-28s %9s %9s %9s %9s %8s\n", "file", "bytes", "elements", "reader", "expat", "reader /");
+  std::printf("%-28s %9s %9s %9s %9s %8s\n", "", "", "", "MB/s", "MB/s", "expat");
+  double all_reader = 0, all_expat = 0, all_bytes = 0;
   for (const s_input& in : inputs) {
-    total += in.bytes.size();
-    std::printf("%-28s %8zu bytes  reader %6zu elements  expat %6zu elements\n", in.name.c_str(), in.bytes.size(),
-                parse_reader(in.bytes), parse_expat(in.bytes));
+    const size_t ours = parse_reader(in.bytes), theirs = parse_expat(in.bytes);
+    if (ours != theirs) std::printf("%s: reader %zu elements, expat %zu\n", in.name.c_str(), ours, theirs);
+    // Enough rounds for about 100 MB per parser, and at least 15.
+    const int rounds = std::max(15, int(100e6 / double(in.bytes.size())));
+    double reader_s = 0, expat_s = 0;
+    median_seconds(in.bytes, rounds, &reader_s, &expat_s);
+    const double mb = double(in.bytes.size()) / 1e6;
+    std::printf("%-28s %9zu %9zu %9.1f %9.1f %8.2f\n", in.name.c_str(), in.bytes.size(), ours, mb / reader_s,
+                mb / expat_s, expat_s / reader_s);
+    all_reader += reader_s;
+    all_expat += expat_s;
+    all_bytes += mb;
   }
-  // Enough rounds for about 200 MB per parser.
-  int rounds = int(200e6 / double(total)) + 1;
-  size_t reader_elements = 0, expat_elements = 0;
-  double reader_s = time_rounds(inputs, rounds, parse_reader, reader_elements);
-  double expat_s = time_rounds(inputs, rounds, parse_expat, expat_elements);
-  double mb = double(total) * rounds / 1e6;
-  std::printf("%d rounds over %zu bytes\n", rounds, total);
-  std::printf("reader: %8.1f MB/s  (%zu elements)\n", mb / reader_s, reader_elements);
-  std::printf("expat:  %8.1f MB/s  (%zu elements)\n", mb / expat_s, expat_elements);
-  std::printf("reader / expat throughput: %.2f\n", expat_s / reader_s);
+  std::printf("%-28s %9.0f %9s %9.1f %9.1f %8.2f\n", "all files", all_bytes * 1e6, "", all_bytes / all_reader,
+              all_bytes / all_expat, all_expat / all_reader);
   return 0;
 }

@@ -179,7 +179,10 @@ const char* dd_error_name(uint32_t code) {
   return "UNKNOWN ERROR";
 }
 
-s_graph_dx7::s_graph_dx7(i_app* app) : p_app(app) {}
+s_graph_dx7::s_graph_dx7(i_app* app) : p_app(app) {
+  // The frame is drawn in bands on every core.
+  device_.set_threads(0);
+}
 
 void s_graph_dx7::log(const char* format, ...) {
   char buf[log_buffer_size];
@@ -275,6 +278,8 @@ bool s_graph_dx7::end_scene() {
     ready = false;
     return false;
   }
+  // The frame's drawing is recorded; it is drawn here, in bands.
+  device_.flush();
   return true;
 }
 

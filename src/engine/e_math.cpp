@@ -78,16 +78,6 @@ void transform_points(const mat3& m, s_point2* points, size_t count) {
   }
 }
 
-float fast_inv_sqrt(float x) {
-  // A first estimate straight from the float's bits, then one Newton-style step.
-  uint32_t bits;
-  std::memcpy(&bits, &x, sizeof(bits));
-  bits = (0xBE800000u - bits) >> 1;
-  float y;
-  std::memcpy(&y, &bits, sizeof(y));
-  return y * (1.47f - 0.47f * x * y * y);
-}
-
 namespace e_engine {
 
 const float* max_of_three(const float* a, const float* b, const float* c) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 // 4x4 matrix, row by row (index = row * 4 + column), applied to column
 // vectors: the translation is in elements 3, 7 and 11. Default construction
@@ -54,7 +56,16 @@ void transform_points(const mat3& m, s_point2* points, size_t count);
 
 // Approximate 1 / sqrt(x) for positive x: between 0.61 % below and 0.07 %
 // above the exact value, exact for powers of 4.
-float fast_inv_sqrt(float x);
+// Inline: the particle step calls it for every particle.
+inline float fast_inv_sqrt(float x) {
+  // A first estimate straight from the float's bits, then one Newton-style step.
+  uint32_t bits;
+  std::memcpy(&bits, &x, sizeof(bits));
+  bits = (0xBE800000u - bits) >> 1;
+  float y;
+  std::memcpy(&y, &bits, sizeof(y));
+  return y * (1.47f - 0.47f * x * y * y);
+}
 
 namespace e_engine {
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <tuple>
 #include <vector>
 
 #include "engine/e_file.h"
@@ -87,18 +88,43 @@ bool to_system_code_page(uint32_t code_page, const char* text, size_t size, std:
     out.assign(text, length);
     return true;
   }
+  // UTF-8 and the single-byte code pages go by table; the others through
+  // iconv into UTF-32 first. Either way a character missing from the system
+  // code page gives one '?' whatever the number of bytes it was written with.
+  if (code_page == 65001) {
+    platform::cp1251_from_utf8(text, length, out);
+    return true;
+  }
   const char* name = iconv_name(code_page);
   if (!name) return false;
-  // Through UTF-32 first, so that a character missing from the system code page
-  // gives one '?' whatever the number of bytes it was written with.
+  if (code_page >= 1250 && code_page <= 1254) {
+    static const platform::single_byte_code_page pages[] = {
+        platform::single_byte_code_page(iconv_name(1250)), platform::single_byte_code_page(iconv_name(1251)),
+        platform::single_byte_code_page(iconv_name(1252)), platform::single_byte_code_page(iconv_name(1253)),
+        platform::single_byte_code_page(iconv_name(1254))};
+    const platform::single_byte_code_page& page = pages[code_page - 1250];
+    if (!page.is_open()) return false;
+    page.convert(text, length, out);
+    return true;
+  }
   static const char bad_wide[4] = {'?', 0, 0, 0};
   std::string wide;
   if (!platform::convert_text(name, "UTF-32LE", text, length, 1, bad_wide, 4, wide)) return false;
-  return platform::convert_text("UTF-32LE", platform::system_code_page_name, wide.data(), wide.size(), 4, "?", 1,
-                                out);
+  platform::cp1251_from_utf32(wide.data(), wide.size(), out);
+  return true;
 }
 
 inline bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+// Fills an element's attributes: the parser's friend.
+class s_xml_attrs_builder {
+ public:
+  static std::vector<s_xml_attrs::value_type>& items(s_xml_attrs& a) { return a.items_; }
+};
+
+namespace {
 
 // The tokenizer: one pass over the zero-terminated converted text. Open
 // elements are kept on a stack of their own, so deep nesting costs no call depth.
@@ -120,6 +146,10 @@ class s_parser {
     s_xml_node* node;  // null for the top level
     s_xml_node* last;  // the element read last at this level
   };
+  // An attribute as read: its name and value in the text.
+  struct s_range_pair {
+    const char *name, *name_end, *value, *value_end;
+  };
 
   // Reads one item just after a '<'; answers where reading goes on, or null
   // when the text has ended.
@@ -139,9 +169,8 @@ class s_parser {
       if (m_levels.size() > 1) m_levels.pop_back();
       return p;
     }
-    m_name.assign(name, size_t(p - name));
+    const char* name_end = p;
     m_attrs.clear();
-    m_attr_order.clear();
     if (is_blank(*p)) {
       p = attributes(p);
       if (!p) return nullptr;
@@ -149,13 +178,16 @@ class s_parser {
     // End of the start tag; a '/', '?' or '!' on the way makes it empty.
     bool empty = false;
     for (; *p && *p != '>'; ++p) empty |= *p == '/' || *p == '?' || *p == '!';
-    s_xml_node& node = add_element();
+    s_xml_node& node = add_element(name, name_end);
     if (!*p) return nullptr;
     ++p;
     if (empty) return p;
+    // Character data up to the next tag, without blanks, a run at a time.
     while (*p && *p != '<') {
-      if (!is_blank(*p)) node.text += *p;
-      ++p;
+      const char* run = p;
+      while (*p && *p != '<' && !is_blank(*p)) ++p;
+      if (p > run) node.text.append(run, size_t(p - run));
+      while (is_blank(*p)) ++p;
     }
     if (!*p) return nullptr;
     m_levels.push_back({&node, nullptr});
@@ -178,24 +210,35 @@ class s_parser {
       const char* value = p + 1;
       p = std::strchr(value, *p);
       if (!p) return nullptr;
-      std::string key(name, name_end);
-      auto found = m_attrs.find(key);
-      if (found == m_attrs.end()) {
-        m_attr_order.push_back(key);
-        m_attrs.emplace(std::move(key), std::string(value, p));
-      } else {
-        found->second.assign(value, p);  // a repeated attribute keeps the last value
-      }
+      // A repeated attribute keeps its first place and its last value.
+      const size_t n = size_t(name_end - name);
+      bool repeated = false;
+      for (s_range_pair& a : m_attrs)
+        if (size_t(a.name_end - a.name) == n && std::memcmp(a.name, name, n) == 0) {
+          a.value = value;
+          a.value_end = p;
+          repeated = true;
+          break;
+        }
+      if (!repeated) m_attrs.push_back({name, name_end, value, p});
       ++p;
     }
   }
 
-  s_xml_node& add_element() {
+  s_xml_node& add_element(const char* name, const char* name_end) {
     m_elements.emplace_back();
     s_xml_node& node = m_elements.back();
-    node.name = std::move(m_name);
-    node.attrs = std::move(m_attrs);
-    node.attr_order = std::move(m_attr_order);
+    node.name.assign(name, name_end);
+    if (!m_attrs.empty()) {
+      auto& items = s_xml_attrs_builder::items(node.attrs);
+      items.reserve(m_attrs.size());
+      node.attr_order.reserve(m_attrs.size());
+      for (const s_range_pair& a : m_attrs) {
+        items.emplace_back(std::piecewise_construct, std::forward_as_tuple(a.name, a.name_end),
+                           std::forward_as_tuple(a.value, a.value_end));
+        node.attr_order.emplace_back(a.name, a.name_end);
+      }
+    }
     s_level& level = m_levels.back();
     node.parent = level.node;
     if (level.node && !level.node->first_child) level.node->first_child = &node;
@@ -208,9 +251,7 @@ class s_parser {
 
   std::deque<s_xml_node>& m_elements;
   std::vector<s_level> m_levels;
-  std::string m_name;
-  xml_attr_map m_attrs;
-  std::vector<std::string> m_attr_order;
+  std::vector<s_range_pair> m_attrs;
 };
 
 const std::string* find_attr(const s_xml_node* element, const char* attr) {

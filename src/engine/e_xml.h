@@ -6,12 +6,59 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
-#include <unordered_map>
 
-using xml_attr_map = std::unordered_map<std::string, std::string>;
+// An element's attributes, name -> value. Kept flat in the order the names
+// first appear: elements have a few, and looking through them costs less
+// than a hash map per element. Two maps are equal when they hold the same
+// pairs, whatever their order.
+class s_xml_attrs {
+ public:
+  using value_type = std::pair<std::string, std::string>;
+  using const_iterator = std::vector<value_type>::const_iterator;
+  using iterator = const_iterator;
+
+  s_xml_attrs() = default;
+  // A name given twice keeps its first value, as a map built from the list would.
+  s_xml_attrs(std::initializer_list<value_type> items) {
+    for (const value_type& v : items)
+      if (find(v.first) == end()) items_.push_back(v);
+  }
+
+  const_iterator begin() const { return items_.begin(); }
+  const_iterator end() const { return items_.end(); }
+  size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  const_iterator find(const char* name) const {
+    const size_t n = std::strlen(name);
+    for (auto it = items_.begin(); it != items_.end(); ++it)
+      if (it->first.size() == n && std::memcmp(it->first.data(), name, n) == 0) return it;
+    return items_.end();
+  }
+  const_iterator find(const std::string& name) const { return find(name.c_str()); }
+  size_t count(const std::string& name) const { return find(name) == end() ? 0 : 1; }
+
+  friend bool operator==(const s_xml_attrs& a, const s_xml_attrs& b) {
+    if (a.size() != b.size()) return false;
+    for (const value_type& v : a.items_) {
+      auto it = b.find(v.first);
+      if (it == b.end() || it->second != v.second) return false;
+    }
+    return true;
+  }
+  friend bool operator!=(const s_xml_attrs& a, const s_xml_attrs& b) { return !(a == b); }
+
+ private:
+  friend class s_xml_attrs_builder;
+  std::vector<value_type> items_;
+};
+
+using xml_attr_map = s_xml_attrs;
 
 // One element. Its links point at elements of the same document and are valid
 // while that document lives and is not cleared.

@@ -1,5 +1,6 @@
 #include "particles/e_grafik.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,35 +14,6 @@ namespace {
 
 const char default_format[] = "%.2f:%.2f;";
 
-// The value at t of an ordered key map: lo is the last key at or before t
-// (the first key when t lies before it), hi the first key after t (the last
-// key when none is); mix blends lo's and hi's values by a factor.
-template <class t_map, class t_value, class t_mix>
-void evaluate(const t_map& keys, float t, t_value& value, const t_value& empty, t_mix mix) {
-  if (keys.empty()) {
-    value = empty;
-    return;
-  }
-  auto hi = keys.upper_bound(t);
-  auto lo = hi == keys.begin() ? hi : std::prev(hi);
-  if (hi == keys.end()) hi = lo;
-  if (lo == hi) {
-    value = lo->second;
-    return;
-  }
-  value = mix(lo->second, hi->second, (t - lo->first) / (hi->first - lo->first));
-}
-
-float mix_float(float a, float b, float f) { return a + f * (b - a); }
-
-s_color_value mix_color(const s_color_value& a, const s_color_value& b, float f) {
-  s_color_value c;
-  c.red = mix_float(a.red, b.red, f);
-  c.blue = mix_float(a.blue, b.blue, f);
-  c.green = mix_float(a.green, b.green, f);
-  return c;
-}
-
 bool is_number_char(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-'; }
 
 // Converts the collected number into out and empties the buffer; an empty
@@ -53,9 +25,73 @@ void take_number(std::string& number, float& out) {
 
 }  // namespace
 
+uint64_t new_curve_stamp() {
+  // Loader threads make curves while the main thread edits its own.
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 s_grafik::s_grafik() { std::memcpy(format, default_format, sizeof default_format); }
 
-void s_grafik::get_value(float t, float& value) const { evaluate(keys_, t, value, 0.0f, mix_float); }
+void s_curve_set::build(const s_grafik* const* curves, int count, const s_grafik_color* colour) {
+  // Each channel's keys: (time, value) in time order.
+  count = std::min(count, max_channels - (colour ? 3 : 0));
+  std::vector<std::vector<std::pair<float, float>>> keys;
+  for (int i = 0; i < count; ++i) {
+    keys.emplace_back();
+    for (const auto& k : curves[i]->keys()) keys.back().push_back(k);
+  }
+  if (colour) {
+    for (int c = 0; c < 3; ++c) {
+      keys.emplace_back();
+      for (const auto& k : colour->keys())
+        keys.back().emplace_back(k.first, c == 0 ? k.second.red : c == 1 ? k.second.blue : k.second.green);
+    }
+  }
+  count_ = count;
+  has_colour_ = colour != nullptr;
+  for (int i = 0; i < count; ++i) stamps_[i] = curves[i]->stamp();
+  if (colour) stamps_[count] = colour->stamp();
+  channels_ = int(keys.size());
+  times_.clear();
+  for (const auto& k : keys)
+    for (const auto& key : k) times_.push_back(key.first);
+  std::sort(times_.begin(), times_.end());
+  times_.erase(std::unique(times_.begin(), times_.end()), times_.end());
+  // Stretch j runs from times_[j - 1] to times_[j]: a curve's keys at or
+  // before the stretch's start are the ones its own search passes over.
+  stretches_.assign(times_.size() + 1, stretch{});
+  for (size_t j = 0; j <= times_.size(); ++j) {
+    stretch& r = stretches_[j];
+    for (int i = 0; i < channels_; ++i) {
+      const auto& k = keys[size_t(i)];
+      r.span[i] = 0;
+      if (k.empty()) {
+        // As get_value of a curve without keys: 0, or white for the colour.
+        r.constant[i] = true;
+        r.a[i] = i < count ? 0.0f : 255.0f;
+        r.d[i] = 0.0f;
+        continue;
+      }
+      size_t after = 0;
+      if (j > 0)
+        while (after < k.size() && !(times_[j - 1] < k[after].first)) ++after;
+      const size_t lo = after == 0 ? 0 : after - 1, hi = after == k.size() ? lo : after;
+      r.constant[i] = lo == hi;
+      r.a[i] = k[lo].second;
+      r.d[i] = k[hi].second - k[lo].second;
+      if (lo == hi) continue;
+      int span = 0;
+      while (span < r.spans && !(r.from[span] == k[lo].first && r.to[span] == k[hi].first)) ++span;
+      if (span == r.spans) {
+        r.from[span] = k[lo].first;
+        r.to[span] = k[hi].first;
+        ++r.spans;
+      }
+      r.span[i] = uint8_t(span);
+    }
+  }
+}
 
 void s_grafik::set_format(const char* text, int length) {
   if (!text || length < 0 || length > 11) return;
@@ -79,12 +115,6 @@ void s_grafik_range::get_value(float t, float& value) const {
   min_curve.get_value(t, a);
   max_curve.get_value(t, b);
   value = rnd_float_range(a, b);
-}
-
-void s_grafik_color::get_value(float t, s_color_value& colour) const {
-  s_color_value white;
-  white.red = white.blue = white.green = 255.0f;
-  evaluate(keys_, t, colour, white, mix_color);
 }
 
 std::string s_grafik_color::to_text() const {

@@ -15,10 +15,13 @@ namespace e_particles {
 
 namespace {
 
-void add_affector(s_particle* p, int& count, t_affector affector) { p->affectors[count++] = affector; }
+void add_affector(s_particle* p, int& count, t_affector affector, uint32_t step) {
+  p->affectors[count++] = affector;
+  p->i_steps |= step;
+}
 
 // Turns every corner pair (x, y) into (x cos a + y sin a, y cos a - x sin a).
-void rotate_corners(float* corners, float a) {
+inline void rotate_corners(float* corners, float a) {
   float c = std::cos(a), s = std::sin(a);
   for (int i = 0; i < 8; i += 2) {
     float x = corners[i], y = corners[i + 1];
@@ -27,25 +30,29 @@ void rotate_corners(float* corners, float a) {
   }
 }
 
-void scale_corners(float* corners, float s) {
+inline void scale_corners(float* corners, float s) {
   for (int i = 0; i < 8; ++i) corners[i] *= s;
 }
 
-// The angle of a turning particle: along its motion, or on by its spin.
-void turn(s_particle* p) {
+// A curve of the particle's kind at its life.
+inline float curve_at(const s_particle* p, s_grafik s_particle_settings::*curve) {
+  float v;
+  (p->p_settings->*curve).get_value(p->f_life, v);
+  return v;
+}
+
+// The angle of a turning particle: along its motion, or on by its spin
+// (`spin`: the spin curve's value).
+inline void turn(s_particle* p, float spin) {
   if (p->p_settings->order_by_direction) {
     p->f_angle = std::atan2(p->f_dir_y, p->f_dir_x);
   } else {
-    float f;
-    p->p_settings->kf_spin.get_value(p->f_life, f);
-    p->f_angle = p->f_angle + f * p->f_spin;
+    p->f_angle = p->f_angle + spin * p->f_spin;
   }
 }
 
-float weight_at(const s_particle* p) {
-  float w;
-  p->p_settings->weight.get_value(p->f_life, w);
-  return w;
+inline void turn(s_particle* p) {
+  turn(p, p->p_settings->order_by_direction ? 0.0f : curve_at(p, &s_particle_settings::kf_spin));
 }
 
 }  // namespace
@@ -57,6 +64,7 @@ bool init_particle(s_particle* p, float t) {
   int count = 0;
 
   for (t_affector& a : p->affectors) a = nullptr;
+  p->i_steps = 0;
   p->f_vel_x = p->f_vel_y = 0.0f;
   p->f_life = 0.0f;
   p->f_angle = 0.0f;
@@ -75,7 +83,7 @@ bool init_particle(s_particle* p, float t) {
     s.delta_scale.get_value(t, scale);
     scale_corners(p->start_corners, scale);
   }
-  if (corners) add_affector(p, count, affect_reset_corners);
+  if (corners) add_affector(p, count, affect_reset_corners, step_reset_corners);
 
   float a = rnd_float_range(0.0f, 6.28f);
   if (s.delta_direction.is_enabled()) {
@@ -94,20 +102,23 @@ bool init_particle(s_particle* p, float t) {
       p->f_dir_x = -p->f_dir_x;
       p->f_dir_y = -p->f_dir_y;
     }
-    add_affector(p, count, affect_vel_linear);
+    add_affector(p, count, affect_vel_linear, step_vel_linear);
   }
   if (s.delta_vel_radial.is_enabled()) {
     s.delta_vel_radial.get_value(t, p->f_vel_radial);
-    add_affector(p, count, affect_vel_radial);
+    add_affector(p, count, affect_vel_radial, step_vel_radial);
   }
   bool turning = s.order_by_direction != 0;
   if (!turning && s.delta_spin.is_enabled()) {
     s.delta_spin.get_value(t, p->f_spin);
     turning = true;
   }
-  if (turning) add_affector(p, count, corners ? affect_rotate_corners : affect_turn);
-  if (s.alpha.is_enabled()) add_affector(p, count, affect_alpha);
-  if (s.color.is_enabled()) add_affector(p, count, affect_color);
+  if (turning) {
+    if (corners) add_affector(p, count, affect_rotate_corners, step_rotate_corners);
+    else add_affector(p, count, affect_turn, step_turn);
+  }
+  if (s.alpha.is_enabled()) add_affector(p, count, affect_alpha, step_alpha);
+  if (s.color.is_enabled()) add_affector(p, count, affect_color, step_color);
 
   float life;
   s.delta_life.get_value(t, life);
@@ -118,16 +129,28 @@ bool init_particle(s_particle* p, float t) {
   }
   p->f_life_delta = 0.01f / life;
 
-  if (s.kf_scale.is_enabled()) add_affector(p, count, corners ? affect_scale_corners : affect_scale);
-  add_affector(p, count, corners ? affect_move_corners : affect_move);
-  if (s.weight.is_enabled()) add_affector(p, count, corners ? affect_weight_corners : affect_weight);
-  if (!corners) add_affector(p, count, affect_build_corners);
+  if (s.kf_scale.is_enabled()) {
+    if (corners) add_affector(p, count, affect_scale_corners, step_scale_corners);
+    else add_affector(p, count, affect_scale, step_scale);
+  }
+  if (corners) add_affector(p, count, affect_move_corners, step_move_corners);
+  else add_affector(p, count, affect_move, step_move);
+  if (s.weight.is_enabled()) {
+    if (corners) add_affector(p, count, affect_weight_corners, step_weight_corners);
+    else add_affector(p, count, affect_weight, step_weight);
+  }
+  if (!corners) add_affector(p, count, affect_build_corners, step_build_corners);
   return true;
 }
 
 bool update_particle(s_particle* p) {
   assert(p);
-  for (int i = 0; i < max_affectors && p->affectors[i]; ++i) p->affectors[i](p);
+  if (p->i_steps) {
+    run_affectors(p, p->i_steps);
+  } else {
+    // A list set up by hand rather than by init_particle.
+    for (int i = 0; i < max_affectors && p->affectors[i]; ++i) p->affectors[i](p);
+  }
   p->f_life = p->f_life + p->f_life_delta;
   if (p->f_life >= 1.0f) {
     p->f_life = 1.0f;
@@ -136,21 +159,17 @@ bool update_particle(s_particle* p) {
   return true;
 }
 
-void affect_reset_corners(s_particle* p) {
-  for (int i = 0; i < 8; ++i) p->corners[i] = p->start_corners[i];
-}
+namespace {
 
-void affect_vel_linear(s_particle* p) {
-  float f;
-  p->p_settings->kf_vel_linear.get_value(p->f_life, f);
+// The affectors' work, inlined into both the single affectors and the
+// combined pass; each takes its curve's value at the particle's life.
+inline void do_vel_linear(s_particle* p, float f) {
   f = std::fabs(f);
   p->f_vel_x = p->f_dir_x * f * p->f_speed;
   p->f_vel_y = p->f_dir_y * f * p->f_speed;
 }
 
-void affect_vel_radial(s_particle* p) {
-  float k;
-  p->p_settings->kf_vel_radial.get_value(p->f_life, k);
+inline void do_vel_radial(s_particle* p, float k) {
   k = k * p->f_vel_radial;
   p->f_vel_x += k * p->f_dir_y;
   p->f_vel_y -= k * p->f_dir_x;
@@ -159,15 +178,43 @@ void affect_vel_radial(s_particle* p) {
   p->f_dir_y = p->f_vel_y * inv;
 }
 
+inline void do_move(s_particle* p) {
+  p->f_x += p->f_vel_x;
+  p->f_y += p->f_vel_y;
+}
+
+inline void move_corners(s_particle* p, float* k) {
+  for (int i = 0; i < 8; i += 2) {
+    k[i] += p->f_vel_x;
+    k[i + 1] += p->f_vel_y;
+  }
+}
+
+inline void add_to_corners(float* k, float w) {
+  for (int i = 0; i < 8; ++i) k[i] += w;
+}
+
+inline void build_corners(const s_particle* p, float* k) {
+  for (int i = 0; i < 8; ++i) k[i] = p->start_corners[i] * p->f_scale;
+  rotate_corners(k, p->f_angle);
+}
+
+// The set's channels: the step's curves, then the colour's three.
+enum { ch_vel_linear, ch_vel_radial, ch_spin, ch_alpha, ch_scale, ch_weight, ch_red, ch_blue, ch_green };
+
+}  // namespace
+
+void affect_reset_corners(s_particle* p) {
+  for (int i = 0; i < 8; ++i) p->corners[i] = p->start_corners[i];
+}
+void affect_vel_linear(s_particle* p) { do_vel_linear(p, curve_at(p, &s_particle_settings::kf_vel_linear)); }
+void affect_vel_radial(s_particle* p) { do_vel_radial(p, curve_at(p, &s_particle_settings::kf_vel_radial)); }
 void affect_rotate_corners(s_particle* p) {
   turn(p);
   rotate_corners(p->corners, p->f_angle);
 }
-
 void affect_turn(s_particle* p) { turn(p); }
-
-void affect_alpha(s_particle* p) { p->p_settings->alpha.get_value(p->f_life, p->f_alpha); }
-
+void affect_alpha(s_particle* p) { p->f_alpha = curve_at(p, &s_particle_settings::alpha); }
 void affect_color(s_particle* p) {
   s_color_value c;
   p->p_settings->color.get_value(p->f_life, c);
@@ -175,38 +222,61 @@ void affect_color(s_particle* p) {
   p->f_blue = c.blue;
   p->f_green = c.green;
 }
-
 void affect_scale_corners(s_particle* p) {
   affect_scale(p);
   scale_corners(p->corners, p->f_scale);
 }
-
-void affect_scale(s_particle* p) { p->p_settings->kf_scale.get_value(p->f_life, p->f_scale); }
-
+void affect_scale(s_particle* p) { p->f_scale = curve_at(p, &s_particle_settings::kf_scale); }
 void affect_move_corners(s_particle* p) {
-  affect_move(p);
-  for (int i = 0; i < 8; i += 2) {
-    p->corners[i] += p->f_vel_x;
-    p->corners[i + 1] += p->f_vel_y;
-  }
+  do_move(p);
+  move_corners(p, p->corners);
 }
-
-void affect_move(s_particle* p) {
-  p->f_x += p->f_vel_x;
-  p->f_y += p->f_vel_y;
-}
-
+void affect_move(s_particle* p) { do_move(p); }
 void affect_weight_corners(s_particle* p) {
-  float w = weight_at(p);
+  const float w = curve_at(p, &s_particle_settings::weight);
   p->f_y += w;
-  for (int i = 0; i < 8; ++i) p->corners[i] += w;
+  add_to_corners(p->corners, w);
 }
+void affect_weight(s_particle* p) { p->f_y += curve_at(p, &s_particle_settings::weight); }
+void affect_build_corners(s_particle* p) { build_corners(p, p->corners); }
 
-void affect_weight(s_particle* p) { p->f_y += weight_at(p); }
-
-void affect_build_corners(s_particle* p) {
-  for (int i = 0; i < 8; ++i) p->corners[i] = p->start_corners[i] * p->f_scale;
-  rotate_corners(p->corners, p->f_angle);
+void run_affectors(s_particle* p, uint32_t steps) {
+  constexpr uint32_t on_corners = step_reset_corners | step_rotate_corners | step_scale_corners | step_move_corners |
+                                  step_weight_corners | step_build_corners;
+  const s_particle_settings& s = *p->p_settings;
+  // Every curve is read at the particle's life, which no affector changes:
+  // all of them at once, from the kind's baked set.
+  const s_grafik* curves[] = {&s.kf_vel_linear, &s.kf_vel_radial, &s.kf_spin, &s.alpha, &s.kf_scale, &s.weight};
+  s.step_curves.use(curves, 6, &s.color);
+  const bool spin = !s.order_by_direction;
+  float v[s_curve_set::max_channels];
+  s.step_curves.values(p->f_life, v);
+  // The corners stay in this copy from the first affector to the last, going
+  // through the same operations in the same order as the affectors alone.
+  float k[8];
+  const float* from = steps & step_reset_corners ? p->start_corners : p->corners;
+  for (int i = 0; i < 8; ++i) k[i] = from[i];
+  if (steps & step_vel_linear) do_vel_linear(p, v[ch_vel_linear]);
+  if (steps & step_vel_radial) do_vel_radial(p, v[ch_vel_radial]);
+  if (steps & (step_rotate_corners | step_turn)) turn(p, spin ? v[ch_spin] : 0.0f);
+  if (steps & step_rotate_corners) rotate_corners(k, p->f_angle);
+  if (steps & step_alpha) p->f_alpha = v[ch_alpha];
+  if (steps & step_color) {
+    p->f_red = v[ch_red];
+    p->f_blue = v[ch_blue];
+    p->f_green = v[ch_green];
+  }
+  if (steps & (step_scale_corners | step_scale)) p->f_scale = v[ch_scale];
+  if (steps & step_scale_corners) scale_corners(k, p->f_scale);
+  if (steps & (step_move_corners | step_move)) do_move(p);
+  if (steps & step_move_corners) move_corners(p, k);
+  if (steps & (step_weight_corners | step_weight)) {
+    p->f_y += v[ch_weight];
+    if (steps & step_weight_corners) add_to_corners(k, v[ch_weight]);
+  }
+  if (steps & step_build_corners) build_corners(p, k);
+  if (steps & on_corners)
+    for (int i = 0; i < 8; ++i) p->corners[i] = k[i];
 }
 
 // ---- emitters ----
@@ -432,8 +502,20 @@ void s_particle_manager::stop_emmiter(const std::string& name) {
 }
 
 void s_particle_manager::update() {
+  // Records a few links ahead are fetched while this one steps: the list
+  // jumps about the pool once particles die and others take their records.
+  constexpr int lookahead = 4;
+  s_particle* ahead = p_first_particle;
+  for (int i = 0; i < lookahead && ahead; ++i) ahead = ahead->p_next;
   for (s_particle* p = p_first_particle; p;) {
     s_particle* next = p->p_next;
+    if (ahead) {
+      const char* line = reinterpret_cast<const char*>(ahead);
+      __builtin_prefetch(line, 1);
+      __builtin_prefetch(line + 64, 1);
+      __builtin_prefetch(line + 128, 1);
+      ahead = ahead->p_next;
+    }
     if (!update_particle(p)) unlink_particle(p);
     p = next;
   }

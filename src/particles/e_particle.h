@@ -24,10 +24,13 @@ typedef void (*t_affector)(s_particle*);
 constexpr int max_affectors = 9;
 
 // One record of the particle pool. A free record has life exactly 1.0 and is
-// not linked.
-struct s_particle {
+// not linked. What a step reads and writes comes first, in whole cache lines.
+struct alignas(64) s_particle {
   s_particle* p_next;
   s_particle* p_prev;
+  // The installed affectors as a set of step_* bits: update_particle runs
+  // them in one pass, in the list's order.
+  uint32_t i_steps;
   float f_x, f_y;
   // Current corner offsets from the position: corners 0 to 3, x then y.
   float corners[8];
@@ -48,12 +51,32 @@ struct s_particle {
   t_affector affectors[max_affectors + 1];
 };
 
+// The affectors, one bit each, in the order a list installs them.
+enum : uint32_t {
+  step_reset_corners = 1u << 0,
+  step_vel_linear = 1u << 1,
+  step_vel_radial = 1u << 2,
+  step_rotate_corners = 1u << 3,
+  step_turn = 1u << 4,
+  step_alpha = 1u << 5,
+  step_color = 1u << 6,
+  step_scale_corners = 1u << 7,
+  step_scale = 1u << 8,
+  step_move_corners = 1u << 9,
+  step_move = 1u << 10,
+  step_weight_corners = 1u << 11,
+  step_weight = 1u << 12,
+  step_build_corners = 1u << 13,
+};
+
 // Draws the particle's starting values from its kind at the emitter's life t
 // and builds its affector list. p_settings must be set. False, with nothing
 // to spawn, when the kind's life range gives no positive lifetime.
 bool init_particle(s_particle* p, float t);
 // Runs the affectors and ages the particle; false when it has died.
 bool update_particle(s_particle* p);
+// Runs the affectors of a set of step_* bits, in their list order.
+void run_affectors(s_particle* p, uint32_t steps);
 
 void affect_reset_corners(s_particle* p);
 void affect_vel_linear(s_particle* p);

@@ -51,6 +51,9 @@ class s_particle_settings {
   uint8_t order_by_direction = 0;
   uint8_t add_enabled = 0;
   uint8_t enable_verticles = 1;
+  // The curves the particle step reads, baked together; the step keeps it up
+  // to date with the curves (on the thread that runs the managers).
+  mutable s_curve_set step_curves;
 
   // The name the kind's image is loaded by.
   std::string image_name() const { return file_tex + path_tex; }

@@ -47,4 +47,28 @@ class iconv_converter {
 bool convert_text(const char* from, const char* to, const char* in, size_t in_size, size_t skip,
                   const char* bad, size_t bad_size, std::string& out);
 
+// Conversions into the system code page without iconv, giving exactly what
+// glibc's converters give through UTF-32: every sequence that does not
+// convert, and every code point the code page lacks, becomes one '?' (but
+// the language tags U+E0000 to U+E007F, which glibc drops, are dropped).
+
+// From UTF-8: each byte of an ill-formed sequence is one '?'; a well-formed
+// but cut-off sequence at the end is one '?' and ends the text.
+void cp1251_from_utf8(const char* in, size_t size, std::string& out);
+// From UTF-32LE code units.
+void cp1251_from_utf32(const char* in, size_t size, std::string& out);
+
+// A single-byte code page as a table of system code page bytes, made once
+// from the code page's iconv converter; bytes it leaves undefined become '?'.
+class single_byte_code_page {
+ public:
+  explicit single_byte_code_page(const char* iconv_name);
+  bool is_open() const { return open_; }
+  void convert(const char* in, size_t size, std::string& out) const;
+
+ private:
+  bool open_ = false;
+  uint8_t to_system_[256] = {};
+};
+
 }  // namespace platform

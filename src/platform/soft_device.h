@@ -3,6 +3,12 @@
 // line rasterisation with the pixel-centre rule of the original hardware
 // (pixel centres at integer device coordinates, top-left fill), so a snapped
 // 1:1 quad shifted by half a pixel copies its texels exactly.
+//
+// Draw calls are set up at once and drawn later, when the frame is read,
+// presented or flushed, or a texture they use changes: the frame is then
+// drawn in horizontal bands by a fixed pool of threads, with the same pixels
+// whatever the number of threads. Spans go through SSE2 or, where the
+// processor has it, AVX2; both give the same pixels as plain C++.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +42,18 @@ struct soft_vertex_layout {
   int uv1 = -1;
 };
 
+// The instruction sets the span kernels come in.
+enum class soft_simd : int32_t { scalar = 0, sse2 = 1, avx2 = 2 };
+
+namespace raster {
+struct command;
+struct dev_vertex;
+struct kernel_set;
+struct part_state;
+}  // namespace raster
+
+class worker_pool;
+
 class soft_device {
  public:
   static constexpr int max_texture_size = 2048;
@@ -51,10 +69,31 @@ class soft_device {
   bool has_frame() const { return !frame_.empty(); }
   int width() const { return width_; }
   int height() const { return height_; }
-  uint32_t* frame() { return frame_.data(); }
-  const uint32_t* frame() const { return frame_.data(); }
-  uint32_t pixel(int x, int y) const { return frame_[size_t(y) * size_t(width_) + size_t(x)]; }
+  // The frame with everything drawn so far.
+  uint32_t* frame() {
+    flush();
+    return frame_.data();
+  }
+  const uint32_t* frame() const {
+    flush();
+    return frame_.data();
+  }
+  uint32_t pixel(int x, int y) const { return frame()[size_t(y) * size_t(width_) + size_t(x)]; }
   void clear(uint32_t argb);
+  // Draws what has been recorded. Reading the frame, presenting and changing
+  // or deleting a texture do it first.
+  void flush() const;
+
+  // Threads that draw a flush, the caller included: 0 for one per processor
+  // core, 1 to draw on the caller's thread alone. The pool starts at the first
+  // flush that uses it and its threads are joined when the device goes.
+  void set_threads(int n);
+  int threads() const { return threads_; }
+  // The span kernels: the best the processor has unless set lower (tests pin
+  // SSE2 or plain C++); a set the processor lacks falls back to the best.
+  void set_simd(soft_simd s);
+  soft_simd simd() const { return simd_; }
+  static soft_simd best_simd();
 
   // The largest texture side the device takes: max_texture_size unless set
   // lower (tests stand in for devices with smaller textures); 1 at least.
@@ -90,16 +129,34 @@ class soft_device {
 
  private:
   struct texture;
-  struct vertex;
+
+  using vertex = raster::dev_vertex;
+  struct snapped;
 
   texture* find(uint32_t t) const;
   bool to_device(const uint8_t* src, const soft_vertex_layout& layout, vertex* out) const;
-  void triangle(const vertex& a, const vertex& b, const vertex& c);
+  void clip_box(const int64_t* X, const int64_t* Y, int n, int box[4]) const;
+  void outline(raster::command& c, const int64_t* X, const int64_t* Y, int n, int box[4]) const;
+  bool setup_part(const snapped& tri, raster::part_state& st) const;
+  // Records one triangle; or two, when they share an edge and make a convex
+  // quad (false, with nothing recorded, when they do not).
+  void polygon(const vertex* const* corners);
+  bool pair(const vertex* const* first, const vertex* const* second);
   void line(const vertex& a, const vertex& b);
+  raster::command& record();
+  // Takes back the command recorded last.
+  void drop_last();
 
   int width_ = 0;
   int height_ = 0;
-  std::vector<uint32_t> frame_;
+  // Written by flushes, which the const readers run too.
+  mutable std::vector<uint32_t> frame_;
+  mutable std::vector<raster::command> commands_;
+  mutable std::vector<std::vector<int>> band_lists_;
+  mutable std::unique_ptr<worker_pool> pool_;
+  int threads_ = 1;
+  soft_simd simd_ = soft_simd::scalar;
+  const raster::kernel_set* kernels_ = nullptr;
   std::vector<std::unique_ptr<texture>> textures_;
   std::vector<uint32_t> free_slots_;
   soft_blend blend_ = soft_blend::alpha;

@@ -114,6 +114,57 @@ TEST(ParticleAffectors, ListFollowsTheKindsSettings) {
   }
 }
 
+TEST(ParticleAffectors, OnePassStepLeavesWhatTheListOneByOneLeaves) {
+  // update_particle runs the installed affectors in one pass over the kind's
+  // curves baked together; calling the list one by one must give the same
+  // record, bit for bit, with curves keyed at different times and edited
+  // while particles live.
+  auto keyed = [](s_grafik& c, std::vector<std::pair<float, float>> keys) {
+    c.clear();
+    for (const auto& k : keys) c.add_key(k.first, k.second);
+    c.set_enabled(1);
+  };
+  struct row {
+    const char* what;
+    bool corners, by_direction;
+  } rows[] = {{"corners", true, false}, {"no corners", false, false}, {"by direction", true, true}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    auto kind = make_kind(0.5f);
+    everything(*kind);
+    kind->enable_verticles = r.corners ? 1 : 0;
+    kind->order_by_direction = r.by_direction ? 1 : 0;
+    kind->f_image_w = 12.0f;
+    kind->f_image_h = 7.0f;
+    set_range(kind->delta_scale, 1.5f);
+    keyed(kind->kf_vel_linear, {{0.0f, 1.0f}, {0.3f, -2.0f}, {0.9f, 0.5f}});
+    keyed(kind->kf_vel_radial, {{0.2f, 0.1f}, {0.6f, -0.3f}});
+    keyed(kind->kf_spin, {{0.1f, 1.0f}, {0.3f, 3.0f}, {0.45f, -1.0f}, {0.7f, 0.0f}});
+    keyed(kind->alpha, {{0.5f, 255.0f}});
+    keyed(kind->kf_scale, {{0.0f, 1.0f}, {0.3f, 0.25f}, {1.0f, 2.0f}});
+    keyed(kind->weight, {{0.25f, 0.0f}, {0.75f, 1.5f}});
+    kind->color.clear();
+    kind->color.add_key(0.05f, 0.0f, 10.0f, 20.0f);
+    kind->color.add_key(0.3f, 250.0f, 100.0f, 50.0f);
+    kind->color.add_key(0.8f, 10.0f, 200.0f, 255.0f);
+    s_particle one_pass = spawn(*kind);
+    s_particle by_list = one_pass;
+    for (int step = 0; step < 60; ++step) {
+      // Edited while alive: the next step reads the new keys.
+      if (step == 25) kind->kf_spin.add_key(0.6f, 5.0f);
+      if (step == 35) kind->color.add_key(0.55f, 1.0f, 2.0f, 3.0f);
+      const bool alive = update_particle(&one_pass);
+      for (int i = 0; i < max_affectors && by_list.affectors[i]; ++i) by_list.affectors[i](&by_list);
+      by_list.f_life = by_list.f_life + by_list.f_life_delta;
+      if (by_list.f_life >= 1.0f) by_list.f_life = 1.0f;
+      ASSERT_EQ(std::memcmp(&one_pass, &by_list, sizeof one_pass), 0)
+          << "step " << step << ": x " << one_pass.f_x << " / " << by_list.f_x << ", corner " << one_pass.corners[0]
+          << " / " << by_list.corners[0] << ", red " << one_pass.f_red << " / " << by_list.f_red;
+      if (!alive) break;
+    }
+  }
+}
+
 TEST(ParticleMotion, MovesPerTick) {
   struct row {
     const char* what;

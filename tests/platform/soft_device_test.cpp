@@ -1,7 +1,9 @@
 #include "platform/soft_device.h"
+#include "soft_test_vertex.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -15,23 +17,8 @@ using platform::soft_vertex_layout;
 
 namespace {
 
-// A vertex with every field the device reads; device pixels when drawn
-// pre-transformed.
-struct tv {
-  float x, y, z, rhw;
-  uint32_t diffuse;
-  float u, v, u1, v1;
-};
-
-soft_vertex_layout layout(bool pretransformed) {
-  soft_vertex_layout l;
-  l.stride = sizeof(tv);
-  l.pretransformed = pretransformed;
-  l.diffuse = offsetof(tv, diffuse);
-  l.uv0 = offsetof(tv, u);
-  l.uv1 = offsetof(tv, u1);
-  return l;
-}
+using soft_test::layout;
+using soft_test::tv;
 
 // A quad as a four-vertex strip: bottom-left, top-left, bottom-right, top-right.
 std::vector<tv> quad(float l, float t, float r, float b, uint32_t c = 0xFFFFFFFFu, float u0 = 0, float v0 = 0,
@@ -345,4 +332,87 @@ TEST(SoftDevice, WideSpansStayExact) {
       ASSERT_EQ(d.pixel(x, y), texels[size_t(y * 600 + x)]) << x << "," << y;
       ASSERT_EQ(d.pixel(x, y + 3), texels[size_t((2 - y) * 600 + (599 - x))]) << x << "," << y + 3;
     }
+}
+
+TEST(SoftDevice, DrawingUsesTheTexelsOfItsDrawCall) {
+  // Drawing is recorded and done later: changing or deleting the texture
+  // afterwards must not change what was drawn.
+  for (bool remove : {false, true}) {
+    SCOPED_TRACE(remove ? "deleted" : "overwritten");
+    soft_device d;
+    ASSERT_TRUE(d.create_frame(4, 4));
+    auto texels = pattern(4, 4);
+    uint32_t t = make_texture(d, 4, 4, texels);
+    d.set_texture(0, t);
+    draw(d, soft_primitive::triangle_strip, quad(-0.5f, -0.5f, 3.5f, 3.5f));
+    if (remove) {
+      d.delete_texture(t);
+    } else {
+      int pitch = 0;
+      uint32_t* p = d.lock_texture(t, &pitch);
+      std::fill(p, p + 16, 0xFF00FF00u);
+      d.unlock_texture(t);
+    }
+    for (int i = 0; i < 16; ++i) ASSERT_EQ(d.pixel(i % 4, i / 4), texels[size_t(i)]) << i;
+  }
+}
+
+TEST(SoftDevice, QuadsDrawExactlyAsTheirTwoTrianglesApart) {
+  // A draw call joins two triangles sharing an edge into one quad; drawn in
+  // separate calls they stay apart. Both must give the same pixels, with
+  // filtering, clamping, Gouraud colour and the second stage alike.
+  auto v = [](float x, float y, float u, float w, uint32_t c) { return tv{x, y, 1, 1, c, u, w, u * 3, w * 3}; };
+  struct shape {
+    const char* name;
+    soft_primitive p;
+    std::vector<tv> verts;
+  } shapes[] = {
+      {"turned strip", soft_primitive::triangle_strip,
+       {v(3.3f, 17.1f, -0.2f, 1.1f, 0xC0FF8040u), v(6.2f, 2.7f, -0.2f, -0.1f, 0xC0FF8040u),
+        v(20.9f, 20.6f, 1.2f, 1.1f, 0xC0FF8040u), v(23.8f, 6.2f, 1.2f, -0.1f, 0xC0FF8040u)}},
+      {"list of two", soft_primitive::triangle_list,
+       {v(2.5f, 20.5f, 0, 1, 0xFF0000FFu), v(4.5f, 1.5f, 0, 0, 0x80FF0000u), v(22.5f, 21.5f, 1, 1, 0xFF00FF00u),
+        v(4.5f, 1.5f, 0, 0, 0x80FF0000u), v(24.5f, 2.5f, 1, 0, 0x40FFFFFFu), v(22.5f, 21.5f, 1, 1, 0xFF00FF00u)}},
+      {"fan of a near square", soft_primitive::triangle_fan,
+       {v(1.7f, 1.3f, 0, 0, 0xFFFFFFFFu), v(23.1f, 1.9f, 1, 0, 0xFFFFFFFFu), v(22.6f, 22.4f, 1, 1, 0xFFFFFFFFu),
+        v(1.2f, 21.8f, 0, 1, 0xFFFFFFFFu)}},
+      {"shared corner on a pixel centre", soft_primitive::triangle_strip,
+       {v(2, 18, 0, 1, 0xFFFFFFFFu), v(6, 3, 0, 0, 0xFFFFFFFFu), v(19, 22, 1, 1, 0xFFFFFFFFu),
+        v(23, 7, 1, 0, 0xFFFFFFFFu)}},
+      {"not convex", soft_primitive::triangle_strip,
+       {v(2.5f, 12.5f, 0, 0.5f, 0xFFFFFFFFu), v(12.5f, 2.5f, 0.5f, 0, 0xFFFFFFFFu),
+        v(9.5f, 12.5f, 0.5f, 0.5f, 0xFFFFFFFFu), v(22.5f, 22.5f, 1, 1, 0xFFFFFFFFu)}},
+      {"not convex, the other way round", soft_primitive::triangle_strip,
+       {v(22.5f, 22.5f, 1, 1, 0xFFFFFFFFu), v(9.5f, 12.5f, 0.5f, 0.5f, 0xFFFFFFFFu),
+        v(12.5f, 2.5f, 0.5f, 0, 0xFFFFFFFFu), v(2.5f, 12.5f, 0, 0.5f, 0xFFFFFFFFu)}},
+  };
+  for (const shape& s : shapes) {
+    SCOPED_TRACE(s.name);
+    std::vector<uint32_t> frames[2];
+    for (int apart = 0; apart < 2; ++apart) {
+      soft_device d;
+      ASSERT_TRUE(d.create_frame(26, 24));
+      d.clear(0xFF101010u);
+      d.set_texture(0, make_texture(d, 5, 4, pattern(5, 4)));
+      d.set_texture(1, make_texture(d, 2, 2, {0xFF808080u, 0x80FFFFFFu, 0xFF404040u, 0xC0C0C0C0u}));
+      d.set_stage1_op(soft_stage_op::modulate);
+      d.set_blend(soft_blend::add);
+      if (!apart) {
+        draw(d, s.p, s.verts);
+      } else {
+        // The same triangles one call each.
+        std::vector<std::vector<tv>> tris;
+        const auto& w = s.verts;
+        for (size_t i = 0; i + 2 < w.size(); i += s.p == soft_primitive::triangle_list ? 3 : 1) {
+          if (s.p == soft_primitive::triangle_fan) tris.push_back({w[0], w[i + 1], w[i + 2]});
+          else tris.push_back({w[i], w[i + 1], w[i + 2]});
+          if (s.p == soft_primitive::triangle_fan && i + 3 >= w.size()) break;
+        }
+        for (const auto& t : tris) draw(d, soft_primitive::triangle_list, t);
+      }
+      frames[apart].assign(d.frame(), d.frame() + 26 * 24);
+    }
+    for (size_t i = 0; i < frames[0].size(); ++i)
+      ASSERT_EQ(frames[0][i], frames[1][i]) << "pixel " << i % 26 << "," << i / 26;
+  }
 }
