@@ -38,4 +38,6 @@ TEST(StoryLocations, TheSquareWithItsTutorialLeadsToTheMill) { play_location(1, 
 
 TEST(StoryLocations, TheMillLeadsToTheLighthouse) { play_location(2, 2); }
 
+TEST(StoryLocations, TheLighthouseLeadsToTheChapel) { play_location(3, 2); }
+
 }  // namespace

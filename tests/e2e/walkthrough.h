@@ -119,6 +119,8 @@ class walker {
   testing::AssertionResult dialog();
   testing::AssertionResult win();
   bool at_rest() const;
+  // What keeps the scene from rest, "" at rest.
+  std::string unrest() const;
   bool modal_message() const;
 
   game_run& m_run;
