@@ -57,7 +57,8 @@ std::vector<walk_step> read_walkthrough(const std::string& file) {
   static const std::map<std::string, std::pair<size_t, size_t>> arity = {
       {"level", {1, 1}},    {"click", {1, 2}},   {"hold", {1, 1}},  {"tool", {1, 1}},    {"tutorial", {0, 0}},
       {"minigame", {1, 1}}, {"tab", {1, 1}},     {"close", {1, 1}}, {"dialog", {0, 0}},  {"expect", {2, 2}},
-      {"win", {0, 0}},      {"neutral", {2, 2}}, {"wait", {1, 1}},  {"glow", {1, 1}},    {"capture", {1, 1}}};
+      {"win", {0, 0}},      {"neutral", {2, 2}}, {"wait", {1, 1}},  {"glow", {1, 1}},    {"capture", {1, 1}},
+      {"restart", {0, 0}}};
   const std::string path = std::string(AMB_SOURCE_DIR) + "/tests/fixtures/walkthrough/" + file;
   std::ifstream in(path);
   if (!in) {
@@ -267,7 +268,7 @@ AssertionResult walker::step(const walk_step& s) {
     if (state != a[1]) return AssertionFailure() << "the state is " << state;
     return AssertionSuccess();
   }
-  return AssertionFailure() << "an unknown verb";
+  return AssertionFailure() << "an unknown verb (\"restart\" is the test's)";
 }
 
 AssertionResult walker::click(const std::string& group, int times) {
