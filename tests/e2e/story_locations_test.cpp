@@ -1,9 +1,9 @@
 // The story's locations in the real game: a player who stands at the start of
 // a location enters it through its story slides and plays its walkthrough
-// (tests/fixtures/walkthrough/loc_N.txt). At the walkthrough's "restart" the
-// player closes the window (the game is saved) and starts the game again on
-// the same user folder: Play brings the saved location back and the
-// walkthrough goes on from there to the win. The game then goes on to the
+// (tests/fixtures/walkthrough/loc_N.txt). After the walkthrough's step
+// "capture saved" the player closes the window (the game is saved) and starts
+// the game again on the same user folder: Play brings the saved location back
+// and the walkthrough goes on from there to the win. The game then goes on to the
 // next location's slides with the location index moved on, and nothing went
 // wrong on the way (no error in the log, no message box).
 #include <gtest/gtest.h>
@@ -18,14 +18,18 @@
 
 namespace {
 
-// The walkthrough's parts between its "restart" lines.
+// The walkthrough's parts, each ending with a step "capture saved"; the
+// neutral point holds on in the next part.
 std::vector<std::vector<e2e::walk_step> > parts_of(const std::vector<e2e::walk_step>& steps) {
   std::vector<std::vector<e2e::walk_step> > parts(1);
+  const e2e::walk_step* neutral = nullptr;
   for (const e2e::walk_step& s : steps) {
-    if (s.verb == "restart")
+    parts.back().push_back(s);
+    if (s.verb == "neutral") neutral = &s;
+    if (s.verb == "capture" && s.args[0] == "saved") {
       parts.emplace_back();
-    else
-      parts.back().push_back(s);
+      if (neutral) parts.back().push_back(*neutral);
+    }
   }
   return parts;
 }
@@ -43,6 +47,8 @@ e2e::run_options carried_from(const std::string& folder) {
 void expect_nothing_went_wrong(const e2e::game_run& run) {
   EXPECT_EQ(run.log_errors(), std::vector<std::string>{});
   for (const test_support::recorded_message& m : run.messages()) ADD_FAILURE() << "message box: " << m.text;
+  const std::string script_errors = test_support::read_file(std::string(AMB_GAME_DIR) + "/err.txt");
+  EXPECT_EQ(script_errors.find("Traceback"), std::string::npos) << script_errors;
 }
 
 void play_location(int location, int tutorial) {

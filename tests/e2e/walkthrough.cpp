@@ -57,8 +57,7 @@ std::vector<walk_step> read_walkthrough(const std::string& file) {
   static const std::map<std::string, std::pair<size_t, size_t>> arity = {
       {"level", {1, 1}},    {"click", {1, 2}},   {"hold", {1, 1}},  {"tool", {1, 1}},    {"tutorial", {0, 0}},
       {"minigame", {1, 1}}, {"tab", {1, 1}},     {"close", {1, 1}}, {"dialog", {0, 0}},  {"expect", {2, 2}},
-      {"win", {0, 0}},      {"neutral", {2, 2}}, {"wait", {1, 1}},  {"glow", {1, 1}},    {"capture", {1, 1}},
-      {"restart", {0, 0}}};
+      {"win", {0, 0}},      {"neutral", {2, 2}}, {"wait", {1, 1}},  {"glow", {1, 1}},    {"capture", {1, 1}}};
   const std::string path = std::string(AMB_SOURCE_DIR) + "/tests/fixtures/walkthrough/" + file;
   std::ifstream in(path);
   if (!in) {
@@ -187,7 +186,9 @@ AssertionResult walker::press_object(quest_game::s_game_object* obj) {
     for (const auto& p : points) {
       m_run.move(p.first, p.second);
       m_run.step(1);
-      if (focus_object() != obj || !obj->hit_test(p.first, p.second)) continue;
+      // The manager answers the object the last hover gave the focus to; an
+      // object that held the focus already is on the focus chain.
+      if ((focus_object() != obj && !obj->has_global_focus()) || !obj->hit_test(p.first, p.second)) continue;
       m_run.press(p.first, p.second);
       m_run.step(1);
       return AssertionSuccess();
@@ -268,7 +269,7 @@ AssertionResult walker::step(const walk_step& s) {
     if (state != a[1]) return AssertionFailure() << "the state is " << state;
     return AssertionSuccess();
   }
-  return AssertionFailure() << "an unknown verb (\"restart\" is the test's)";
+  return AssertionFailure() << "an unknown verb";
 }
 
 AssertionResult walker::click(const std::string& group, int times) {

@@ -28,10 +28,10 @@
 //     neutral X Y       where presses that must hit nothing go (dismissing a
 //                       modal message, a tutorial's "click to go on")
 //     wait N            N steps
-//     capture NAME      a frame capture, build/<preset>/e2e/<test>_loc_N_NAME.png
-//     restart           (for the test that plays the file, not the walker) the
-//                       player closes the window, which saves the game, and
-//                       starts it again: the walk goes on in the restored game
+//     capture NAME      a frame capture, build/<preset>/e2e/<test>_loc_N_NAME.png;
+//                       "capture saved" also marks where the story tests quit
+//                       the game (it is saved as the window closes) and start
+//                       it again, to go on in the restored game
 //   Before every step the driver waits for the scene to come to rest (no
 //   sub-level change or tab animation, no held-back tool press, no item in
 //   flight, no tutorial fading, no frame slide) and dismisses a modal message

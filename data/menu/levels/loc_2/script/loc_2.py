@@ -84,10 +84,18 @@ def on_event(sender_name, sender, code, data):
         game_won("rotate")
 
 
+def close_tab(name):
+    """A tab closes only while it is in front, and the cursor may rest on the
+    interface when a game ends: the scene takes the interface's focus back
+    first."""
+    api.set_focus_object(api.get_parent(q.get_obj_sublev(name)))
+    q.activate_minigame(0, name)
+
+
 def game_won(game):
     if game == "rotate" and q.get_state_gobj("l2_millstone") == "open":
         return  # solved by hand, then its pass button
-    q.activate_minigame(0, game)
+    close_tab(game)
     if game == "gears":
         q.change_state_gobj("l2_gearbox", "turning")
         q.delete_gobj("l2_gearbox")  # it turns by itself now

@@ -72,8 +72,16 @@ def on_event(sender_name, sender, code, data):
         q.win()
 
 
+def close_tab(name):
+    """A tab closes only while it is in front, and the cursor may rest on the
+    interface when a game ends: the scene takes the interface's focus back
+    first."""
+    api.set_focus_object(api.get_parent(q.get_obj_sublev(name)))
+    q.activate_minigame(0, name)
+
+
 def game_won(game):
-    q.activate_minigame(0, game)
+    close_tab(game)
     if game == "connect":
         q.change_state_gobj("l3_board", "lit")
         q.change_state_gobj("l3_stairs", "lit")
