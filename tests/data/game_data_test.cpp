@@ -72,8 +72,9 @@ const std::vector<data_check::cursor_entry> game_cursors = {
 
 // What the game's code names: the press sound, the menu music, the sounds of
 // the levels, tabs, the hint button, the scene's tools, the inventory, the
-// task list and the mini-games, the animations the loading screen, main menu,
-// credits and in-game interface play, and the effects of a won level, the
+// task list and the mini-games (a game's in the section of the location that
+// opens it), the animations the loading screen, main menu, credits, in-game
+// interface and location scene play, and the effects of a won level, the
 // hint, the tools, the glint, the inventory, the task list and the mini-games.
 const std::vector<data_check::named_resource> game_resources = {
     {"main_section", "data\\sound\\i_btn_press.ogg"},
@@ -95,13 +96,14 @@ const std::vector<data_check::named_resource> game_resources = {
     {"loading_section", "data\\sound\\quest\\q_begin_fly.ogg"},
     {"loading_section", "data\\sound\\quest\\q_obj_to_obj_panel.ogg"},
     {"loading_section", "data\\sound\\quest\\q_to_task.ogg"},
-    {"loading_section", "data\\sound\\minigame\\totem_get.ogg"},
-    {"loading_section", "data\\sound\\minigame\\totem_put.ogg"},
+    {"loc_4", "data\\sound\\minigame\\totem_get.ogg"},
+    {"loc_4", "data\\sound\\minigame\\totem_put.ogg"},
 };
 const std::vector<std::string> game_sequences = {"loading_bar",     "main_play_btn",    "main_option_btn",
                                                  "main_quit_btn",   "main_credits_btn", "credits_play",
                                                  "slide_frame",     "quest_win_anim",   "quest_menu_hero",
-                                                 "quest_tutorial"};
+                                                 "quest_tutorial",  "quest_object_finded",
+                                                 "quest_object_to_object"};
 const std::vector<std::string> game_effects = {"excellent",    "button_hint", "hint",     "shelf_hint", "button_hint_full",
                                                "shelf_item",   "diary_glow",  "glint",    "hummer",     "dust_portion",
                                                "add_task",     "del_task",    "eff_end_connection",     "brush_dust",
