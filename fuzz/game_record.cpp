@@ -8,7 +8,11 @@
 #include "gui/gui_stream.h"
 #include "minigames/base_level.h"
 #include "minigames/chain_game.h"
+#include "minigames/choice_game.h"
+#include "minigames/color_game.h"
 #include "minigames/connect_game.h"
+#include "minigames/difference_game.h"
+#include "minigames/fiftheen_game.h"
 #include "minigames/gears_game.h"
 #include "minigames/ident_game.h"
 #include "minigames/miner_game.h"
@@ -54,6 +58,15 @@ enum record_kind {
   kind_triangle_field,
   kind_triangle_figure,
   kind_triangle_conveyor,
+  kind_difference_level,
+  kind_difference,
+  kind_copy_sprite,
+  kind_fifteen_level,
+  kind_picture_grid,
+  kind_color_level,
+  kind_color_picture,
+  kind_choice_scroll,
+  kind_choice_color,
   kind_count
 };
 
@@ -173,6 +186,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     case kind_triangle_conveyor:
       element_record<triangle_game::s_elevator>(&env, in);
+      break;
+    // The difference and colour levels look for their named children on
+    // their initialisation: their records are only read, stepped and written back.
+    case kind_difference_level:
+      element_record<difference_game::s_game>(&env, in, false);
+      break;
+    case kind_difference:
+      element_record<difference_game::s_difference>(&env, in);
+      break;
+    case kind_copy_sprite:
+      element_record<difference_game::s_copy_sprite>(&env, in);
+      break;
+    case kind_fifteen_level:
+      element_record<fiftheen_game::s_game>(&env, in);
+      break;
+    case kind_picture_grid:
+      element_record<fiftheen_game::s_elem>(&env, in);
+      break;
+    case kind_color_level:
+      element_record<color_game::s_game>(&env, in, false);
+      break;
+    case kind_color_picture:
+      element_record<color_game::s_game_elem>(&env, in);
+      break;
+    case kind_choice_scroll:
+      element_record<choice_game::s_scroll_elem>(&env, in);
+      break;
+    case kind_choice_color:
+      element_record<choice_game::s_color_elem>(&env, in);
       break;
     default:
       break;

@@ -154,8 +154,7 @@ bool s_obj::rebuild_transform() {
   return false;
 }
 
-bool s_obj::hit_test(float x, float y) {
-  const float* c = m_frame.corners;
+bool quad_holds(const float* c, float x, float y) {
   // Corners 0, 1, 3, 2 go around the quad; tested from the edge 1 -> 3.
   static const int edges[4][2] = {{1, 3}, {3, 2}, {2, 0}, {0, 1}};
   for (const auto& e : edges) {
@@ -165,6 +164,8 @@ bool s_obj::hit_test(float x, float y) {
   }
   return true;
 }
+
+bool s_obj::hit_test(float x, float y) { return quad_holds(m_frame.corners, x, y); }
 
 void s_obj::update_vertices() {
   uint32_t ch[4];

@@ -32,6 +32,11 @@ mat3& frame_matrix(mat3& m, const e_engine::s_point& centre, const float pp[2], 
 
 class s_obj;
 
+// Whether the point lies inside or on the border of a quad of corners
+// left-bottom, left-top, right-bottom, right-top (x, y pairs): on the inner
+// side of all four edges. What s_obj::hit_test asks of the screen corners.
+bool quad_holds(const float* corners, float x, float y);
+
 // One process-wide notice of destruction, called by ~s_obj with the object
 // that goes away (on whichever thread deletes it) while its address is still
 // unique. The game's registry of script handles uses it to drop the handles of

@@ -1,13 +1,17 @@
 // Small pieces the mini-games share: checks of values read from saves, a
-// sound played once, a faded colour, and an element moved by its centre.
+// sound played once, the sound names one game's levels share, a faded
+// colour, and an element moved by its centre.
 #pragma once
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 #include "engine/e_app.h"
+#include "engine/e_log.h"
+#include "gui/gui_stream.h"
 #include "gui/gui_codes.h"
 #include "gui/i_gui_env.h"
 #include "gui/o_obj.h"
@@ -28,6 +32,27 @@ inline bool timer_ok(float v) { return std::isfinite(v) && v >= 0.0f; }
 // Plays the sound once (not looped); nothing without an application.
 inline void play_once(e_gui::i_gui_env* env, const char* sound) {
   if (e_engine::i_app* app = env ? env->get_app() : nullptr) app->play_sound(sound, false);
+}
+
+inline void play_once(e_gui::i_gui_env* env, const std::string& sound) { play_once(env, sound.c_str()); }
+
+// A sound name that every level of one game shares: the sound of the old
+// name is unloaded, the new name stored and its sound loaded.
+inline void replace_shared_sound(e_gui::i_gui_env* env, std::string& shared, const std::string& name) {
+  e_engine::i_app* app = env ? env->get_app() : nullptr;
+  if (app) app->unload_sound(shared.c_str());
+  shared = name;
+  if (app) app->load_sound(shared.c_str());
+}
+
+// Two floats through the stream; a read that gives one that is not a number
+// fails the stream with a log line naming the owner.
+inline void io_point(gui_stream& stream, float point[2], const std::string& owner) {
+  stream.io_f32s(point, 2);
+  if (stream.is_reading() && stream.is_ok() && !all_finite(point, 2)) {
+    write_log("> '%s': a saved point is not a number\n", owner.c_str());
+    stream.fail();
+  }
 }
 
 // The packed colour with its alpha times factor / 255 (factor 0 to 255).

@@ -19,10 +19,15 @@
 #include "game/screens/menu_slide.h"
 #include "gui/o_obj.h"
 #include "minigames/chain_game.h"
+#include "minigames/choice_game.h"
+#include "minigames/color_game.h"
 #include "minigames/connect_game.h"
+#include "minigames/difference_game.h"
+#include "minigames/fiftheen_game.h"
 #include "minigames/gears_game.h"
 #include "minigames/ident_game.h"
 #include "minigames/miner_game.h"
+#include "minigames/picmove_game.h"
 #include "minigames/totem_game.h"
 #include "minigames/triangle_game.h"
 #include "quest/quest_game.h"
@@ -47,7 +52,9 @@ e_gui::s_obj* interim_factory(const char* type_name, e_gui::i_gui_env* env) {
                       create_hero_object, animal::create_bird_object, animal::create_fish_object,
                       animal::create_fly_object, animal::create_spider_object, chain_game::create_object,
                       connect_game::create_object, ident_game::create_object,
-                      miner_game::create_object, create_profile_menu_object, create_name_menu_object,
+                      miner_game::create_object, choice_game::create_object, color_game::create_object,
+                      difference_game::create_object, fiftheen_game::create_object, picmove_game::create_object,
+                      create_profile_menu_object, create_name_menu_object,
                       create_dublicate_menu_object, create_maximum_user_menu_object, create_delete_menu_object,
                       create_options_menu_object, create_difficulty_menu_object, gears_game::create_object,
                       totem_game::create_object, triangle_game::create_object})
@@ -96,6 +103,9 @@ const std::vector<data_check::named_resource> game_resources = {
     {"loading_section", "data\\sound\\quest\\q_begin_fly.ogg"},
     {"loading_section", "data\\sound\\quest\\q_obj_to_obj_panel.ogg"},
     {"loading_section", "data\\sound\\quest\\q_to_task.ogg"},
+        {"loading_section", "data\\sound\\minigame\\dg_chelk.ogg"},
+    {"loading_section", "data\\sound\\minigame\\colg_chelk.ogg"},
+    {"loading_section", "data\\sound\\minigame\\colg_composite.ogg"},
     {"loc_4", "data\\sound\\minigame\\totem_get.ogg"},
     {"loc_4", "data\\sound\\minigame\\totem_put.ogg"},
 };

@@ -14,10 +14,15 @@
 #include "gui/gui_manager.h"
 #include "gui/o_button.h"
 #include "minigames/chain_game.h"
+#include "minigames/choice_game.h"
+#include "minigames/color_game.h"
 #include "minigames/connect_game.h"
+#include "minigames/difference_game.h"
+#include "minigames/fiftheen_game.h"
 #include "minigames/gears_game.h"
 #include "minigames/ident_game.h"
 #include "minigames/miner_game.h"
+#include "minigames/picmove_game.h"
 #include "minigames/totem_game.h"
 #include "minigames/triangle_game.h"
 
@@ -180,6 +185,73 @@ TEST(MiniGames, TriangleTakesTurnsAndThrowsAwayATile) {
     EXPECT_EQ(g->p_held, nullptr);
     EXPECT_EQ(held->i_state, triangle_game::s_figure_copy::state_dissolving);
     run.step(20);
+  });
+}
+
+TEST(MiniGames, DifferenceFindsOneAndCountsIt) {
+  play_and_skip<difference_game::s_game>("differ", [](e2e::game_run& run, difference_game::s_game* g) {
+    auto* bird = dynamic_cast<difference_game::s_difference*>(run.find("differ/bird"));
+    ASSERT_NE(bird, nullptr);
+    EXPECT_EQ(g->m_counter_text, u"0/6 found");
+    press_at(run, bird->m_center.x, bird->m_center.y);
+    ASSERT_GE(run.step_until([&] { return !bird->is_draw_enabled(); }, 200), 0);
+    EXPECT_EQ(g->m_counter_text, u"1/6 found");
+  });
+}
+
+TEST(MiniGames, FifteenSlidesATileIntoTheHole) {
+  play_and_skip<fiftheen_game::s_game>("fifteenth", [](e2e::game_run& run, fiftheen_game::s_game* g) {
+    fiftheen_game::s_elem* grid = g->p_map;
+    ASSERT_NE(grid, nullptr);
+    int32_t hole = 0;
+    while (grid->m_pieces[size_t(hole)].visible) ++hole;
+    int32_t c, r;
+    grid->slot_to_cell(hole, c, r);
+    const int32_t beside = grid->cell_to_slot(c > 0 ? c - 1 : c + 1, r);
+    const fiftheen_game::s_piece& piece = grid->m_pieces[size_t(beside)];
+    const int32_t id = piece.id;
+    press_at(run, piece.pos[0], piece.pos[1]);
+    EXPECT_EQ(grid->m_pieces[size_t(hole)].id, id);
+    run.step(40);
+    EXPECT_TRUE(grid->m_pieces[size_t(hole)].arrived);
+  });
+}
+
+TEST(MiniGames, PictureMoveSwapsTwoTiles) {
+  play_and_skip<picmove_game::s_game>("picmove", [](e2e::game_run& run, picmove_game::s_game* g) {
+    fiftheen_game::s_elem* grid = g->p_map;
+    ASSERT_NE(grid, nullptr);
+    const fiftheen_game::s_piece a = grid->m_pieces[0], b = grid->m_pieces[5];
+    press_at(run, a.pos[0], a.pos[1]);
+    press_at(run, b.pos[0], b.pos[1]);
+    EXPECT_EQ(grid->m_pieces[0].id, b.id);
+    EXPECT_EQ(grid->m_pieces[5].id, a.id);
+    run.step(40);
+  });
+}
+
+TEST(MiniGames, ColourRollerMovesItsLight) {
+  play_and_skip<color_game::s_game>("colors", [](e2e::game_run& run, color_game::s_game* g) {
+    color_game::s_game_elem* picture = g->shown();
+    ASSERT_NE(picture, nullptr);
+    const float from[2] = {picture->m_channel_red.m_offset[0], picture->m_channel_red.m_offset[1]};
+    e_gui::s_scroll_button* knob = g->p_scr_btn_red;
+    press_at(run, knob->m_center.x, knob->m_center.y);
+    ASSERT_GE(run.step_until([&] { return !knob->is_scrolling(); }, 100), 0);
+    EXPECT_EQ(knob->get_frame(), 2);
+    EXPECT_EQ(picture->m_channel_red.m_offset[0], g->m_positions_red[1].first);
+    EXPECT_NE(picture->m_channel_red.m_offset[0], from[0]);
+  });
+}
+
+TEST(MiniGames, ChoiceTurnsATile) {
+  play_and_skip<choice_game::s_game>("choice", [](e2e::game_run& run, choice_game::s_game* g) {
+    ASSERT_EQ(g->m_elements.size(), 6u);
+    auto* tile = dynamic_cast<choice_game::s_scroll_elem*>(run.find("choice/tile_2"));
+    ASSERT_NE(tile, nullptr);
+    press_at(run, tile->m_center.x, tile->m_center.y);
+    EXPECT_TRUE(tile->is_scrolling());
+    ASSERT_GE(run.step_until([&] { return !tile->is_scrolling(); }, 100), 0);
   });
 }
 

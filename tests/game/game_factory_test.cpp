@@ -18,10 +18,15 @@
 #include "gui/o_obj.h"
 #include "gui/o_sprite.h"
 #include "minigames/chain_game.h"
+#include "minigames/choice_game.h"
+#include "minigames/color_game.h"
 #include "minigames/connect_game.h"
+#include "minigames/difference_game.h"
+#include "minigames/fiftheen_game.h"
 #include "minigames/gears_game.h"
 #include "minigames/ident_game.h"
 #include "minigames/miner_game.h"
+#include "minigames/picmove_game.h"
 #include "minigames/totem_game.h"
 #include "minigames/triangle_game.h"
 #include "quest/animal_bird.h"
@@ -83,10 +88,22 @@ TEST(GameFactory, EveryNameMakesItsClassAndAnythingElseAPlainObject) {
       {"conn_elem", typeid(connect_game::s_ceil_type), true},
       {"conn_lamp", typeid(connect_game::s_lamp_type), true},
       {"conn_field", typeid(connect_game::s_piece_field), true},
+      {"differ_game", typeid(difference_game::s_game), true},
+      {"diff_obj", typeid(difference_game::s_difference), true},
+      {"diff_spr", typeid(difference_game::s_copy_sprite), true},
+      {"choice_game", typeid(choice_game::s_game), true},
+      {"choice_scroll_elem", typeid(choice_game::s_scroll_elem), true},
+      {"choice_color_elem", typeid(choice_game::s_color_elem), true},
+      {"choice_glow", typeid(choice_game::s_glow), true},
+      {"fifteenth_game", typeid(fiftheen_game::s_game), true},
+      {"pic_elem", typeid(fiftheen_game::s_elem), true},
       {"ident_game", typeid(ident_game::s_game), true},
       {"ident_plitka", typeid(ident_game::s_plitka), true},
       {"ident_bug", typeid(ident_game::s_bug), true},
       {"ident_selector", typeid(ident_game::s_selector), true},
+      {"picmove_game", typeid(picmove_game::s_game), true},
+      {"colors_game", typeid(color_game::s_game), true},
+      {"colors_elem", typeid(color_game::s_game_elem), true},
       {"chain_game", typeid(chain_game::s_game), true},
       {"chain", typeid(chain_game::s_chain), true},
       {"chain_elem", typeid(chain_game::s_elem), true},

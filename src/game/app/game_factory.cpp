@@ -6,10 +6,15 @@
 #include "game/screens/screens_creators.h"
 #include "gui/o_obj.h"
 #include "minigames/chain_game.h"
+#include "minigames/choice_game.h"
+#include "minigames/color_game.h"
 #include "minigames/connect_game.h"
+#include "minigames/difference_game.h"
+#include "minigames/fiftheen_game.h"
 #include "minigames/gears_game.h"
 #include "minigames/ident_game.h"
 #include "minigames/miner_game.h"
+#include "minigames/picmove_game.h"
 #include "minigames/totem_game.h"
 #include "minigames/triangle_game.h"
 #include "quest/animal_bird.h"
@@ -46,7 +51,12 @@ const e_gui::object_creator game_creators[] = {
     &create_tutorial_object,
     &connect_game::create_object,
     &triangle_game::create_object,
+    &difference_game::create_object,
+    &choice_game::create_object,
+    &fiftheen_game::create_object,
     &ident_game::create_object,
+    &picmove_game::create_object,
+    &color_game::create_object,
     &chain_game::create_object,
     &totem_game::create_object,
     &miner_game::create_object,

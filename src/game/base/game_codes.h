@@ -98,3 +98,35 @@ enum game_interface_code : int {
   msg_frames_out = 11200,         // scene -> interface: the frames slide out
   msg_frames_in = 11201,          // scene -> interface: the frames slide back in
 };
+
+// The difference game: a difference and a shared picture part register with
+// their level, and a difference reports its press (sender: the element).
+enum difference_code : int {
+  msg_difference_registers = 10030,  // param: 1 when restored from a save
+  msg_difference_pressed = 10031,
+  msg_copy_sprite_registers = 10032,
+};
+
+// The choice game: an element registers, and reports when it comes to rest
+// on its right variant (sender: the element, param 0).
+enum choice_code : int {
+  msg_choice_elem_registers = 10060,
+  msg_choice_elem_right = 10061,
+};
+
+// The picture grid of the fifteen and picture-move games (sender: the grid).
+enum picture_grid_code : int {
+  msg_grid_registers = 10070,    // param: 1 when restored from a save
+  msg_grid_piece_pressed = 10071,  // param: the slot of the pressed resting piece
+  msg_grid_piece_hovered = 10072,  // param: the slot of the resting piece under the cursor, or -1
+  msg_grid_slide_ended = 10073,
+};
+
+// The colour game: a picture registers, a layer's slide ends (sender: the
+// picture), and the level reports a completed picture to the scene (sender:
+// the level, param: the picture's index).
+enum color_code : int {
+  msg_color_picture_registers = 10130,  // param: 1 when restored from a save
+  msg_color_layer_arrived = 10131,
+  msg_color_picture_done = 10132,
+};
