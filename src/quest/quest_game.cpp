@@ -14,12 +14,14 @@
 #include "gui/o_common.h"
 #include "minigames/base_level.h"
 #include "quest/quest_object_panel.h"
+#include "quest/quest_task_panel.h"
 #include "quest/quest_tutorial.h"
 
 namespace quest_game {
 
 struct s_game::tool {
-  const char* cursor;
+  const char* name;    // its cursor, and the action a press with it is judged by
+  const char* action_state;
   const char* sound;   // played when a press with the tool is held back
   const char* effect;  // started at the cursor when the press is delivered
   uint8_t s_game::*flag;
@@ -31,15 +33,15 @@ struct s_game::tool {
 namespace {
 
 // Tested in this order wherever "the active tool" is asked for.
-const s_game::tool brush_tool = {"brush",           "data\\sound\\quest\\q_brush.ogg", "dust_portion",
-                                 &s_game::brush_on, &s_game::btn_brush,                &s_game::btn_brush_blocked,
-                                 &s_game::obj_brush};
-const s_game::tool hummer_tool = {"hummer",           "data\\sound\\quest\\q_hammer.ogg", "hummer",
-                                  &s_game::hummer_on, &s_game::btn_hummer,                &s_game::btn_hummer_blocked,
-                                  &s_game::obj_hummer};
-const s_game::tool spade_tool = {"spade",           "data\\sound\\quest\\q_spade.ogg", "dust_portion",
-                                 &s_game::spade_on, &s_game::btn_spade,                &s_game::btn_spade_blocked,
-                                 &s_game::obj_spade};
+const s_game::tool brush_tool = {"brush",           "on_user_brush",      "data\\sound\\quest\\q_brush.ogg",
+                                 "dust_portion",    &s_game::brush_on,    &s_game::btn_brush,
+                                 &s_game::btn_brush_blocked, &s_game::obj_brush};
+const s_game::tool hummer_tool = {"hummer",           "on_user_hummer",      "data\\sound\\quest\\q_hammer.ogg",
+                                  "hummer",           &s_game::hummer_on,    &s_game::btn_hummer,
+                                  &s_game::btn_hummer_blocked, &s_game::obj_hummer};
+const s_game::tool spade_tool = {"spade",           "on_user_spade",      "data\\sound\\quest\\q_spade.ogg",
+                                 "dust_portion",    &s_game::spade_on,    &s_game::btn_spade,
+                                 &s_game::btn_spade_blocked, &s_game::obj_spade};
 
 const char* const snd_loose = "data\\sound\\quest\\q_loose.ogg";
 const char* const glint_effect = "glint";
@@ -55,6 +57,10 @@ e_engine::s_point screen_centre(const e_gui::s_obj& obj) {
 }
 
 }  // namespace
+
+std::string s_game::level_key(const char* stem, const std::string& name) const {
+  return std::to_string(location) + "_" + stem + name;
+}
 
 // ---------------------------------------------------------------------------
 // Life
@@ -80,13 +86,12 @@ bool s_game::init_object(bool restored) {
   glow.name = glow_name;
   panel = p_parent ? dynamic_cast<s_game_object_panel*>(p_env->get_child(p_parent, "panel_objects")) : nullptr;
   if (panel) panel->scene = this;
-  task_panel = p_parent ? p_env->get_child(p_parent, "panel_tasks") : nullptr;
-  if (!task_panel) {
+  e_gui::s_obj* tasks = p_parent ? p_env->get_child(p_parent, "panel_tasks") : nullptr;
+  task_panel = dynamic_cast<s_game_task_panel*>(tasks);
+  if (!task_panel)
     write_log("> scene '%s': no task list 'panel_tasks' beside it, tasks are not shown\n", m_object_name.c_str());
-  } else if (!task_panel->b_initialised) {
-    // Once only: a second fresh start would build its lines again.
-    task_panel->init_object(restored);
-  }
+  // Once only: a second fresh start would build its lines again.
+  if (tasks && !tasks->b_initialised) tasks->init_object(restored);
   if (!s_game_navi::init(restored, this)) {
     show_msg("Cannot initiate game navi '%s'", m_object_name.c_str());
     return false;
@@ -270,6 +275,33 @@ bool s_game::on_child_event(e_gui::s_obj* sender, int code, intptr_t param) {
     case msg_hero_registers:
       if (auto* hero = dynamic_cast<s_hero_object*>(sender)) add_hero(hero);
       return true;
+    case msg_level_close:
+      if (sender) activate_minigame(false, sender->m_object_name);
+      return true;
+    case msg_level_first_shown:
+      if (sender) {
+        say(level_key("m_first_open_", sender->m_object_name));
+        // The level's own tutorial starts with its first showing.
+        const std::string name = "tutorial_" + sender->m_object_name;
+        if (auto* t = dynamic_cast<s_tutorial_object*>(p_env->get_child(sender, name.c_str()))) start_tutorial(t);
+      }
+      break;
+    case msg_level_first_hidden:
+      if (sender) say(level_key("m_first_hide_", sender->m_object_name));
+      break;
+    case msg_level_first_hidden_passed:
+      if (sender) say(level_key("m_first_hide_win_", sender->m_object_name));
+      break;
+    case msg_heroes_dialog_end:
+      invoke_on_end_heros_dialog(dialog_key);
+      return true;
+    case msg_object_brushed:
+      if (auto* obj = dynamic_cast<s_game_object*>(sender)) {
+        // Brushed away: it disappears and counts as the tool applied.
+        change_state_gobj(std::string(), obj->go);
+        right_applyed();
+      }
+      break;
     default:
       break;
   }
@@ -365,18 +397,15 @@ void s_game::stop_ambient_snd(s_base_level* level, const std::string& name) {
 // Tasks: the task list "panel_tasks" of the interface
 
 void s_game::add_task(const std::string& name, const std::string& key) {
-  write_log("> scene '%s': task '%s' (%s) not shown, the task list is not built yet\n", m_object_name.c_str(),
-            name.c_str(), key.c_str());
+  if (task_panel) task_panel->add_task(name, key);
 }
 
 void s_game::del_task(const std::string& name) {
-  write_log("> scene '%s': task '%s' not removed, the task list is not built yet\n", m_object_name.c_str(),
-            name.c_str());
+  if (task_panel) task_panel->del_task(name);
 }
 
 void s_game::enable_task(const std::string& name, bool flag) {
-  write_log("> scene '%s': task '%s' not %s, the task list is not built yet\n", m_object_name.c_str(), name.c_str(),
-            flag ? "enabled" : "disabled");
+  if (task_panel) task_panel->enable_task(name, flag ? 1 : 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -414,13 +443,21 @@ const s_game::tool* s_game::active_tool() const {
   return nullptr;
 }
 
+bool s_game::tool_action(std::string& action, std::string& state) const {
+  const tool* t = active_tool();
+  if (!t) return false;
+  action = t->name;
+  state = t->action_state;
+  return true;
+}
+
 void s_game::set_brush(bool on, bool fly_back) { set_tool(brush_tool, on, fly_back); }
 void s_game::set_hummer(bool on, bool fly_back) { set_tool(hummer_tool, on, fly_back); }
 void s_game::set_spade(bool on, bool fly_back) { set_tool(spade_tool, on, fly_back); }
 
 void s_game::set_tool(const tool& t, bool on, bool fly_back) {
   if (on) {
-    if (app) app->set_cursor(t.cursor);
+    if (app) app->set_cursor(t.name);
     this->*t.flag = 1;
     enable_tool(t, false);
     return;
@@ -484,6 +521,7 @@ e_gui::s_obj* create_object(const char* type_name, e_gui::i_gui_env* env) {
   if (e_gui::s_obj* obj = e_gui::create_named<s_game>("quest_game", type_name, env)) return obj;
   if (e_gui::s_obj* obj = e_gui::create_named<s_game_object_panel>("quest_object_panel_game", type_name, env))
     return obj;
+  if (e_gui::s_obj* obj = create_task_object(type_name, env)) return obj;
   if (e_gui::s_obj* obj = create_level_object(type_name, env)) return obj;
   if (e_gui::s_obj* obj = e_gui::create_named<s_game_object>("quest_game_object", type_name, env)) return obj;
   if (e_gui::s_obj* obj = e_gui::create_named<s_game_object>("quest_game_object_glow", type_name, env)) return obj;

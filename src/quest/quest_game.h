@@ -17,15 +17,25 @@
 // During a dialogue only the dialogue's opening delay runs.
 //
 // The scene's own codes: 10009 files a scene object into its group, 10054
-// registers a guide, 51 ends the navigation's animations; the rest goes to
-// the script (s_quest_menu_basic), and 11000 and up on to the interface.
-// The interface's commands (dispatch_event): 10011 put the tool back, 11003
-// to 11005 take a tool, 20007 find a hint, 10101 and 10102 for the script.
+// registers a guide, 51 ends the navigation's animations, 10001 closes a
+// tab, 10104 to 10106 let the guide comment on a level's first showing and
+// hiding (the first showing also starts the level's "tutorial_<name>"),
+// 10107 tells the script a heroes' dialogue has ended and 10110 makes a
+// brushed-away object disappear; the rest goes to the script
+// (s_quest_menu_basic), and 11000 and up on to the interface. The
+// interface's commands (dispatch_event): 10011 put the tool back, 11003 to
+// 11005 take a tool, 20007 find a hint, 10101 and 10102 for the script.
 //
-// Click judging (on_game_object_mouse_down), the heroes' dialogue
-// (on_hero_message, next_dialog_line), the hint search and the script
-// operations of quest_game_ops.cpp are filled in by the next step of the
-// scene's work.
+// A press on a scene object is judged (on_game_object_mouse_down) by the
+// tool or item in hand and the object's click result: a sound, the
+// object's hover let go, the script's callback and the guide's text, whose
+// key is built before the callback, which may change the object's group.
+// The heroes' dialogue (start_dialog_heroes) lets two guides say numbered
+// lines in turn, one per hidden balloon, and tells the script when it ends.
+// The hint search (search_hint) looks for something to take, something to
+// use an item or tool on, a mini-game, a door to a level with something to
+// take, any door, in this order, and else asks the open level. The script's
+// operations are in quest_game_ops.cpp.
 #pragma once
 
 #include <cstdint>
@@ -37,24 +47,27 @@
 #include "game/base/diary_listener.h"
 #include "game/base/hero_object.h"
 #include "game/base/hint_result.h"
+#include "game/base/script_handles.h"
 #include "gui/o_button.h"
 #include "quest/quest_group.h"
 #include "quest/quest_navi.h"
 #include "quest/quest_object.h"
+#include "quest/quest_object_panel.h"
 #include "quest/quest_script.h"
 
 class s_tutorial_object;
 
 namespace quest_game {
 
-class s_game_object_panel;
+class s_game_task_panel;
 
 class s_game : public s_game_script,
                public s_game_navi,
                public s_hero_listener,
                public s_game_object_listener,
                public s_listener_unical,
-               public s_diary_listener {
+               public s_diary_listener,
+               public s_panel_scene {
  public:
   // Timer start values.
   static constexpr float tool_time = 0.3f;
@@ -189,9 +202,9 @@ class s_game : public s_game_script,
   // A tool on (its cursor, its flag, its button disabled) or off (the held
   // press dropped, cursor "arrow"; the sprite flies from the cursor back to
   // the button, or the button is enabled at once; 11007 with 2 up).
-  void set_brush(bool on, bool fly_back);
-  void set_hummer(bool on, bool fly_back);
-  void set_spade(bool on, bool fly_back);
+  void set_brush(bool on, bool fly_back) override;
+  void set_hummer(bool on, bool fly_back) override;
+  void set_spade(bool on, bool fly_back) override;
   // The glint's countdown starts again from its period.
   void restart_glint() { glint_left = glint_period; }
   // The glint's candidates: the current objects of the groups, then the
@@ -200,11 +213,27 @@ class s_game : public s_game_script,
   // Where a hint or glint shows on the object: the middle of its quad, or
   // a random opaque pixel when the middle of its image is transparent.
   static e_engine::s_point hint_point(s_game_object& obj);
-  // Nothing of the scene's own to point at: the request goes on to the
-  // focused child (an open level or mini-game) with kind 0.
+  // Fills the record with the first kind of hint the location has (take,
+  // use, mini-game, door to a level with something to take, any door), at
+  // most six entries; with none, kind 0 and the request goes on to the
+  // focused child (an open level or mini-game).
   void search_hint(s_hint_record* record);
-  // The heroes' dialogue's next line.
+  // The heroes' dialogue's next line: the first hero's line of the number,
+  // else the second's; a dialogue with neither ends and reports 10107.
   void next_dialog_line();
+  // A connection flight of the inventory panel has ended: a tool put back,
+  // or the guide's comment (when it has a text) and on_connections_obj.
+  // Kind 0: the object completed its target (target's group and state);
+  // kind 1: it was placed at a point.
+  void on_connection_end(const std::string& name, const std::string& target, int32_t kind,
+                         const std::string& target_state) override;
+  // s_panel_scene: whether a change of sub-level runs.
+  bool is_sublevel_changing() override { return is_changing(); }
+  // The object name of the level (s_base_level) the group's current object
+  // lies in; "" without a current object or a level above it.
+  std::string get_group_level(const std::string& group) const;
+  // The first door (hint kind 5) leading to that level: glow objects first.
+  s_game_object* find_door_to(const std::string& level) const;
 
   bool is_tool_timer_armed() const { return tool_delay != 0.0f && tool_left != 0.0f; }
   bool is_drop_timer_armed() const { return drop_delay != 0.0f && drop_left != 0.0f; }
@@ -217,8 +246,7 @@ class s_game : public s_game_script,
   float drop_delay = 0.0f;
   float drop_left = 0.0f;
   s_game_object_panel* panel = nullptr;  // "panel_objects", not owned
-  // "panel_tasks", not owned; its class comes with the task list.
-  e_gui::s_obj* task_panel = nullptr;
+  s_game_task_panel* task_panel = nullptr;  // "panel_tasks", not owned
   s_group_object glow;
   e_engine::i_app* app = nullptr;
   e_gui::s_button* btn_brush = nullptr;
@@ -243,7 +271,8 @@ class s_game : public s_game_script,
   uint8_t dialog_state = 0;  // 0 none, 1 the first hero's line is next, 2 the second's
   float dialog_delay = 0.0f;
   float dialog_left = 0.0f;
-  s_tutorial_object* tutorial = nullptr;  // the running tutorial, or none
+  // The running tutorial, or none; it belongs to its level, which may go.
+  script_handles::weak_obj<s_tutorial_object> tutorial;
 
   // A tool's cursor, sound, effect and slots.
   struct tool;
@@ -257,6 +286,47 @@ class s_game : public s_game_script,
 
  private:
   void set_tool(const tool& t, bool on, bool fly_back);
+  // The active tool's action and action state ("brush", "on_user_brush");
+  // false, with both left alone, without a tool.
+  bool tool_action(std::string& action, std::string& state) const;
+  // The scene object of a group's state, for the state-level operations:
+  // "glow" looks in the glow group; a missing group shows "Cannot find
+  // initiated object" with the line of the check. Null when either is
+  // missing.
+  s_game_object* find_state_object(const std::string& name, const std::string& state, int line);
+  // The group, or null after "Cannot find initiated object".
+  s_group_object* need_gobj(const std::string& name, int line);
+  // The tool or the held item was applied: right_applyed (the item goes
+  // back to its cell) and right_applyed_no_return (it stays on the mouse).
+  void applied(bool back_to_cell);
+  // What an object does as it starts a flight from the scene: track 0,
+  // "q_begin_fly", the animation once and "brush_dust" at its centre.
+  void start_flight_show(s_game_object* obj, const char* anim);
+  // The guide "hero_main" says the key.
+  void say(const std::string& key);
+  // "<location>_<stem><name>": the guide's text keys of a level.
+  std::string level_key(const char* stem, const std::string& name) const;
+  // The hint finders, each setting the record's kind and count first.
+  void find_take_hints(s_hint_record& record);
+  void find_use_hints(s_hint_record& record);
+  bool find_panel_item(s_hint_record::entry& entry, const std::string& a, const std::string& b);
+  void find_minigame_hints(s_hint_record& record);
+  void find_level_hints(s_hint_record& record);
+  void find_door_hints(s_hint_record& record);
+  // The current object of every group with one, then the glow objects
+  // unless only the groups are asked for.
+  template <class F>
+  void for_each_candidate(bool with_glow, F f) const;
+  // The hero of that name, or null after "Cannot find hero".
+  s_hero_object* need_hero(const std::string& name, int line);
+  // The text key of a dialogue line: dialog_key, the line number, "_" and
+  // the hero's number (1 first, 2 second).
+  std::string dialog_line_key(int32_t line, int32_t hero) const;
+  // A dialogue line in the hero's modal balloon; the hiding that comes
+  // before it is the dialogue's own and brings no line.
+  void say_dialog_line(const std::string& hero, const std::string& key);
+
+  uint8_t b_dialog_showing = 0;  // inside say_dialog_line; not saved
   void enable_tool(const tool& t, bool flag);
   void show_blocked(const tool& t, bool flag);
   // The first active tool, or null.
@@ -267,6 +337,7 @@ class s_game : public s_game_script,
 };
 
 // "quest_game" (the scene), "quest_object_panel_game" (the inventory panel),
+// "quest_task_panel_game" and "quest_task" (the task list and its lines),
 // "quest_level" (a plain sub-level), "quest_game_object" and
 // "quest_game_object_glow" (a scene object), "quest_game_object_fly" (a
 // wandering one), "quest_game_uniobject" (a tool sprite); null for any other

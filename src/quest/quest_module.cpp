@@ -209,10 +209,7 @@ PyObject* set_mdown_text(i_scene_ops& s, const std::string& name, const std::str
 }
 
 PyObject* get_center_gobj(i_scene_ops& s, const std::string& name) {
-  // The scene leaves the point alone for "glow" and a missing group.
   e_engine::s_point point;
-  point.x = 0.0f;
-  point.y = 0.0f;
   s.get_center_gobj(name, &point);
   return Py_BuildValue("[ff]", double(point.x), double(point.y));
 }

@@ -66,8 +66,8 @@ class i_scene_ops {
   virtual void chg_action_gobj(const std::string& name, const std::string& state, int32_t type) = 0;
   virtual void set_mdown_text(const std::string& name, const std::string& state, const std::string& key) = 0;
   virtual void set_cnt_to_collect(const std::string& name, const std::string& state, int32_t found, int32_t needed) = 0;
-  // Writes the group's position into the point; leaves it as it was for
-  // "glow" and for a missing group.
+  // Writes the group's position into the point; the origin for "glow" and
+  // for a missing group.
   virtual void get_center_gobj(const std::string& name, e_engine::s_point* point) = 0;
   virtual void right_applyed() = 0;
   virtual void right_applyed_no_return() = 0;

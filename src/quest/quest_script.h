@@ -42,20 +42,22 @@ class s_game_script : public s_quest_menu_basic, public i_scene_ops {
   // stay unbound).
   bool init_object(bool restored) override;
 
-  // Each calls its callback when the script defines it.
-  void invoke_on_change_sublevel(const std::string& action, const std::string& sublevel);
+  // Each calls its callback when the script defines it. Virtual so that a
+  // scene without an interpreter can stand in for the script.
+  virtual void invoke_on_change_sublevel(const std::string& action, const std::string& sublevel);
   // The group's name and the state name of its current object ("" for none).
-  void invoke_on_m_down_game_object(const std::string& group, const std::string& state);
-  void invoke_on_m_down_obj_obj(const std::string& group, const std::string& state, const std::string& action,
-                                const std::string& action_state);
-  void invoke_on_activate_minigame(const std::string& action);
+  virtual void invoke_on_m_down_game_object(const std::string& group, const std::string& state);
+  virtual void invoke_on_m_down_obj_obj(const std::string& group, const std::string& state, const std::string& action,
+                                        const std::string& action_state);
+  virtual void invoke_on_activate_minigame(const std::string& action);
   // When the action or its state is empty, both go as "".
-  void invoke_on_m_down_glow(const std::string& glow_state, const std::string& action, const std::string& action_state);
+  virtual void invoke_on_m_down_glow(const std::string& glow_state, const std::string& action,
+                                     const std::string& action_state);
   // The hero's object name and the key of the message it shows.
-  void invoke_on_mess_hero(const std::string& hero, const std::string& key, bool shown);
-  void invoke_on_connections_obj(const std::string& name, const std::string& target);
-  void invoke_on_end_heros_dialog(const std::string& key);
-  void invoke_on_diary_page_showed(const std::string& name, int32_t number);
+  virtual void invoke_on_mess_hero(const std::string& hero, const std::string& key, bool shown);
+  virtual void invoke_on_connections_obj(const std::string& name, const std::string& target);
+  virtual void invoke_on_end_heros_dialog(const std::string& key);
+  virtual void invoke_on_diary_page_showed(const std::string& name, int32_t number);
 
  protected:
   void unbind_scene_callbacks();

@@ -31,7 +31,6 @@
 #include "minigames/totem_game.h"
 #include "minigames/triangle_game.h"
 #include "quest/quest_game.h"
-#include "quest/quest_task_panel.h"
 #include "quest/quest_tutorial.h"
 #include "quest/animal_bird.h"
 #include "quest/animal_fish.h"
@@ -48,7 +47,7 @@ namespace {
 e_gui::s_obj* interim_factory(const char* type_name, e_gui::i_gui_env* env) {
   if (e_gui::s_obj* scene = game_test::create_scene_without_script(type_name, env)) return scene;
   for (auto create : {create_game_menu_object, create_slide_menu_object, create_diary_object,
-                      quest_game::create_object, quest_game::create_task_object, create_tutorial_object,
+                      quest_game::create_object, create_tutorial_object,
                       create_hero_object, animal::create_bird_object, animal::create_fish_object,
                       animal::create_fly_object, animal::create_spider_object, chain_game::create_object,
                       connect_game::create_object, ident_game::create_object,

@@ -513,7 +513,7 @@ TEST(GameInterface, ARunningTutorialJudgesPressesOnTheScene) {
       f.h.press(500, 400);
     }
     EXPECT_EQ(f.scene->presses, r.reaches_scene ? 1 : 0) << r.what;
-    EXPECT_EQ(f.scene->tutorial != nullptr, r.tutorial_kept) << r.what;
+    EXPECT_EQ(f.scene->tutorial.get() != nullptr, r.tutorial_kept) << r.what;
   }
 }
 

@@ -32,6 +32,8 @@ struct game {
   game() {
     h.set_fallback_creator(&game_types);
     h.add_user(u"Wren", 0)->profile_initialised = 1;
+    // The task list of the interface needs its font.
+    h.app.add_font("data\\fonts\\small.xml");
   }
   // The slides (from data/ unless open), clicked through once the location is ready.
   s_menu_game_interface* play_slides(s_menu_slide* slides = nullptr) {

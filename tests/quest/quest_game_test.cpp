@@ -16,6 +16,7 @@
 #include "common/test_support.h"
 #include "game/base/game_codes.h"
 #include "quest/quest_object_panel.h"
+#include "quest/quest_task_panel.h"
 #include "quest/quest_tutorial.h"
 #include "scene_env.h"
 
@@ -336,30 +337,41 @@ TEST(Scene, ARecordWithValuesTheSceneCannotUseIsRefused) {
 // ---------------------------------------------------------------------------
 // Start, operations, end
 
-// Counts its starts.
-struct task_list : e_gui::s_obj {
-  using s_obj::s_obj;
+// The task list, counting its starts.
+struct task_list : quest_game::s_game_task_panel {
+  using s_game_task_panel::s_game_task_panel;
   bool init_object(bool restored) override {
     ++starts;
-    return s_obj::init_object(restored);
+    return s_game_task_panel::init_object(restored);
   }
   int starts = 0;
 };
 
-TEST(Scene, ItStartsTheTaskListBesideItOnceAndFailsWithoutItsScript) {
+TEST(Scene, ItStartsTheTaskListBesideItOnceHandsItTheTasksAndFailsWithoutItsScript) {
   game_harness h;
   h.set_fallback_creator(scene_test::scene_types);
   h.add_type("quest_game", [](e_gui::i_gui_env* env) { return new test_scene(env); });
+  h.app.add_font("tasks");
+  h.app.texts["t_key"] = u"find the key";
   game_test::recording_parent* ui = h.add_parent("game_menu");
   auto* tasks = new task_list(h.env());
   tasks->m_object_name = "panel_tasks";
+  tasks->set_param("font", "tasks");
   h.env()->attach_object(ui, tasks);
   auto* scene = dynamic_cast<test_scene*>(h.load_xml("<quest_game>loc_1</quest_game>", ui));
   ASSERT_NE(scene, nullptr);
   EXPECT_EQ(tasks->starts, 1);
   EXPECT_TRUE(scene->init_object(false));
   EXPECT_EQ(tasks->starts, 1);
+  EXPECT_EQ(scene->task_panel, tasks);
   EXPECT_EQ(h.log().find("no task list"), std::string::npos);
+  // The script's tasks go to it.
+  scene->add_task("key", "t_key");
+  EXPECT_EQ(tasks->tasks[0]->m_object_name, "key");
+  scene->enable_task("key", false);
+  EXPECT_EQ(tasks->tasks[0]->enabled, 0);
+  scene->del_task("key");
+  EXPECT_TRUE(tasks->tasks[0]->is_free());
 
   // The real scene binds its location's script; these tests run no
   // interpreter, so that fails and so does the scene's start.

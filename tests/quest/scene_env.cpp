@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "quest/quest_tutorial.h"
+
 namespace scene_test {
 
 std::string rect(float x0, float y0, float x1, float y1) {
@@ -18,8 +20,84 @@ std::string object_xml(const std::string& type, const std::string& name, float x
   return "<" + type + " " + rect(x0, y0, x1, y1) + " " + attrs + ">" + name + "</" + type + ">";
 }
 
+namespace {
+
+template <class... A>
+std::string call(const char* name, const A&... args) {
+  std::string text = std::string(name) + "(";
+  const char* sep = "";
+  for (const std::string& a : {std::string(args)...}) {
+    text += sep + a;
+    sep = ",";
+  }
+  return text + ")";
+}
+
+}  // namespace
+
+void test_scene::callback(const std::string& record) {
+  calls.push_back(record);
+  if (react) react(record);
+}
+
+void test_scene::on_game_object_mouse_down(quest_game::s_game_object* obj) {
+  judged.push_back(obj->m_object_name);
+  scene_without_script::on_game_object_mouse_down(obj);
+}
+
+void test_scene::invoke_on_change_sublevel(const std::string& action, const std::string& sublevel) {
+  callback(call("on_change_sublevel", action, sublevel));
+}
+
+void test_scene::invoke_on_m_down_game_object(const std::string& group, const std::string& state) {
+  callback(call("on_m_down_game_object", group, state));
+}
+
+void test_scene::invoke_on_m_down_obj_obj(const std::string& group, const std::string& state,
+                                          const std::string& action, const std::string& action_state) {
+  callback(call("on_m_down_obj_obj", group, state, action, action_state));
+}
+
+void test_scene::invoke_on_activate_minigame(const std::string& action) {
+  callback(call("on_activate_minigame", action));
+}
+
+void test_scene::invoke_on_m_down_glow(const std::string& glow_state, const std::string& action,
+                                       const std::string& action_state) {
+  callback(call("on_m_down_glow", glow_state, action, action_state));
+}
+
+void test_scene::invoke_on_mess_hero(const std::string& hero, const std::string& key, bool shown) {
+  callback(call("on_mess_hero", hero, key, shown ? "1" : "0"));
+}
+
+void test_scene::invoke_on_connections_obj(const std::string& name, const std::string& target) {
+  callback(call("on_connections_obj", name, target));
+}
+
+void test_scene::invoke_on_end_heros_dialog(const std::string& key) {
+  callback(call("on_end_heros_dialog", key));
+}
+
+void test_scene::mess_hero(const std::string& hero, const std::string& key, float duration) {
+  calls.push_back(hero == "hero_main" ? "say " + key : "say " + hero + " " + key);
+  scene_without_script::mess_hero(hero, key, duration);
+}
+
+void test_scene::mess_hero_modal(const std::string& hero, const std::string& key, float duration) {
+  calls.push_back("modal " + hero + " " + key);
+  scene_without_script::mess_hero_modal(hero, key, duration);
+}
+
+void test_scene::mess_hero_rnd(const std::string& hero, const std::string& stem, float duration) {
+  calls.push_back("rnd " + hero + " " + stem);
+  scene_without_script::mess_hero_rnd(hero, stem, duration);
+}
+
 e_gui::s_obj* scene_types(const char* type_name, e_gui::i_gui_env* env) {
   if (e_gui::s_obj* obj = quest_game::create_object(type_name, env)) return obj;
+  if (e_gui::s_obj* obj = create_hero_object(type_name, env)) return obj;
+  if (e_gui::s_obj* obj = create_tutorial_object(type_name, env)) return obj;
   auto* obj = new e_gui::s_obj(env);
   obj->m_type_name = type_name;
   return obj;
@@ -27,6 +105,8 @@ e_gui::s_obj* scene_types(const char* type_name, e_gui::i_gui_env* env) {
 
 scene_harness::scene_harness(const std::string& room_objects, int32_t difficulty) {
   add_user(u"Ann", 0, difficulty);
+  // A key without text has none, as in the game.
+  app.missing_text_is_null = true;
   add_picture("solid", 40, 40);
   // A ring: its middle is transparent.
   widget_test::pixel_image* ring = add_picture("ring", 40, 40, false);
@@ -77,6 +157,16 @@ scene_harness::scene_harness(const std::string& room_objects, int32_t difficulty
   scene->obj_hummer = sprite("obj_hummer");
   scene->obj_spade = sprite("obj_spade");
   for (quest_game::s_unical_gobj* s : {scene->obj_brush, scene->obj_hummer, scene->obj_spade}) s->listener = scene;
+  // The interface's guide, with two balloons.
+  guide = dynamic_cast<s_hero_object*>(load_xml("<hero>hero_main"
+                                                "<hero_baloon>b1<text>txt</text></hero_baloon>"
+                                                "<hero_baloon>b2<text>txt</text></hero_baloon></hero>",
+                                                ui));
+  if (!guide) {
+    ADD_FAILURE() << "the guide does not load";
+    return;
+  }
+  scene->add_hero(guide);
   room = dynamic_cast<s_base_level*>(env()->get_child(scene, "room"));
   if (!room || !scene->add_level(room)) {
     ADD_FAILURE() << "the room is not filed";
@@ -87,6 +177,7 @@ scene_harness::scene_harness(const std::string& room_objects, int32_t difficulty
   // Over the scene, clear of every object the tests place.
   move(512.0f, 740.0f);
   step();
+  scene->calls.clear();
 }
 
 scene_harness::~scene_harness() {

@@ -8,6 +8,7 @@
 // asked to judge instead of judging them.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,12 +26,38 @@ namespace scene_test {
 class test_scene : public game_test::scene_without_script {
  public:
   using scene_without_script::scene_without_script;
-  void on_game_object_mouse_down(quest_game::s_game_object* obj) override { judged.push_back(obj->m_object_name); }
 
-  std::vector<std::string> judged;
+  // Records the press, then judges it.
+  void on_game_object_mouse_down(quest_game::s_game_object* obj) override;
+
+  // Recorded in `calls` as "name(arg,arg)", in place of the script.
+  void invoke_on_change_sublevel(const std::string& action, const std::string& sublevel) override;
+  void invoke_on_m_down_game_object(const std::string& group, const std::string& state) override;
+  void invoke_on_m_down_obj_obj(const std::string& group, const std::string& state, const std::string& action,
+                                const std::string& action_state) override;
+  void invoke_on_activate_minigame(const std::string& action) override;
+  void invoke_on_m_down_glow(const std::string& glow_state, const std::string& action,
+                             const std::string& action_state) override;
+  void invoke_on_mess_hero(const std::string& hero, const std::string& key, bool shown) override;
+  void invoke_on_connections_obj(const std::string& name, const std::string& target) override;
+  void invoke_on_end_heros_dialog(const std::string& key) override;
+  // Recorded in `calls` as "say <key>" (the main guide), "say <hero> <key>",
+  // "modal <hero> <key>" or "rnd <hero> <stem>", then done.
+  void mess_hero(const std::string& hero, const std::string& key, float duration) override;
+  void mess_hero_modal(const std::string& hero, const std::string& key, float duration) override;
+  void mess_hero_rnd(const std::string& hero, const std::string& stem, float duration) override;
+
+  std::vector<std::string> judged;  // the objects whose presses were judged
+  std::vector<std::string> calls;
+  // Run with each callback's record, as the script's reaction to it.
+  std::function<void(const std::string&)> react;
+
+ private:
+  void callback(const std::string& record);
 };
 
-// The scene's creator, then a plain object for any other type name.
+// The scene's, the guide's and the tutorial's creators, then a plain object
+// for any other type name.
 e_gui::s_obj* scene_types(const char* type_name, e_gui::i_gui_env* env);
 
 // "rect" of the screen rectangle (x0, y0)-(x1, y1), as an attribute.
@@ -54,6 +81,7 @@ struct scene_harness : game_test::game_harness {
 
   game_test::recording_parent* ui = nullptr;
   test_scene* scene = nullptr;
+  s_hero_object* guide = nullptr;  // "hero_main"
   s_base_level* room = nullptr;
   std::map<std::string, std::unique_ptr<widget_test::pixel_image> > pictures;
 };

@@ -22,7 +22,6 @@
 #include "quest/animal_fly.h"
 #include "quest/animal_spider.h"
 #include "quest/quest_game.h"
-#include "quest/quest_task_panel.h"
 #include "quest/quest_tutorial.h"
 
 namespace {
@@ -47,7 +46,6 @@ const e_gui::object_creator game_creators[] = {
     &create_credits_menu_object,
     &create_diary_object,
     &quest_game::create_object,
-    &quest_game::create_task_object,
     &create_tutorial_object,
     &connect_game::create_object,
     &triangle_game::create_object,

@@ -86,6 +86,7 @@ enum game_interface_code : int {
   msg_interface_shown = 10101,    // interface -> scene: the opening slide of the frames ended
   msg_interface_hide = 10102,     // to the interface: fade out
   msg_location_won = 10103,       // scene -> interface: the location is won
+  msg_heroes_dialog_end = 10107,  // scene to itself: a heroes' dialogue has ended
   msg_object_brushed = 10110,     // scene object -> scene: its last brush stroke is made
   msg_title_restore = 11001,      // show the title shown before the last title change
   msg_scene_pressed = 11002,      // scene -> interface: every press on the scene

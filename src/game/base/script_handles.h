@@ -29,4 +29,23 @@ T* object_as(int32_t handle) {
 // Handles in use (live objects a script has seen).
 size_t count();
 
+// A pointer to an object of the tree that does not keep it alive: it holds
+// the object's handle and finds null once the object is deleted. Main thread.
+template <class T>
+class weak_obj {
+ public:
+  weak_obj() = default;
+  weak_obj(T* obj) : i_handle(handle_of(obj)) {}  // NOLINT: stands for a pointer
+  weak_obj& operator=(T* obj) {
+    i_handle = handle_of(obj);
+    return *this;
+  }
+  T* get() const { return object_as<T>(i_handle); }
+  T* operator->() const { return get(); }
+  explicit operator bool() const { return get() != nullptr; }
+
+ private:
+  int32_t i_handle = 0;
+};
+
 }  // namespace script_handles

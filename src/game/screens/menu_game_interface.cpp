@@ -402,7 +402,7 @@ bool s_menu_game_interface::on_mouse_down(const e_engine::s_point* pos, int butt
     return true;
   }
   if (pos && cursor_over_panel(pos->x, pos->y)) dispatch_event(msg_drop_tool, 0);
-  s_tutorial_object* tutorial = p_scene_tutorial ? *p_scene_tutorial : nullptr;
+  s_tutorial_object* tutorial = p_scene_tutorial ? p_scene_tutorial->get() : nullptr;
   if (tutorial && tutorial->step_index != -1) {
     // The press lands on the scene, the inventory panel or a tool button.
     e_gui::s_obj* tool = p_menu_hero ? p_menu_hero->p_focus : nullptr;

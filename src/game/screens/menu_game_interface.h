@@ -20,6 +20,7 @@
 #include "game/base/hero_object.h"
 #include "game/base/hint_result.h"
 #include "game/base/menu_basic.h"
+#include "game/base/script_handles.h"
 #include "gui/o_button.h"
 #include "gui/o_effect.h"
 #include "gui/o_sprite.h"
@@ -120,7 +121,8 @@ class s_menu_game_interface : public s_menu_dark_basic {
   e_gui::s_effect* p_diary_effect = nullptr;
   float f_flight_progress = 0.0f;
   float f_flight_rate = 0.0f;
-  s_tutorial_object** p_scene_tutorial = nullptr;
+  // The scene's running tutorial, which may go away under it.
+  script_handles::weak_obj<s_tutorial_object>* p_scene_tutorial = nullptr;
   uint8_t b_exit = 0;
   uint8_t i_tutorial_state = tutorial_closed;
   uint8_t i_frame_mode = frames_idle;
