@@ -191,6 +191,9 @@ class game_run {
   std::string active_screen_name() const;
   // An object by its path of object names from the root ("main/btn_play").
   e_gui::s_obj* find(const std::string& path) const;
+  // Runs the task on the game thread between two frames. What may call into
+  // the scripts (they run on the game's thread only) goes through here.
+  void run_on_game(std::function<void()> task);
 
   // Frames.
   frame capture();
@@ -220,8 +223,6 @@ class game_run {
   // Gives the game thread its turn and waits until it parks again or ends.
   void hand_over();
   void push(const platform::event& e);
-  // Runs the task on the game thread while it is parked.
-  void run_on_game(std::function<void()> task);
   // Game thread: waits until no loader thread works (bounded).
   void settle_loads();
   // Game thread, inside the window's poll.

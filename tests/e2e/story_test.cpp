@@ -55,7 +55,7 @@ void play_walkthrough(e2e::game_run& run, int location) {
   ASSERT_TRUE(e2e::read_walkthrough(e2e::walkthrough_path(location), steps, error)) << error;
   e2e::walker walker(run, location);
   for (const e2e::walk_step& step : steps) {
-    ASSERT_TRUE(walker.play(step));
+    ASSERT_TRUE(walker.play(step)) << "the game's log:\n" << run.log();
     if (step.command == "level") run.save_capture(run.capture(), step.args[0]);
   }
 }

@@ -45,11 +45,23 @@ def level(name):
 def open_tab(name):
     """Opens a mini-game or the chest as a tab, loading a game's level the
     first time it is asked for; an item on the mouse goes back to its cell."""
+    if not name:
+        return
     if not q.get_obj_sublev(name):
         q.add_sublev(GAMES + name + ".xml")
     q.attach_to_mouse_gobj("", 0)
     q.hide_hero("hero_main")
     q.activate_minigame(1, name)
+
+
+def finish_game(name):
+    """Closes a finished mini-game and goes on with the story. A tab closes
+    only while it holds the focus, and the cursor may rest on the interface
+    (its inventory, its buttons) when the game ends: the scene takes the
+    interface's focus back first."""
+    api.set_focus_object(api.get_parent(q.get_obj_sublev(name)))
+    q.activate_minigame(0, name)
+    won(name)
 
 
 def next_note():
@@ -97,6 +109,9 @@ def mend_after_load():
 
 def on_event(sender_name, sender, code, data):
     if code == 10101:  # the interface has come in on a fresh start
+        # The yard was shown while the interface was still hidden, too early
+        # to take the focus: shown again, it takes it now.
+        q.activate_sublev(q.get_active_sublev(), 1, 1)
         q.mess_hero("hero_main", "l4_hello", 2.0)
     elif code == 10104 and sender_name == "l4_nave":
         next_note()
@@ -104,9 +119,8 @@ def on_event(sender_name, sender, code, data):
         stone_read()
     elif code == 10099 and sender_name == "l4_chest":
         chest_closed()
-    elif code == 10100:  # a mini-game is finished: close it and go on with the story
-        q.activate_minigame(0, sender_name)
-        won(sender_name)
+    elif code == 10100:  # a mini-game is finished
+        finish_game(sender_name)
 
 
 def on_change_sublevel(action, current):

@@ -18,6 +18,7 @@ scene (the states of its objects, their state data, the warden's node id),
 which the save keeps, so a game loaded from a save goes on from where it was.
 """
 
+import __api__ as api
 import __quest__ as q
 
 LEVELS = "data\\menu\\levels\\loc_5\\"
@@ -48,11 +49,23 @@ def level(name):
 def open_tab(name):
     """Opens a mini-game as a tab, loading its level the first time; an item
     on the mouse goes back to its cell."""
+    if not name:
+        return
     if not q.get_obj_sublev(name):
         q.add_sublev(GAMES + name + ".xml")
     q.attach_to_mouse_gobj("", 0)
     q.hide_hero("hero_main")
     q.activate_minigame(1, name)
+
+
+def finish_game(name):
+    """Closes a finished mini-game and goes on with the story. A tab closes
+    only while it holds the focus, and the cursor may rest on the interface
+    (its inventory, its buttons) when the game ends: the scene takes the
+    interface's focus back first."""
+    api.set_focus_object(api.get_parent(q.get_obj_sublev(name)))
+    q.activate_minigame(0, name)
+    won(name)
 
 
 def next_note():
@@ -103,11 +116,9 @@ def on_event(sender_name, sender, code, data):
         q.mess_hero("hero_main", "l5_stairs_free", 2.0)
     elif code == 10182 and sender_name == CASKET:
         # The casket is open: the action game is over.
-        q.activate_minigame(0, "action")
-        won("action")
-    elif code == 10100:  # a mini-game is finished: close it and go on with the story
-        q.activate_minigame(0, sender_name)
-        won(sender_name)
+        finish_game("action")
+    elif code == 10100:  # a mini-game is finished
+        finish_game(sender_name)
 
 
 def on_change_sublevel(action, current):
