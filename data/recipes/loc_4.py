@@ -17,7 +17,7 @@ under data/menu/levels/loc_4/ use the same):
   l4_nave     nave.jpg: the nave: stained glass over the altar, pews, a lectern
               at (200, 360), a doorway on the left, a side door on the right
     glow          candles_glow.tga (240 x 120) at (392, 240), the altar's candles
-    candlestick   candlestick.tga (48 x 104) at (300, 396)
+    candlestick   candlestick.tga (40 x 80) at (300, 420)
     hymn_book     book_closed.tga (76 x 52) / book_open.tga (96 x 56) at (196, 338)
     mosaic        mosaic_broken.tga / mosaic_whole.tga (300 x 130) at (362, 520)
     chest         chest.tga (130 x 100) at (770, 454), under the side door
@@ -561,17 +561,17 @@ def candles_glow(cr, cell):
         fill_path_rect(cr, 0, 0, 240, 120, radial(x, y + 30, 2, 46, [(0, alpha(AMBER_LIGHT, 0.6)), (1, alpha(AMBER_LIGHT, 0))]))
 
 
-@picture("data/img/loc_4/candlestick.tga", 48, 104)
+@picture("data/img/loc_4/candlestick.tga", 40, 80)
 def candlestick(cr, cell):
-    candle(cr, 24, 56, 30, 12)
-    shaded(cr, lambda c: (ellipse(c, 24, 58, 16, 5)), BRASS, width=1.5)
-    shaded(cr, lambda c: (c.move_to(20, 60), c.line_to(28, 60), c.line_to(30, 92), c.line_to(18, 92),
+    """A brass candlestick with a burnt-down candle; a drip of fresh wax."""
+    candle(cr, 20, 42, 22, 10)
+    shaded(cr, lambda c: (ellipse(c, 20, 44, 13, 4)), BRASS, width=1.5)
+    shaded(cr, lambda c: (c.move_to(17, 46), c.line_to(23, 46), c.line_to(25, 70), c.line_to(15, 70),
                           c.close_path()), BRASS, width=1.5)
-    shaded(cr, lambda c: ellipse(c, 24, 94, 20, 7), BRASS, width=1.5)
-    # a drip of fresh wax down the side
-    cr.move_to(30, 34)
-    cr.curve_to(33, 42, 31, 52, 33, 60)
-    stroke_path(cr, hex("#fffdf0"), 3)
+    shaded(cr, lambda c: ellipse(c, 20, 72, 17, 6), BRASS, width=1.5)
+    cr.move_to(25, 26)
+    cr.curve_to(27, 32, 26, 40, 27, 46)
+    stroke_path(cr, hex("#fffdf0"), 2.5)
 
 
 def book(cr, w, h, open_):
@@ -1064,7 +1064,7 @@ def yard_mockup(s):
 def nave_mockup(s):
     s.picture("data/img/loc_4/nave.jpg", 0, 0)
     s.picture("data/img/loc_4/candles_glow.tga", 392, 240)
-    s.picture("data/img/loc_4/candlestick.tga", 300, 396)
+    s.picture("data/img/loc_4/candlestick.tga", 300, 420)
     s.picture("data/img/loc_4/book_closed.tga", 196, 338)
     s.picture("data/img/loc_4/mosaic_broken.tga", 362, 520)
     s.picture("data/img/loc_4/chest.tga", 770, 454)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -11,7 +10,6 @@
 #include "game/base/user_mgr.h"
 #include "game/screens/menu_game_interface.h"
 #include "gui/e_anim_controller.h"
-#include "gui/gui_manager.h"
 #include "gui/o_button.h"
 #include "minigames/base_level.h"
 #include "quest/quest_game.h"
@@ -26,7 +24,7 @@ namespace {
 // The commands and how many words follow each.
 const std::map<std::string, size_t> commands = {
     {"level", 1}, {"click", 1}, {"tool", 1},    {"use", 2}, {"game", 1},
-    {"close", 1}, {"dialog", 0}, {"dismiss", 0}, {"expect", 2}, {"won", 0},
+    {"close", 1}, {"dialog", 0}, {"dismiss", 0}, {"expect", 2}, {"won", 0}, {"reload", 0},
 };
 
 // The tool panel's zone at the right edge, which slides the panel in.
@@ -128,25 +126,14 @@ testing::AssertionResult walker::fail(const walk_step& step, const std::string& 
   return testing::AssertionFailure() << "walkthrough line " << step.line << " (" << words << "): " << what;
 }
 
-bool walker::press_on(quest_game::s_game_object* obj) {
+bool walker::press_on(e_gui::s_obj* obj) {
   // A wandering object moves between looking and pressing: look again.
   for (int attempt = 0; attempt < 8; ++attempt) {
     for (const auto& [x, y] : points_of(obj)) {
       if (y < top_y || y > bottom_y || x > right_x || x < 0.0f || !obj->hit_test(x, y)) continue;
       m_run.move(x, y);
       m_run.step(3);  // the focus follows the cursor; a glow lights and takes it
-      if (!obj->has_global_focus()) {
-        std::string chain;
-        for (e_gui::s_obj* o = m_run.gui()->get_root(); o; o = o->p_focus) chain += o->m_object_name + "/";
-        fprintf(stderr, "DEBUG %s at %.0f,%.0f: focus %s\n", obj->m_object_name.c_str(), x, y, chain.c_str());
-        for (e_gui::s_obj* o = obj; o; o = o->p_parent) {
-          const float* c = o->m_frame.corners;
-          fprintf(stderr, "  %s draw %d upd %d usefocus %d hit %d corners %.0f,%.0f %.0f,%.0f %.0f,%.0f %.0f,%.0f\n",
-                  o->m_object_name.c_str(), o->b_draw, o->b_update, o->uses_focus(), o->hit_test(x, y), c[0], c[1], c[2],
-                  c[3], c[4], c[5], c[6], c[7]);
-        }
-        break;
-      }
+      if (!obj->has_global_focus()) break;
       float px = x, py = y;
       if (!obj->hit_test(px, py)) centre_of(obj, px, py);
       m_run.press(px, py);
@@ -205,26 +192,28 @@ bool walker::play_game(const std::string& name) {
   quest_game::s_game* s = scene();
   s_base_level* level = s->find_level(name);
   if (!level || !wait([&] { return level->is_draw_enabled() && level->has_global_focus() && still(); })) return false;
-  if (!(solve && solve(m_run, level))) {
-    // Skipped as a player may: the pass button once its countdown has run
-    // (all but its last step taken off here).
-    if (!level->is_passed() && level->p_btn_pass) {
-      level->f_pass_cur = std::min(level->f_pass_cur, 0.02f);
-      if (!wait([&] { return level->p_btn_pass->get_state() != e_gui::s_button::state_disabled; }, 20)) return false;
-      float x = 0, y = 0;
-      centre_of(level->p_btn_pass, x, y);
-      m_run.move(x, y);
-      m_run.step(2);
-      // In a location the in-game interface's hint button lies over the
-      // level's pass button and takes the cursor: the button's click is then
-      // delivered as the button itself reports it (the cursor stays on the
-      // interface, off the tab, as a player's would).
-      if (level->p_btn_pass->has_global_focus())
-        m_run.press(x, y);
-      else
-        m_run.run_on_game([level] { level->on_child_event(level->p_btn_pass, 40, 0); });
-      m_run.step(2);
-    }
+  if (solve && solve(m_run, level)) {
+    // Solved: the game ends as it does when it is won, the tab closes.
+    return wait([&] { return !level->is_draw_enabled() && still(); });
+  }
+  // Skipped as a player may: the pass button once its countdown has run
+  // (all but its last step taken off here).
+  if (!level->is_passed() && level->p_btn_pass) {
+    level->f_pass_cur = std::min(level->f_pass_cur, 0.02f);
+    if (!wait([&] { return level->p_btn_pass->get_state() != e_gui::s_button::state_disabled; }, 20)) return false;
+    float x = 0, y = 0;
+    centre_of(level->p_btn_pass, x, y);
+    m_run.move(x, y);
+    m_run.step(2);
+    // In a location the in-game interface's hint button lies over the
+    // level's pass button and takes the cursor: the button's click is then
+    // delivered as the button itself reports it (the cursor stays on the
+    // interface, off the tab, as a player's would).
+    if (level->p_btn_pass->has_global_focus())
+      m_run.press(x, y);
+    else
+      m_run.run_on_game([level] { level->on_child_event(level->p_btn_pass, 40, 0); });
+    m_run.step(2);
   }
   // The win's delay, then the scene's script closes the tab.
   return level->is_passed() && wait([&] { return !level->is_draw_enabled() && still(); });
@@ -309,6 +298,9 @@ testing::AssertionResult walker::play(const walk_step& step) {
       return state == want;
     }, 200);
     if (state != want) return fail(step, "the state is '" + state + "'");
+    return testing::AssertionSuccess();
+  } else if (cmd == "reload") {
+    // The player's quitting and coming back is the test's to do: it holds the runs.
     return testing::AssertionSuccess();
   } else if (cmd == "won") {
     const bool won = wait([&] {

@@ -28,6 +28,9 @@
 
 class s_base_level;
 class s_menu_game_interface;
+namespace e_gui {
+class s_obj;
+}
 namespace quest_game {
 class s_game;
 class s_game_object;
@@ -69,12 +72,12 @@ class walker {
   quest_game::s_game_object* object(const std::string& group) const;
   // Nothing moves that a command must wait for.
   bool still() const;
+  // Moves the cursor onto a point of the object where the object itself
+  // takes it, and presses there; false when no such point is found.
+  bool press_on(e_gui::s_obj* obj);
 
  private:
   testing::AssertionResult fail(const walk_step& step, const std::string& what) const;
-  // Moves the cursor onto a point of the object where the object takes it
-  // and presses there; false when no such point is found.
-  bool press_on(quest_game::s_game_object* obj);
   bool wait(const std::function<bool()>& done, int limit = patience);
   bool press_tool(const std::string& tool);
   bool pick_up(const std::string& item);
