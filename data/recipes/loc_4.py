@@ -40,9 +40,9 @@ import cairo
 import numpy as np
 
 from kit import mockup, picture, sound
-from kit.draw import (AMBER, AMBER_LIGHT, BERRY, BRASS, BRASS_DARK, DUSK, GOLD, INK, LEAF, NIGHT, PARCHMENT, TEAL,
+from kit.draw import (AMBER, AMBER_LIGHT, BERRY, BRASS, BRASS_DARK, DUSK, GOLD, INK, NIGHT, PARCHMENT,
                       WOOD, WOOD_DARK, WOOD_LIGHT, alpha, arch, brass_stud, darken, drop_shadow, ellipse, fill_path,
-                      fill_path_rect, glow, hex, hills, lighten, linear, paint_surface, pine, polygon, radial,
+                      fill_path_rect, glow, hex, hills, lighten, linear, paint_surface, pine, planks, polygon, radial,
                       rounded_rect, shaded, stars, stone_texture, stroke_path, surface_from, tint, value_noise,
                       vignette, wood_texture)
 from kit.synth import Track, envelope, noise, normalise, note, pad, pluck, smooth, times, tone
@@ -58,18 +58,6 @@ GLASS = (hex("#c23b3b"), hex("#2f5fa8"), hex("#e0b23a"), hex("#3f8a4a"))
 
 # ---------------------------------------------------------------------------
 # Shared pieces
-
-
-def planks(cr, path, w, h, seed, base=WOOD, vertical=True, light=0.0):
-    """Wood grain inside the shape that path(cr) traces, lit from the top left, outlined."""
-    path(cr)
-    cr.save()
-    cr.clip_preserve()
-    paint_surface(cr, wood_texture(w, h, seed=seed, base=lighten(base, light), vertical=vertical), 0, 0)
-    x0, y0, x1, y1 = cr.fill_extents()
-    fill_path(cr, linear(x0, y0, x1, y1, [(0, (1, 1, 1, 0.15)), (1, (0, 0, 0, 0.35))]), preserve=True)
-    cr.restore()
-    stroke_path(cr, WOOD_DARK, 3)
 
 
 def stone_wall(cr, x, y, w, h, seed, base=STONE, course=22):

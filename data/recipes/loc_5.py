@@ -38,9 +38,9 @@ import math
 import numpy as np
 
 from kit import mockup, picture, sound
-from kit.draw import (AMBER, AMBER_LIGHT, BERRY, BRASS, BRASS_DARK, DUSK, GOLD, INK, LEAF, NIGHT, PARCHMENT, TEAL,
-                      WOOD, WOOD_DARK, WOOD_LIGHT, alpha, arch, darken, drop_shadow, ellipse, fill_path,
-                      fill_path_rect, glow, hex, hills, lighten, linear, paint_surface, pine, polygon, radial,
+from kit.draw import (AMBER, AMBER_LIGHT, BERRY, BRASS, BRASS_DARK, DUSK, GOLD, INK, LEAF, NIGHT,
+                      WOOD, WOOD_DARK, WOOD_LIGHT, alpha, arch, darken, ellipse, fill_path,
+                      fill_path_rect, glow, hex, hills, lighten, linear, paint_surface, pine, planks, polygon, radial,
                       rounded_rect, shaded, stars, stone_texture, stroke_path, surface_from, tint, value_noise,
                       vignette, wood_texture)
 from kit.synth import Track, envelope, noise, normalise, note, pad, pluck, smooth, times, tone
@@ -57,18 +57,6 @@ SKIN = hex("#e0b090")
 
 # ---------------------------------------------------------------------------
 # Shared pieces
-
-
-def planks(cr, path, w, h, seed, base=WOOD, vertical=True, light=0.0):
-    """Wood grain inside the shape that path(cr) traces, lit from the top left, outlined."""
-    path(cr)
-    cr.save()
-    cr.clip_preserve()
-    paint_surface(cr, wood_texture(w, h, seed=seed, base=lighten(base, light), vertical=vertical), 0, 0)
-    x0, y0, x1, y1 = cr.fill_extents()
-    fill_path(cr, linear(x0, y0, x1, y1, [(0, (1, 1, 1, 0.15)), (1, (0, 0, 0, 0.35))]), preserve=True)
-    cr.restore()
-    stroke_path(cr, WOOD_DARK, 3)
 
 
 def stone_block(cr, x, y, w, h, seed, base=STONE):

@@ -169,6 +169,10 @@ class game_run {
   // pictures skipped by clicks, the loading screen left by a click once it
   // is ready. The steps made, or -1 with a failure.
   int go_to_main_menu();
+  // From the main menu holding the focus: its Play, then the story slides,
+  // clicked through once the location has loaded, to the in-game interface
+  // ("game_menu"). The steps made, or -1 with a failure.
+  int play_to_location();
 
   // Input, in game pixels. Buttons: -1 left, 1 right.
   void move(float x, float y);

@@ -44,12 +44,7 @@ e2e::run_options at_location(int index) {
 void enter_location(e2e::game_run& run) {
   ASSERT_TRUE(run.started());
   ASSERT_GE(run.go_to_main_menu(), 0);
-  run.step(300);  // the buttons have come in
-  e_gui::s_obj* play = run.find("main_menu/btn_play");
-  ASSERT_NE(play, nullptr);
-  const float* c = play->m_frame.corners;
-  ASSERT_GE(run.press_until_screen((c[0] + c[6]) / 2, (c[1] + c[3]) / 2, "slide_menu"), 0);
-  ASSERT_GE(run.press_until_screen(512, 300, "game_menu", 5000, 50), 0);
+  ASSERT_GE(run.play_to_location(), 0);
 }
 
 // No error in the log, no message box, nothing the scripts raised.

@@ -18,9 +18,9 @@ so a game loaded from a save goes on from where it was.
 
 import __api__ as api
 import __quest__ as q
+import story
 
 LEVELS = "data\\menu\\levels\\loc_4\\"
-GAMES = "data\\menu\\levels\\minigames\\"
 SUBLEVELS = ("l4_yard", "l4_nave", "l4_garden", "l4_chest")
 AMBIENT = (("l4_yard", "data\\sound\\quest\\amb_forest.ogg"),
            ("l4_nave", "data\\sound\\quest\\amb_chapel.ogg"),
@@ -42,38 +42,10 @@ def level(name):
     return q.get_obj_sublev(name)
 
 
-def open_tab(name):
-    """Opens a mini-game or the chest as a tab, loading a game's level the
-    first time it is asked for; an item on the mouse goes back to its cell."""
-    if not name:
-        return
-    if not q.get_obj_sublev(name):
-        q.add_sublev(GAMES + name + ".xml")
-    q.attach_to_mouse_gobj("", 0)
-    q.hide_hero("hero_main")
-    q.activate_minigame(1, name)
-
-
 def finish_game(name):
-    """Closes a finished mini-game and goes on with the story. A tab closes
-    only while it holds the focus, and the cursor may rest on the interface
-    (its inventory, its buttons) when the game ends: the scene takes the
-    interface's focus back first."""
-    api.set_focus_object(api.get_parent(q.get_obj_sublev(name)))
-    q.activate_minigame(0, name)
+    """Closes a finished mini-game and goes on with the story."""
+    story.close_finished(name)
     won(name)
-
-
-def next_note():
-    """Opens the next of the location's three notes in the diary; how many
-    are open is kept in the state data of the hidden "diary" object."""
-    opened = int(q.get_state_data("diary", "notes") or "0")
-    if opened >= 3:
-        return
-    opened += 1
-    q.set_state_data("diary", "notes", str(opened))
-    q.set_opened_items_diary(0, NOTES_BEFORE + opened - 1)
-    q.open_item_diary(0)
 
 
 def take(group):
@@ -114,7 +86,7 @@ def on_event(sender_name, sender, code, data):
         q.activate_sublev(q.get_active_sublev(), 1, 1)
         q.mess_hero("hero_main", "l4_hello", 2.0)
     elif code == 10104 and sender_name == "l4_nave":
-        next_note()
+        story.next_note(NOTES_BEFORE, 3)
     elif code == 10110 and sender_name == "moss":
         stone_read()
     elif code == 10099 and sender_name == "l4_chest":
@@ -123,12 +95,9 @@ def on_event(sender_name, sender, code, data):
         finish_game(sender_name)
 
 
-def on_change_sublevel(action, current):
-    q.change_sublev("sublevel_fade", 0, action, "sublevel_fade", 1)
-
-
-def on_activate_minigame(action):
-    open_tab(action)
+# Doors and paths lead to their sub-levels; mini-games and the tabs open.
+on_change_sublevel = story.change_sublevel
+on_activate_minigame = story.open_tab
 
 
 # ---------------------------------------------------------------------------
@@ -206,14 +175,13 @@ def on_m_down_game_object(group, state):
         catch_firefly(group)
     elif group == "candlestick":
         take("candlestick")
-        q.set_opened_items_diary(1, FIND_CANDLESTICK - 1)
-        q.open_item_diary(1)
-        next_note()
+        story.open_find(FIND_CANDLESTICK)
+        story.next_note(NOTES_BEFORE, 3)
         # A candle lights the road as well as the fireflies do.
         q.set_action_gobj_1("garden_gate", "open", "candlestick")
     elif group == "hymn_book" and state == "closed":
         q.change_state_gobj("hymn_book", "open")
-        next_note()
+        story.next_note(NOTES_BEFORE, 3)
     elif group == "hummer":
         # The hammer flies to the tool panel, whose hammer button it unlocks.
         q.attach_gobj_to_coord("hummer", HAMMER_HOME[0], HAMMER_HOME[1])

@@ -18,11 +18,10 @@ scene (the states of its objects, their state data, the warden's node id),
 which the save keeps, so a game loaded from a save goes on from where it was.
 """
 
-import __api__ as api
 import __quest__ as q
+import story
 
 LEVELS = "data\\menu\\levels\\loc_5\\"
-GAMES = "data\\menu\\levels\\minigames\\"
 SUBLEVELS = ("l5_gates", "l5_hall", "l5_tower")
 AMBIENT = (("l5_gates", "data\\sound\\quest\\amb_night.ogg"),
            ("l5_hall", "data\\sound\\quest\\amb_clock.ogg"),
@@ -46,38 +45,10 @@ def level(name):
     return q.get_obj_sublev(name)
 
 
-def open_tab(name):
-    """Opens a mini-game as a tab, loading its level the first time; an item
-    on the mouse goes back to its cell."""
-    if not name:
-        return
-    if not q.get_obj_sublev(name):
-        q.add_sublev(GAMES + name + ".xml")
-    q.attach_to_mouse_gobj("", 0)
-    q.hide_hero("hero_main")
-    q.activate_minigame(1, name)
-
-
 def finish_game(name):
-    """Closes a finished mini-game and goes on with the story. A tab closes
-    only while it holds the focus, and the cursor may rest on the interface
-    (its inventory, its buttons) when the game ends: the scene takes the
-    interface's focus back first."""
-    api.set_focus_object(api.get_parent(q.get_obj_sublev(name)))
-    q.activate_minigame(0, name)
+    """Closes a finished mini-game and goes on with the story."""
+    story.close_finished(name)
     won(name)
-
-
-def next_note():
-    """Opens the next of the location's three notes in the diary; how many
-    are open is kept in the state data of the hidden "diary" object."""
-    opened = int(q.get_state_data("diary", "notes") or "0")
-    if opened >= 3:
-        return
-    opened += 1
-    q.set_state_data("diary", "notes", str(opened))
-    q.set_opened_items_diary(0, NOTES_BEFORE + opened - 1)
-    q.open_item_diary(0)
 
 
 # ---------------------------------------------------------------------------
@@ -95,7 +66,7 @@ def on_init_instance(name, handle, restored):
     q.disable_brush()
     q.disable_spade()
     # The first sub-level comes in with its entering animation.
-    q.change_sublev("sublevel_fade", 0, "l5_gates", "sublevel_fade", 1)
+    story.change_sublevel("l5_gates", "")
     q.add_task("gate", "l5_task_gate")
 
 
@@ -121,12 +92,9 @@ def on_event(sender_name, sender, code, data):
         finish_game(sender_name)
 
 
-def on_change_sublevel(action, current):
-    q.change_sublev("sublevel_fade", 0, action, "sublevel_fade", 1)
-
-
-def on_activate_minigame(action):
-    open_tab(action)
+# Doors and paths lead to their sub-levels; mini-games and the tabs open.
+on_change_sublevel = story.change_sublevel
+on_activate_minigame = story.open_tab
 
 
 # ---------------------------------------------------------------------------
@@ -180,7 +148,7 @@ def on_m_down_obj_obj(group, state, item, item_state):
         if q.get_state_gobj("hinge_top") == "oiled" and q.get_state_gobj("hinge_bottom") == "oiled":
             q.change_state_gobj("gates", "open")
             q.del_task("gate")
-            next_note()
+            story.next_note(NOTES_BEFORE, 3)
     elif group == "flowerbed" and item == "spade":
         q.change_state_gobj("flowerbed", "dug")
         q.change_state_gobj("oil_can", "lying")
@@ -221,12 +189,11 @@ def on_end_heros_dialog(key):
     if key == "hero_main_hero_warden_meet_":
         q.set_id_node_hero("hero_warden", "waiting")
         q.add_task("lamp", "l5_task_lamp")
-        next_note()
+        story.next_note(NOTES_BEFORE, 3)
     elif key == "hero_warden_hero_main_lamp_":
         q.show_kashka(0)
-        next_note()
-        q.set_opened_items_diary(1, FIND_LAMP - 1)
-        q.open_item_diary(1)
+        story.next_note(NOTES_BEFORE, 3)
+        story.open_find(FIND_LAMP)
         q.del_task("lamp")
         q.mess_hero_modal("hero_main", "l5_home", 0.0)
 
