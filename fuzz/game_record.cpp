@@ -6,8 +6,10 @@
 
 #include "gui/gui_manager.h"
 #include "gui/gui_stream.h"
+#include "minigames/action_game.h"
 #include "minigames/base_level.h"
 #include "minigames/chain_game.h"
+#include "minigames/changer_game.h"
 #include "minigames/choice_game.h"
 #include "minigames/color_game.h"
 #include "minigames/connect_game.h"
@@ -16,6 +18,10 @@
 #include "minigames/gears_game.h"
 #include "minigames/ident_game.h"
 #include "minigames/miner_game.h"
+#include "minigames/place_game.h"
+#include "minigames/puzzle_game.h"
+#include "minigames/rotate_game.h"
+#include "minigames/switch_game.h"
 #include "minigames/totem_game.h"
 #include "minigames/triangle_game.h"
 #include "quest/quest_game.h"
@@ -67,6 +73,17 @@ enum record_kind {
   kind_color_picture,
   kind_choice_scroll,
   kind_choice_color,
+  kind_action_game,
+  kind_action_object,
+  kind_changer_game,
+  kind_changer_piece,
+  kind_switch_game,
+  kind_switch_type,
+  kind_switch_lamp_type,
+  kind_switch,
+  kind_rotate_elem,
+  kind_puzzle_piece,
+  kind_place_game,
   kind_count
 };
 
@@ -215,6 +232,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     case kind_choice_color:
       element_record<choice_game::s_color_elem>(&env, in);
+      break;
+    case kind_action_game:
+      element_record<action_game::s_game>(&env, in);
+      break;
+    case kind_action_object:
+      element_record<action_game::s_game_object>(&env, in);
+      break;
+    case kind_changer_game:
+      element_record<changer_game::s_game>(&env, in);
+      break;
+    case kind_changer_piece:
+      element_record<changer_game::s_elem>(&env, in);
+      break;
+    case kind_switch_game:
+      element_record<switch_game::s_game>(&env, in);
+      break;
+    case kind_switch_type:
+      element_record<switch_game::s_switch_type>(&env, in);
+      break;
+    case kind_switch_lamp_type:
+      element_record<switch_game::s_switch_lamp_type>(&env, in);
+      break;
+    case kind_switch:
+      element_record<switch_game::s_switch>(&env, in);
+      break;
+    case kind_rotate_elem:
+      element_record<rotate_game::s_elem>(&env, in);
+      break;
+    case kind_puzzle_piece:
+      element_record<puzzle_game::s_piece>(&env, in);
+      break;
+    case kind_place_game:
+      element_record<place_game::s_game>(&env, in);
       break;
     default:
       break;

@@ -32,6 +32,8 @@ class i_app {
   virtual bool init(int width, int height, uint8_t depth, int renderer, const char* title) = 0;
   virtual bool init_with_window(void* window, int width, int height, uint8_t depth, int renderer) = 0;
   virtual void quit() = 0;
+  // Whether quit has been asked for: the loop ends at its next tick.
+  virtual bool is_quitting() = 0;
   virtual int tick() = 0;
   virtual void shutdown() = 0;
   virtual void run() = 0;

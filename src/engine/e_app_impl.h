@@ -27,6 +27,7 @@ class s_app : public i_app, public s_timer_manager {
   bool init(int width, int height, uint8_t depth, int renderer, const char* title) override;
   bool init_with_window(void* window, int width, int height, uint8_t depth, int renderer) override { return false; }
   void quit() override { b_quit = true; }
+  bool is_quitting() override { return b_quit.load(); }
   int tick() override;
   void shutdown() override;
   void run() override;

@@ -44,11 +44,10 @@ void s_window_os::message_loop() {
   platform::event e;
   for (;;) {
     if (source()->poll(e)) {
-      if (e.kind == platform::event_kind::quit) {
-        show_msg("End Game");
-        return;
-      }
       handle_event(e);
+      // No tick runs while the window is inactive: a quit asked for then
+      // (a close from outside while minimised) ends the loop here.
+      if (!is_active() && p_app->is_quitting()) return;
     }
     if (is_active()) {
       int r = p_app->tick();
@@ -137,6 +136,18 @@ void s_window_os::handle_event(const platform::event& e) {
     case event_kind::close_request:
       // The window stays: closing is the game's decision.
       p_app->on_close();
+      break;
+    case event_kind::quit:
+      // The system asks the game to end: the active screen decides as for
+      // the close button (a location is saved). A second request while the
+      // game still runs gives the screen the close again (the in-game
+      // interface saves and quits on a second close) and ends the game
+      // whatever it answers.
+      p_app->on_close();
+      if (++i_outside_quits > 1) {
+        write_log("> asked again to end from outside: the game ends\n");
+        p_app->quit();
+      }
       break;
     default:
       break;

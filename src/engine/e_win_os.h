@@ -112,6 +112,8 @@ class s_window_os : public i_window {
   std::atomic<float> f_scale_x{1.0f};
   std::atomic<float> f_scale_y{1.0f};
   int i_capture_count = 0;
+  // Requests to end from outside (quit events) so far.
+  int i_outside_quits = 0;
   bool b_captured = false;
   std::atomic<bool> b_focused{true};
   std::atomic<bool> b_minimized{false};

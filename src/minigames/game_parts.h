@@ -1,6 +1,8 @@
 // Small pieces the mini-games share: checks of values read from saves, a
-// sound played once, the sound names one game's levels share, a faded
-// colour, and an element moved by its centre.
+// sound played once and the sound names a game shares between its levels, a
+// faded colour, and elements moved by their centre or in the level's layout
+// space (the four rectangle corners and the centre, before the key-frame
+// transform).
 #pragma once
 
 #include <cmath>
@@ -60,17 +62,32 @@ inline uint32_t faded(uint32_t color, uint32_t factor) {
   return ((color >> 24) * factor / 255u) << 24 | (color & 0x00FFFFFFu);
 }
 
-// Moves the object's rectangle so that its centre is at (x, y), then
-// rebuilds its transform.
-inline void move_centre_to(e_gui::s_obj& obj, float x, float y) {
-  const float dx = x - obj.m_center.x, dy = y - obj.m_center.y;
+// Moves the object's rectangle and centre by (dx, dy); the caller rebuilds
+// the transform when the move should show.
+inline void shift(e_gui::s_obj& obj, float dx, float dy) {
   for (int i = 0; i < 8; i += 2) {
     obj.m_rect[i] += dx;
     obj.m_rect[i + 1] += dy;
   }
-  obj.m_center.x = x;
-  obj.m_center.y = y;
+  obj.m_center.x += dx;
+  obj.m_center.y += dy;
+}
+
+// Moves the object's rectangle so that its centre is at (x, y), then
+// rebuilds its transform.
+inline void move_centre_to(e_gui::s_obj& obj, float x, float y) {
+  shift(obj, x - obj.m_center.x, y - obj.m_center.y);
   obj.dispatch_event(gui_event_rebuild, 0);
 }
+
+// The centre put back in the middle of the four corners.
+inline void recentre(e_gui::s_obj& obj) { obj.e_gui::s_obj::update_layout(); }
+
+// Edges of an upright rectangle, from its corners left-top (1) and
+// right-bottom (2).
+inline float left(const e_gui::s_obj& obj) { return obj.m_rect[2]; }
+inline float top(const e_gui::s_obj& obj) { return obj.m_rect[3]; }
+inline float right(const e_gui::s_obj& obj) { return obj.m_rect[4]; }
+inline float bottom(const e_gui::s_obj& obj) { return obj.m_rect[5]; }
 
 }  // namespace game_parts

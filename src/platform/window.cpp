@@ -2,6 +2,7 @@
 
 #include "platform/code_page.h"
 #include "platform/gl_context.h"
+#include "platform/x11_display.h"
 
 #include <SDL.h>
 
@@ -89,6 +90,12 @@ bool window::create(const char* title_cp1251, int width, int height, bool opengl
   b_video = true;
   // The frame-buffer format of an OpenGL window is fixed when it is made.
   if (opengl) gl_request_framebuffer(depth);
+  // The software device's frame goes to X straight (shared memory), not
+  // through an OpenGL renderer SDL would make for it: no second copy, and a
+  // window SDL never makes anew, whose change of size shows in the next frame.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!opengl && driver && std::strcmp(driver, "x11") == 0)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   Uint32 flags = SDL_WINDOW_SHOWN | (opengl ? SDL_WINDOW_OPENGL : 0);
   std::string title = utf8_from_cp1251(title_cp1251);
   p_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
@@ -126,7 +133,17 @@ bool window::set_fullscreen(bool on, int width, int height) {
   if (!p_window) return false;
   if (SDL_SetWindowFullscreen(p_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
   b_fullscreen = on;
-  if (!on) place_windowed(width, height);
+  if (on) {
+    // Where nobody answers the request (an X server without a window
+    // manager) the window covers the display itself: SDL already takes it
+    // for the display's size and the picture is scaled for that.
+    SDL_Rect bounds;
+    const int display = SDL_GetWindowDisplayIndex(p_window);
+    if (display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0)
+      cover_without_window_manager(p_window, bounds.x, bounds.y, bounds.w, bounds.h);
+  } else {
+    place_windowed(width, height);
+  }
   update_picture(width, height);
   return true;
 }

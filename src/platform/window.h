@@ -33,7 +33,7 @@ enum class event_kind {
   restored,
   expose,
   close_request,
-  quit,
+  quit,  // the system asks the process to end (SIGTERM, SIGINT, the session ending)
 };
 
 struct event {

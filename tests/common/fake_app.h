@@ -82,6 +82,7 @@ class fake_app : public e_engine::i_app {
   bool init(int w, int h, uint8_t d, int renderer, const char* title) override;
   bool init_with_window(void* wnd, int w, int h, uint8_t d, int renderer) override;
   void quit() override { ++quit_calls; }
+  bool is_quitting() override { return quit_calls > 0; }
   int tick() override { return 0; }
   void shutdown() override {}
   void run() override {}

@@ -1,10 +1,14 @@
 #include "common/real_window.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <string>
 #include <mutex>
 #include <thread>
 
@@ -69,7 +73,9 @@ void run_with_watchdog(e_engine::i_app& app, int timeout_ms, SDL_Window* keep_ac
       // Every 20 ms, or at once when the loop has ended.
       wake.wait_for(lock, std::chrono::milliseconds(20), [&] { return done; });
     }
-    if (!done) {
+    // Two requests to end from outside: the second ends the loop whatever
+    // the game answers to the first.
+    for (int i = 0; i < 2 && !done; ++i) {
       SDL_Event e{};
       e.type = SDL_QUIT;
       SDL_PushEvent(&e);
@@ -129,6 +135,39 @@ std::vector<uint32_t> read_window_pixels(SDL_Window* window, int w, int h) {
       out.push_back(uint32_t(r) << 16 | uint32_t(g) << 8 | b);
     }
   return out;
+}
+
+bool x_window_geometry(SDL_Window* window, SDL_Rect* out) {
+#ifdef AMB_HAVE_X11
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  Display* d = info.info.x11.display;
+  XSync(d, False);
+  XWindowAttributes a;
+  Window child;
+  if (!XGetWindowAttributes(d, info.info.x11.window, &a) ||
+      !XTranslateCoordinates(d, info.info.x11.window, a.root, 0, 0, &out->x, &out->y, &child))
+    return false;
+  out->w = a.width;
+  out->h = a.height;
+  return true;
+#else
+  return false;
+#endif
+}
+
+display_turn::display_turn() {
+  std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "none";
+  for (char& c : display)
+    if (c == '/') c = '_';
+  const std::string path = "/tmp/amb-display-" + display + ".lock";
+  i_fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (i_fd >= 0) flock(i_fd, LOCK_EX);
+}
+
+display_turn::~display_turn() {
+  if (i_fd >= 0) close(i_fd);
 }
 
 void push_mouse(SDL_Window* window, uint32_t type, int x, int y) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <typeinfo>
 
 #include "common/gui_window_start.h"
 #include "common/test_support.h"
@@ -18,6 +19,7 @@
 #include "engine/e_image.h"
 #include "engine/e_text_manager.h"
 #include "engine/e_xml.h"
+#include "game/base/script_host.h"
 #include "game/base/user_mgr.h"
 #include "gui/gui_manager.h"
 #include "gui/gui_resource.h"
@@ -150,6 +152,11 @@ struct language {
   std::unique_ptr<e_engine::i_text_storage> texts;
 };
 
+// Update steps each object file's screen runs before it is deleted, and
+// their length, as the game's loop makes them.
+constexpr int settle_steps = 3;
+constexpr uint32_t update_step_ms = 10;
+
 class checker {
  public:
   checker(const options& opts, result& out) : m_opts(opts), m_out(out) {}
@@ -172,11 +179,20 @@ class checker {
     m_app->shutdown();
     m_app.reset();
     read_log(log_path);
-    for (const auto& m : test_support::messages()) add("message box \"" + m.caption + "\": " + m.text);
+    report_messages("");
   }
 
  private:
   void add(const std::string& problem) { m_out.problems.push_back(problem); }
+
+  // The message boxes shown since the last report, each after the prefix
+  // (the file that showed it, when one did).
+  void report_messages(const std::string& prefix) {
+    const auto shown = test_support::messages();
+    for (size_t i = m_messages_reported; i < shown.size(); ++i)
+      add(prefix + "message box \"" + shown[i].caption + "\": " + shown[i].text);
+    m_messages_reported = shown.size();
+  }
 
   bool start() {
     int w = 0, h = 0;
@@ -264,6 +280,13 @@ class checker {
     users.add_user(u"Data check");
     s_user_mgr* const previous = g_user_mgr;
     g_user_mgr = &users;
+    if (m_opts.scripts) {
+      if (!start_python()) add("the script interpreter does not start");
+      set_script_env(m_mgr.get());
+    }
+    g_building = this;
+    m_mgr->set_object_creator(&record_creation);
+    report_messages("");
     for (const std::string& path : files_under("data", ".xml")) {
       s_xml_document doc;
       if (!xml_load_file(doc, path.c_str())) {
@@ -277,16 +300,47 @@ class checker {
       }
       if (!is_object_file(first)) continue;
       ++m_out.object_files;
-      const size_t messages_before = test_support::messages().size();
-      e_gui::s_obj* obj = m_mgr->load_object_file(path.c_str(), m_mgr->get_root());
-      if (!obj && test_support::messages().size() == messages_before) add(path + ": builds no object");
-      if (obj) {
-        m_mgr->delete_object(obj);
-        m_mgr->flush_deleted();
-      }
+      build(path);
       for (const s_xml_node& e : doc.elements()) check_element(path, e);
     }
+    m_mgr->set_object_creator(m_opts.creator);
+    g_building = nullptr;
+    if (m_opts.scripts) {
+      set_script_env(nullptr);
+      stop_python();
+    }
     g_user_mgr = previous;
+  }
+
+  // Builds the file under the root as the game opens a screen, lets it run
+  // its first update steps (what it asks of the tree when it starts), then
+  // deletes it with whatever it opened.
+  void build(const std::string& path) {
+    m_unknown_types.clear();
+    const size_t messages_before = test_support::messages().size();
+    e_gui::s_obj* obj = m_mgr->load_object_file(path.c_str(), m_mgr->get_root());
+    if (!obj && test_support::messages().size() == messages_before) add(path + ": builds no object");
+    for (int step = 0; step < settle_steps; ++step) {
+      m_mgr->update(update_step_ms);
+      m_mgr->flush_deleted();
+    }
+    e_gui::s_obj* root = m_mgr->get_root();
+    const std::vector<e_gui::s_obj*> opened(root->m_children.begin(), root->m_children.end());
+    for (e_gui::s_obj* screen : opened) m_mgr->delete_object(screen);
+    m_mgr->flush_deleted();
+    report_messages(path + ": ");
+    for (const std::string& type : m_unknown_types)
+      add(path + ": the type '" + type + "' is no class of the game's factory (it would be a plain object)");
+  }
+
+  // The game's factory as the tree asks it; notes the type names it makes
+  // a plain object for, apart from the plain "object" itself.
+  static e_gui::s_obj* record_creation(const char* type_name, e_gui::i_gui_env* env) {
+    checker* self = g_building;
+    e_gui::s_obj* obj = self->m_opts.creator ? self->m_opts.creator(type_name, env) : new e_gui::s_obj(env);
+    if (obj && typeid(*obj) == typeid(e_gui::s_obj) && std::string(type_name) != "object")
+      self->m_unknown_types.insert(type_name);
+    return obj;
   }
 
   // Keys and fonts named by one element of an object file.
@@ -380,7 +434,12 @@ class checker {
   std::unique_ptr<e_gui::s_gui_manager> m_mgr;
   std::vector<language> m_languages;
   std::vector<key_use> m_uses;
+  std::set<std::string> m_unknown_types;
+  size_t m_messages_reported = 0;
+  static checker* g_building;
 };
+
+checker* checker::g_building = nullptr;
 
 }  // namespace
 

@@ -1,9 +1,10 @@
 // The data check: runs the real engine over a game folder (the current
 // folder) and lists every fault of its data, each naming the file: a
 // catalogue resource that does not load, an object file that does not
-// build, a font an object names that no section loads, a character of a
-// text its font lacks, a text key that no language file holds, a cursor
-// picture that is not the strip the game registers.
+// build or names a type the factory has no class for, a font an object
+// names that no section loads, a character of a text its font lacks, a text
+// key that no language file holds, a cursor picture that is not the strip
+// the game registers.
 #pragma once
 
 #include <string>
@@ -50,8 +51,14 @@ struct named_resource {
 };
 
 struct options {
-  // The game's object factory; null builds with the GUI library's types only.
+  // The game's object factory; null builds with the GUI library's types
+  // only. Every object file is built through it, and any type name it makes
+  // a plain object for (other than "object") is a fault.
   e_gui::object_creator creator = nullptr;
+  // Runs the game's script interpreter while the object files build, the
+  // tree being the scripts' environment, as the game does: a location's
+  // scene binds its script when it starts. Once per process.
+  bool scripts = false;
   std::vector<cursor_entry> cursors;
   std::vector<named_resource> resources;
   // Animation sequences the game's code plays by name.
@@ -72,8 +79,10 @@ struct result {
 
 // Starts the application and the GUI manager in the current folder (SDL's
 // dummy video and audio drivers must be chosen), reads "data\resource",
-// preloads every section, builds every object file under data/, checks the
-// keys, fonts and cursors, shuts down and reads the log.
+// preloads every section, builds every object file under data/ (each under
+// the root with a player chosen, for a few update steps, then deleted with
+// whatever it opened), checks the keys, fonts and cursors, shuts down and
+// reads the log.
 result check_game_folder(const options& opts);
 
 }  // namespace data_check

@@ -63,6 +63,7 @@ struct BrokenGameFolder : ::testing::Test {
                              "<object>screen" + text + "key_text=\"accent_key\">t</text></object>");
     test_support::write_file(dir + "data/menu/no_font.xml",
                              "<object>screen<text font=\"data\\fonts\\absent.xml\">t</text></object>");
+    test_support::write_file(dir + "data/menu/typo.xml", "<object>screen<buton>b</buton></object>");
     test_support::write_file(dir + "data/menu/empty.xml", "");
     test_support::write_file(dir + "data/menu/script/loc.py",
                              "import __quest__\n\ndef on_init_instance():\n"
@@ -90,7 +91,7 @@ TEST_F(BrokenGameFolder, EveryFaultIsReportedWithItsFileAndTheSoundFilesAreNot) 
   const std::vector<std::string>& problems = checked.problems;
   EXPECT_EQ(checked.sections, 1);
   EXPECT_EQ(checked.resources, 3);
-  EXPECT_EQ(checked.object_files, 4);  // the empty file is no object file
+  EXPECT_EQ(checked.object_files, 5);  // the empty file is no object file
   EXPECT_EQ(checked.keys, 6);  // two in good.xml, one in each broken file, two in the script
 
   struct expected {
@@ -103,6 +104,7 @@ TEST_F(BrokenGameFolder, EveryFaultIsReportedWithItsFileAndTheSoundFilesAreNot) 
       {"data/menu/accent.xml", "has no glyph U+00E9 for the text 'accent_key'"},
       {"data/menu/no_font.xml", "names the font data\\fonts\\absent.xml, which no section loads"},
       {"data/menu/empty.xml", "cannot be read"},
+      {"data/menu/typo.xml", "the type 'buton' is no class of the game's factory"},
       {"data/menu/script/loc.py:5", "'missing_task_key' (add_task())"},
       {"data\\img\\there.tga", "4 rows of pixels do not make 3 frames"},
       {"data\\img\\bad.cur", "not a cursor file"},

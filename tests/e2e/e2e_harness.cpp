@@ -224,11 +224,9 @@ game_run::game_run(run_options options) : p_pump(new pump(this)), p_watcher(new 
 
 game_run::~game_run() {
   if (m_thread.joinable()) {
-    if (!finished()) {
-      platform::event quit;
-      quit.kind = platform::event_kind::quit;
-      push(quit);
-    }
+    // As the system ends a program: a request to end, and a second one
+    // when the active screen refuses the first.
+    for (int i = 0; i < 2 && !finished(); ++i) quit_from_outside();
     m_thread.join();
   }
   if (b_had_xdg)
@@ -378,6 +376,12 @@ void game_run::type(const std::string& chars) {
 void game_run::close_window() {
   platform::event e;
   e.kind = platform::event_kind::close_request;
+  push(e);
+}
+
+void game_run::quit_from_outside() {
+  platform::event e;
+  e.kind = platform::event_kind::quit;
   push(e);
 }
 

@@ -83,10 +83,12 @@
 //   golden picture side by side in build/<preset>/e2e/.
 //
 // The end
-//   close_window() sends the window's close request (the active screen
-//   decides); wait_for_exit() steps until game_main has returned. A run
-//   still going when the harness is destroyed gets the system's quit event
-//   and is joined. One run at a time.
+//   close_window() sends the window's close request and quit_from_outside()
+//   the system's request to end (SIGTERM): the active screen decides either;
+//   a second request from outside ends the game whatever it answered.
+//   wait_for_exit() steps until game_main has returned. A run still going
+//   when the harness is destroyed gets the system's request to end (twice if
+//   the first is refused) and is joined. One run at a time.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -184,6 +186,8 @@ class game_run {
   void type(const std::string& chars);
   // The window's close button.
   void close_window();
+  // The system's request to end the game (what SIGTERM or SIGINT sends).
+  void quit_from_outside();
 
   // The running game; null once game_main has returned.
   e_engine::i_app* app() const;

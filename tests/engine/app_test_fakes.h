@@ -155,10 +155,13 @@ class fake_event_source : public platform::event_source {
   }
   void wait() override {
     ++waits;
-    // A loop waiting on an empty queue would wait for ever: end it.
+    // A loop waiting on an empty queue would wait for ever: end it (back
+    // in front, two requests to end from outside end any loop).
     if (events.empty()) {
       ADD_FAILURE() << "the loop waits with no event left";
-      add(platform::event_kind::quit);
+      for (auto kind : {platform::event_kind::restored, platform::event_kind::focus_gained,
+                        platform::event_kind::quit, platform::event_kind::quit})
+        add(kind);
     }
   }
 };

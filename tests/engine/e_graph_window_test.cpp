@@ -35,6 +35,8 @@ struct display_library_allocations {
 TEST(GraphWindow, PresentsAFrameAndReadsItBack) {
   display_library_allocations guard;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video driver: " << SDL_GetError();
+  // Its windows' pixels are read back from the display.
+  test_support::display_turn turn;
 
   struct present_case {
     const char* name;

@@ -130,12 +130,47 @@ TEST_F(WindowLoop, CloseReachesTheGameAndQuitEndsTheLoopAfterOneTick) {
   EXPECT_TRUE(test_support::messages().empty()) << "a quit through the game shows no box";
 }
 
-TEST_F(WindowLoop, SystemQuitEndsTheLoopWithABox) {
-  source.add(event_kind::quit);
-  window.message_loop();
-  auto msgs = test_support::messages();
-  ASSERT_EQ(msgs.size(), 1u);
-  EXPECT_EQ(msgs[0].text, "End Game");
+// The system's request to end (SIGTERM and the like) takes the close
+// button's road: the game decides. A second one ends the loop whatever the
+// game answers, after the game has had the close again. Minimised, no tick
+// runs, and the loop ends all the same.
+TEST_F(WindowLoop, QuitsFromOutsideAreClosesAndASecondOneEndsTheLoop) {
+  struct quit_case {
+    const char* name;
+    bool minimised;
+    int refusals;  // closes the game refuses before it quits
+    int closes;
+  } cases[] = {
+      {"the game quits", false, 0, 1},
+      {"the game refuses once", false, 1, 2},
+      {"the game refuses always", false, 1000, 2},
+      {"minimised, the game quits", true, 0, 1},
+      {"minimised, the game refuses always", true, 1000, 2},
+  };
+  for (const quit_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_app game_app;
+    recording_listener game;
+    fake_event_source input;
+    e_engine::s_window_os game_window{&game_app};
+    game_app.set_listener(&game);
+    game_window.set_event_source(&input);
+    test_support::clear_messages();
+    if (c.minimised) input.add(event_kind::minimized);
+    input.add(event_kind::quit);
+    input.add(event_kind::quit);
+    int closes = 0, updates_after = 0;
+    game.on_close = [&] {
+      if (++closes > c.refusals) game_app.quit();
+    };
+    game.on_update = [&] { updates_after += closes > 0; };
+    game_window.message_loop();
+    EXPECT_EQ(closes, c.closes);
+    if (c.minimised) {
+      EXPECT_EQ(updates_after, 0);
+    }
+    EXPECT_TRUE(test_support::messages().empty()) << "no box";
+  }
 }
 
 // The input calls carry the position the cursor manager polled from the

@@ -17,16 +17,23 @@
 #include "gui/gui_manager.h"
 #include "gui/o_obj.h"
 #include "gui/o_sprite.h"
+#include "minigames/action_game.h"
 #include "minigames/chain_game.h"
+#include "minigames/changer_game.h"
 #include "minigames/choice_game.h"
 #include "minigames/color_game.h"
 #include "minigames/connect_game.h"
 #include "minigames/difference_game.h"
 #include "minigames/fiftheen_game.h"
+#include "minigames/findpath_game.h"
 #include "minigames/gears_game.h"
 #include "minigames/ident_game.h"
 #include "minigames/miner_game.h"
 #include "minigames/picmove_game.h"
+#include "minigames/place_game.h"
+#include "minigames/puzzle_game.h"
+#include "minigames/rotate_game.h"
+#include "minigames/switch_game.h"
 #include "minigames/totem_game.h"
 #include "minigames/triangle_game.h"
 #include "quest/animal_bird.h"
@@ -80,6 +87,23 @@ TEST(GameFactory, EveryNameMakesItsClassAndAnythingElseAPlainObject) {
       {"quest_game", typeid(quest_game::s_game), true},
       {"quest_object_panel_game", typeid(quest_game::s_game_object_panel), true},
       {"quest_game_uniobject", typeid(quest_game::s_unical_gobj), true},
+      {"place_game", typeid(place_game::s_game), true},
+      {"puzzle_game", typeid(puzzle_game::s_game), true},
+      {"puzzle_piece", typeid(puzzle_game::s_piece), true},
+      {"switch_game", typeid(switch_game::s_game), true},
+      {"switch_elem", typeid(switch_game::s_switch_type), true},
+      {"switch_lamp_elem", typeid(switch_game::s_switch_lamp_type), true},
+      {"switch", typeid(switch_game::s_switch), true},
+      {"findpath_game", typeid(findpath_game::s_game), true},
+      {"findpath_block", typeid(findpath_game::s_block_object), true},
+      {"findpath_pointer", typeid(findpath_game::s_pointer_object), true},
+      {"findpath_exit", typeid(findpath_game::s_exit_object), true},
+      {"rotate_game", typeid(rotate_game::s_game), true},
+      {"rotate_elem", typeid(rotate_game::s_elem), true},
+      {"changer_game", typeid(changer_game::s_game), true},
+      {"changer_elem", typeid(changer_game::s_elem), true},
+      {"action_game", typeid(action_game::s_game), true},
+      {"action_game_object", typeid(action_game::s_game_object), true},
       {"quest_task_panel_game", typeid(quest_game::s_game_task_panel), true},
       {"quest_task", typeid(quest_game::s_task), true},
       {"tutorial", typeid(s_tutorial_object), true},

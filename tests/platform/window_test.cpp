@@ -3,11 +3,15 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "common/real_window.h"
 #include "platform/code_page.h"
 #include "platform/cursor_file.h"
+#include "platform/soft_device.h"
 #include "platform/window.h"
 
 using platform::event_kind;
@@ -233,4 +237,67 @@ TEST_F(SdlEvents, CursorSnapshotFollowsTheMouseAndThePicture) {
   EXPECT_FALSE(window.cursor_state(&s));
   window.note_mouse(5, 6);
   EXPECT_TRUE(window.cursor_state(&s));
+}
+
+// Full screen on the display (Xvfb in CI, where no window manager runs):
+// the whole letterboxed picture is shown, and the window comes back to its
+// size and place after.
+TEST(RealWindowFullScreen, ShowsTheWholeLetterboxedPictureAndComesBack) {
+  std::string why;
+  if (!test_support::open_display(&why)) GTEST_SKIP() << why;
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) GTEST_SKIP() << "not an X display";
+  test_support::display_turn turn;
+  const int game_w = 64, game_h = 48;
+  platform::window window;
+  ASSERT_TRUE(window.create("Full screen", game_w, game_h, false));
+  ASSERT_TRUE(test_support::wait_until_shown(window.handle()));
+  SDL_Rect windowed{};
+  ASSERT_TRUE(test_support::x_window_geometry(window.handle(), &windowed));
+
+  // Left half red, right half green.
+  platform::soft_device device;
+  ASSERT_TRUE(device.create_frame(game_w, game_h));
+  for (int y = 0; y < game_h; ++y)
+    for (int x = 0; x < game_w; ++x) device.frame()[y * game_w + x] = x < game_w / 2 ? 0xFFFF0000u : 0xFF00FF00u;
+
+  ASSERT_TRUE(window.set_fullscreen(true, game_w, game_h));
+  SDL_Rect bounds{}, shown{};
+  ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window.handle()), &bounds), 0);
+  ASSERT_TRUE(test_support::x_window_geometry(window.handle(), &shown));
+  EXPECT_EQ(shown.x, bounds.x);
+  EXPECT_EQ(shown.y, bounds.y);
+  EXPECT_EQ(shown.w, bounds.w);
+  EXPECT_EQ(shown.h, bounds.h);
+  ASSERT_TRUE(device.present(window.handle(), false));
+  const std::vector<uint32_t> px = test_support::read_window_pixels(window.handle(), bounds.w, bounds.h);
+  ASSERT_EQ(px.size(), size_t(bounds.w) * size_t(bounds.h)) << "the window does not cover the display";
+  // The picture as large as the display holds it, in the middle; a pixel
+  // in from each edge.
+  const platform::placement p = platform::compute_placement(game_w, game_h, bounds.w, bounds.h);
+  auto at = [&](float x, float y) { return px[size_t(y) * size_t(bounds.w) + size_t(x)]; };
+  const float left = std::ceil(p.x) + 1, top = std::ceil(p.y) + 1, right = std::floor(p.x + p.w) - 2,
+              bottom = std::floor(p.y + p.h) - 2, middle = p.x + p.w / 2;
+  EXPECT_EQ(at(left, top), 0xFF0000u);
+  EXPECT_EQ(at(left, bottom), 0xFF0000u);
+  EXPECT_EQ(at(middle - 2, (top + bottom) / 2), 0xFF0000u);
+  EXPECT_EQ(at(middle + 2, (top + bottom) / 2), 0x00FF00u);
+  EXPECT_EQ(at(right, top), 0x00FF00u);
+  EXPECT_EQ(at(right, bottom), 0x00FF00u);
+  // The bars around it are black.
+  if (p.y >= 1) {
+    EXPECT_EQ(at(middle, 0), 0u);
+    EXPECT_EQ(at(middle, float(bounds.h - 1)), 0u);
+  }
+  if (p.x >= 1) {
+    EXPECT_EQ(at(0, (top + bottom) / 2), 0u);
+    EXPECT_EQ(at(float(bounds.w - 1), (top + bottom) / 2), 0u);
+  }
+
+  ASSERT_TRUE(window.set_fullscreen(false, game_w, game_h));
+  ASSERT_TRUE(test_support::x_window_geometry(window.handle(), &shown));
+  EXPECT_EQ(shown.w, game_w);
+  EXPECT_EQ(shown.h, game_h);
+  EXPECT_EQ(shown.x, windowed.x);
+  EXPECT_EQ(shown.y, windowed.y);
+  window.destroy();
 }

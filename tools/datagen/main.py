@@ -68,13 +68,25 @@ def cmd_verify(args):
 
     from kit import files
 
+    import subprocess
+    from concurrent.futures import ThreadPoolExecutor
+
     kit.load_modules(args.recipes)
-    tools = {"font_gen": args.font_gen, "ogg_enc": args.ogg_enc}
-    expected = []
+    modules = by_module(kit.recipes())
+    expected = [o for recipes in modules.values() for r in recipes for o in r.outputs]
     with tempfile.TemporaryDirectory() as again:
-        for r in kit.recipes():
-            r.make(again, tools)
-            expected += r.outputs
+        # Each module in a process of its own, as the build makes it: cairo's
+        # glyph cache carries over from one picture to the next in a process,
+        # so text drawn after another module's text can differ in its last bit.
+        def make(module):
+            return subprocess.run([sys.executable, os.path.abspath(__file__), "make", "--recipes", args.recipes,
+                                   "--out", again, "--module", module, "--font-gen", args.font_gen,
+                                   "--ogg-enc", args.ogg_enc], capture_output=True, text=True)
+
+        with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+            for done in pool.map(make, sorted(modules)):
+                if done.returncode != 0:
+                    sys.exit(done.stderr.strip() or "datagen: making again failed")
         for entry in sorted(os.listdir(args.lang)):
             if entry.endswith(".txt"):
                 out = "data/lang/" + entry

@@ -5,16 +5,23 @@
 #include "game/screens/menu_game_interface.h"
 #include "game/screens/screens_creators.h"
 #include "gui/o_obj.h"
+#include "minigames/action_game.h"
 #include "minigames/chain_game.h"
+#include "minigames/changer_game.h"
 #include "minigames/choice_game.h"
 #include "minigames/color_game.h"
 #include "minigames/connect_game.h"
 #include "minigames/difference_game.h"
 #include "minigames/fiftheen_game.h"
+#include "minigames/findpath_game.h"
 #include "minigames/gears_game.h"
 #include "minigames/ident_game.h"
 #include "minigames/miner_game.h"
 #include "minigames/picmove_game.h"
+#include "minigames/place_game.h"
+#include "minigames/puzzle_game.h"
+#include "minigames/rotate_game.h"
+#include "minigames/switch_game.h"
 #include "minigames/totem_game.h"
 #include "minigames/triangle_game.h"
 #include "quest/animal_bird.h"
@@ -47,18 +54,25 @@ const e_gui::object_creator game_creators[] = {
     &create_diary_object,
     &quest_game::create_object,
     &create_tutorial_object,
+    &place_game::create_object,
+    &puzzle_game::create_object,
     &connect_game::create_object,
+    &switch_game::create_object,
     &triangle_game::create_object,
     &difference_game::create_object,
+    &findpath_game::create_object,
     &choice_game::create_object,
+    &rotate_game::create_object,
     &fiftheen_game::create_object,
     &ident_game::create_object,
     &picmove_game::create_object,
     &color_game::create_object,
     &chain_game::create_object,
     &totem_game::create_object,
+    &changer_game::create_object,
     &miner_game::create_object,
     &gears_game::create_object,
+    &action_game::create_object,
     &create_hero_object,
     &animal::create_fish_object,
     &animal::create_spider_object,

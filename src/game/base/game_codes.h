@@ -131,3 +131,29 @@ enum color_code : int {
   msg_color_layer_arrived = 10131,
   msg_color_picture_done = 10132,
 };
+
+// Mini-game elements report to their game with these (sender: the element).
+enum minigame_code : int {
+  // Switch game
+  msg_switch_type_register = 10006,       // switch type -> game
+  msg_switch_lamp_type_register = 10007,  // lamp type -> switch type, then on up
+  msg_switch_pressed = 10008,             // switch -> switch type
+  // Find-path game
+  msg_findpath_pointer_register = 10040,  // pointer -> game
+  msg_findpath_block_register = 10041,    // block -> game
+  msg_findpath_exit_register = 10042,     // exit -> game
+  msg_findpath_pointer_out = 10043,       // the pointer has left the screen
+  msg_findpath_pointer_step = 10044,      // the pointer has moved one step
+  msg_findpath_pointer_stopped = 10045,   // param: the directions to offer (1 up, 2 down, 4 right, 8 left)
+  msg_findpath_pointer_started = 10046,   // the pointer has started moving
+  // Rotate game
+  msg_rotate_turned = 10120,  // element -> game when a turn ends; game -> scene with the weighted sum
+  // Changer game
+  msg_changer_register = 10150,  // piece -> game (param: restored flag)
+  msg_changer_pressed = 10151,   // piece -> game
+  msg_changer_swapped = 10152,   // piece -> game: its swap animation ended
+  // Action game
+  msg_action_register = 10180,  // object -> game
+  msg_action_pressed = 10181,   // object -> game: a left press
+  msg_action_used = 10182,      // an object was used; goes on to the scene's script
+};

@@ -1,0 +1,47 @@
+// The system's request to end the game (SIGTERM, SIGINT, the session
+// ending) while a location is played takes the close button's road: the
+// in-game interface refuses it while its menu button is locked (the
+// location is still opening) and saves and quits on the second request.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_harness.h"
+#include "game/base/save_interface.h"
+#include "game/base/user_mgr.h"
+#include "gui/gui_manager.h"
+#include "gui/o_button.h"
+
+namespace {
+
+TEST(OutsideQuit, OnAnOpeningLocationTheSecondRequestSavesAndQuits) {
+  e2e::game_run run(e2e::stored_player(u"Ada", 1));
+  ASSERT_TRUE(run.started());
+  ASSERT_GE(run.go_to_main_menu(), 0);
+  // The location opens as the story slides open it.
+  ASSERT_NE(run.gui()->load_object_file("data/menu/game_menu.xml", run.gui()->get_root()), nullptr);
+  ASSERT_GE(run.wait_for_screen("game_menu"), 0);
+  auto* menu_button = dynamic_cast<e_gui::s_button*>(run.find("game_menu/btn_menu"));
+  ASSERT_NE(menu_button, nullptr);
+  ASSERT_EQ(menu_button->get_state(), e_gui::s_button::state_disabled) << "the frames are still opening";
+
+  run.quit_from_outside();
+  run.step(2);
+  EXPECT_FALSE(run.finished()) << "refused while the menu button is locked";
+
+  run.quit_from_outside();
+  ASSERT_TRUE(run.wait_for_exit(2));
+  EXPECT_EQ(run.exit_code(), 0);
+  s_user_mgr users(nullptr);
+  ASSERT_TRUE(e2e::read_profile(run, users));
+  ASSERT_NE(users.get_active_user(), nullptr);
+  const std::string saved = users.get_active_user()->get_save_name();
+  EXPECT_TRUE(is_save_file_name(saved)) << saved;
+  EXPECT_TRUE(std::filesystem::is_regular_file(run.user_folder() + "saves/" + saved)) << saved;
+  EXPECT_EQ(run.log_errors(), std::vector<std::string>{});
+  EXPECT_TRUE(run.messages().empty());
+}
+
+}  // namespace
