@@ -67,8 +67,8 @@ const std::vector<data_check::named_resource> game_resources = {
 const std::vector<std::string> game_sequences = {"loading_bar",     "main_play_btn",    "main_option_btn",
                                                  "main_quit_btn",   "main_credits_btn", "credits_play",
                                                  "slide_frame",     "quest_win_anim",   "quest_menu_hero",
-                                                 "quest_tutorial",  "switch_rotate",    "quest_object_finded",
-                                                 "quest_object_to_object"};
+                                                 "quest_tutorial",  "switch_rotate",    "menu_anim",
+                                                 "quest_object_finded", "quest_object_to_object"};
 const std::vector<std::string> game_effects = {"excellent",    "button_hint", "hint",     "shelf_hint", "button_hint_full",
                                                "shelf_item",   "diary_glow",  "glint",    "hummer",     "dust_portion",
                                                "add_task",     "del_task",    "eff_end_connection",     "brush_dust",

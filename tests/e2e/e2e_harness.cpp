@@ -320,20 +320,6 @@ int game_run::go_to_main_menu() {
   return loading < 0 ? -1 : splash + loading;
 }
 
-int game_run::play_to_location() {
-  step(300);  // the main menu's buttons have come in
-  e_gui::s_obj* play = find("main_menu/btn_play");
-  if (!play) {
-    ADD_FAILURE() << "no Play button in the main menu";
-    return -1;
-  }
-  const float* c = play->m_frame.corners;
-  const int to_slides = press_until_screen((c[0] + c[6]) / 2, (c[1] + c[3]) / 2, "slide_menu");
-  if (to_slides < 0) return -1;
-  const int to_location = press_until_screen(512, 300, "game_menu", 5000, 50);
-  return to_location < 0 ? -1 : 300 + to_slides + to_location;
-}
-
 void game_run::move(float x, float y) { push(mouse_event(platform::event_kind::mouse_move, x, y)); }
 
 void game_run::mouse_down(float x, float y, int button) {

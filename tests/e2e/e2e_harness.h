@@ -171,10 +171,6 @@ class game_run {
   // pictures skipped by clicks, the loading screen left by a click once it
   // is ready. The steps made, or -1 with a failure.
   int go_to_main_menu();
-  // From the main menu holding the focus: its Play, then the story slides,
-  // clicked through once the location has loaded, to the in-game interface
-  // ("game_menu"). The steps made, or -1 with a failure.
-  int play_to_location();
 
   // Input, in game pixels. Buttons: -1 left, 1 right.
   void move(float x, float y);
@@ -199,8 +195,9 @@ class game_run {
   std::string active_screen_name() const;
   // An object by its path of object names from the root ("main/btn_play").
   e_gui::s_obj* find(const std::string& path) const;
-  // Runs the task on the game thread between two frames. What may call into
-  // the scripts (they run on the game's thread only) goes through here.
+
+  // Runs the task on the game thread while it is parked: anything that may
+  // call into the game's scripts (the interpreter keeps to its own thread).
   void run_on_game(std::function<void()> task);
 
   // Frames.

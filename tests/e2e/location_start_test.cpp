@@ -29,7 +29,13 @@ TEST(LocationStart, PlayLeadsThroughTheSlidesIntoTheFirstLocationWithItsScript) 
   e2e::game_run run(options);
   ASSERT_TRUE(run.started());
   ASSERT_GE(run.go_to_main_menu(), 0);
-  ASSERT_GE(run.play_to_location(), 0);
+  run.step(300);  // the buttons have come in
+  e_gui::s_obj* play = run.find("main_menu/btn_play");
+  ASSERT_NE(play, nullptr);
+  const float* c = play->m_frame.corners;
+  const float x = (c[0] + c[6]) / 2, y = (c[1] + c[3]) / 2;
+  ASSERT_GE(run.press_until_screen(x, y, "slide_menu"), 0);
+  ASSERT_GE(run.press_until_screen(512, 300, "game_menu", 5000, 50), 0);
 
   auto* scene = dynamic_cast<quest_game::s_game*>(run.find("game_menu/loc_1"));
   ASSERT_NE(scene, nullptr);

@@ -1,36 +1,60 @@
-// Walkthroughs: the clicks that play a location through, written as a file
-// (tests/fixtures/walkthrough/loc_N.txt, its README gives the commands) and
-// played in the real game, like a player, by a walker over the end-to-end
-// harness.
+// Walkthroughs: a location played in the real game from a file of steps
+// that name the story's objects, not pixels (tests/fixtures/walkthrough/).
 //
-//   std::vector<e2e::walk_step> steps;
-//   std::string error;
-//   ASSERT_TRUE(e2e::read_walkthrough(e2e::walkthrough_path(4), steps, error)) << error;
-//   e2e::walker walker(run, 4);
-//   for (const e2e::walk_step& s : steps) ASSERT_TRUE(walker.play(s));
+// The file
+//   One step a line; "#" starts a note. The verbs:
+//     level NAME        wait until the sub-level NAME is the current one and
+//                       the scene is at rest
+//     click GROUP [N]   press the current object of the group GROUP (N times,
+//                       each once the scene is at rest again: tool strokes)
+//     glow STATE        press the glow object of that state (it lights up
+//                       under the cursor)
+//     hold GROUP        press the inventory cell that shows GROUP: it hangs on
+//                       the mouse, to be pressed on what wants it
+//     tool NAME         take the brush, "hummer" or spade from the tool panel
+//                       (the cursor goes to the right edge and the panel
+//                       slides in)
+//     tutorial          when a tutorial step waits for any press, make it
+//                       (at the neutral point); nothing without a tutorial
+//     minigame NAME     the mini-game's tab is open: play it (by default
+//                       wait out its countdown and press its pass button)
+//                       and wait until the script has closed it
+//     tab NAME          wait until the tab (a close-up) NAME is open
+//     close NAME        press the tab's close button and wait until it closed
+//     dialog            press through a dialogue of two heroes to its end
+//     expect GROUP STATE  the group's current state is STATE ("-" for none)
+//     win               wait until the location is won and the game has gone
+//                       on to the next screen
+//     neutral X Y       where presses that must hit nothing go (dismissing a
+//                       modal message, a tutorial's "click to go on")
+//     wait N            N steps
+//     capture NAME      a frame capture, build/<preset>/e2e/<test>_loc_N_NAME.png
+//   Before every step the driver waits for the scene to come to rest (no
+//   sub-level change or tab animation, no held-back tool press, no item in
+//   flight, no tutorial fading, no frame slide) and dismisses a modal message
+//   of the guide with a press at the neutral point.
 //
-// The walker finds everything by name in the running game: the scene
-// "game_menu/loc_N", its groups and glow objects, the inventory's cells, the
-// tool panel's buttons, the open tab's frame. Every press is a real one, at a
-// point where the object itself takes the cursor; after each command it
-// steps until the scene is still again (no sub-level change or tab
-// animation, no tool timer, nothing flying into the inventory, the frames
-// in).
+// Use
+//   e2e::game_run run(e2e::player_at(2));
+//   ASSERT_GE(e2e::enter_location(run), 0);
+//   e2e::walker w(run, 2);
+//   EXPECT_TRUE(w.walk(e2e::read_walkthrough("loc_2.txt")));
+//
+// A mini-game can be given a player of its own (a solver) with set_player;
+// the default one passes the level as a player may once its countdown has
+// run out (the countdown is cut short first).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "e2e/e2e_harness.h"
 
 class s_base_level;
-class s_menu_game_interface;
-namespace e_gui {
-class s_obj;
-}
 namespace quest_game {
 class s_game;
 class s_game_object;
@@ -40,53 +64,67 @@ namespace e2e {
 
 struct walk_step {
   int line = 0;
-  std::string command;
+  std::string verb;
   std::vector<std::string> args;
 };
 
-// tests/fixtures/walkthrough/loc_<location>.txt
-std::string walkthrough_path(int location);
+// The steps of tests/fixtures/walkthrough/<file>; a bad file fails the test
+// that reads it and gives no steps.
+std::vector<walk_step> read_walkthrough(const std::string& file);
 
-// Reads a walkthrough; false with `error` naming the line of an unknown
-// command or a wrong number of words, or the file that does not open.
-bool read_walkthrough(const std::string& path, std::vector<walk_step>& steps, std::string& error);
+// Options of a stored player who stands at the start of that location (1 to
+// 5), having chosen a difficulty; `tutorial` is the tutorial choice (1 yes,
+// 2 no).
+run_options player_at(int location, int tutorial = 2);
+
+// From the start of the game to the location: the main menu's Play, then a
+// press on each story slide until the in-game interface holds the window and
+// its frames have slid in. The steps made, or -1 with a test failure.
+int enter_location(game_run& run);
 
 class walker {
  public:
-  // How long a command may wait for the game, in steps.
-  static constexpr int patience = 1500;
+  using player = std::function<testing::AssertionResult(walker&, s_base_level*)>;
 
-  walker(game_run& run, int location) : m_run(run), i_location(location) {}
+  walker(game_run& run, int location);
 
-  // Plays one command; a failure says what did not happen, with the line.
-  testing::AssertionResult play(const walk_step& step);
+  // Plays the steps in order; the first that fails ends the walk.
+  testing::AssertionResult walk(const std::vector<walk_step>& steps);
+  // How the mini-game NAME is played once its tab is open.
+  void set_player(const std::string& game, player p) { m_players[game] = std::move(p); }
 
-  // Plays a mini-game that is open: true when it solved it. Without one (or
-  // when it answers false) the walker passes the level with its pass button
-  // once the countdown has run.
-  std::function<bool(game_run&, s_base_level*)> solve;
+  // The default player: the countdown cut short, the pass button pressed.
+  static testing::AssertionResult pass_level(walker& w, s_base_level* level);
 
+  game_run& run() { return m_run; }
   quest_game::s_game* scene() const;
-  s_menu_game_interface* interface() const;
-  // The group's current object, or the glow object of that state.
-  quest_game::s_game_object* object(const std::string& group) const;
-  // Nothing moves that a command must wait for.
-  bool still() const;
-  // Moves the cursor onto a point of the object where the object itself
-  // takes it, and presses there; false when no such point is found.
-  bool press_on(e_gui::s_obj* obj);
+  // Waits for the scene to come to rest; false after `limit` steps.
+  bool settle(int limit = 3000);
+  // Presses the object where it hits (it must be the object under the cursor).
+  testing::AssertionResult press_object(quest_game::s_game_object* obj);
+  // Presses the middle of a button or other object of the interface.
+  void press_middle(const e_gui::s_obj* obj);
+  // The object under the cursor that has the focus (asked on the game thread).
+  e_gui::s_obj* focus_object();
 
  private:
-  testing::AssertionResult fail(const walk_step& step, const std::string& what) const;
-  bool wait(const std::function<bool()>& done, int limit = patience);
-  bool press_tool(const std::string& tool);
-  bool pick_up(const std::string& item);
-  bool play_game(const std::string& name);
-  bool close_tab(const std::string& name);
-  bool press_modal(bool dialogue);
+  testing::AssertionResult step(const walk_step& s);
+  testing::AssertionResult click(const std::string& group, int times);
+  testing::AssertionResult hold(const std::string& group);
+  testing::AssertionResult take_tool(const std::string& name);
+  testing::AssertionResult tutorial();
+  testing::AssertionResult minigame(const std::string& name);
+  testing::AssertionResult wait_tab(const std::string& name, bool open);
+  testing::AssertionResult close_tab(const std::string& name);
+  testing::AssertionResult dialog();
+  testing::AssertionResult win();
+  bool at_rest() const;
+  bool modal_message() const;
 
   game_run& m_run;
   int i_location;
+  float m_neutral[2] = {200.0f, 620.0f};
+  std::map<std::string, player> m_players;
 };
 
 }  // namespace e2e

@@ -28,7 +28,7 @@ def open_tab(name):
 def change_sublevel(action, current):
     """Goes to the sub-level an object leads to (its action): the current one
     fades out, then that one fades in. A location script's on_change_sublevel."""
-    q.change_sublev("sublevel_fade", 0, action, "sublevel_fade", 1)
+    q.change_sublev("menu_anim", 0, action, "menu_anim", 1)
 
 
 def close_finished(name):

@@ -58,7 +58,6 @@ def take(group):
 
 def on_init_instance(name, handle, restored):
     if restored:
-        mend_after_load()
         return
     q.create_gobj("diary")
     for sub in SUBLEVELS:
@@ -69,14 +68,6 @@ def on_init_instance(name, handle, restored):
     q.disable_hummer()
     q.activate_sublev(level("l4_yard"), 1, 1)
     q.add_task("enter", "l4_task_enter")
-
-
-def mend_after_load():
-    """A save taken while the sorted posts were still settling would lose the
-    key they drop: drop it now."""
-    if (q.get_state_gobj("posts") == "sorted" and q.get_state_gobj("key") == ""
-            and q.get_state_gobj("chapel_door") == "locked"):
-        drop_key()
 
 
 def on_event(sender_name, sender, code, data):
@@ -114,19 +105,12 @@ def stone_read():
 
 
 def posts_sorted():
+    """The posts stand sorted and settle; the eagle's beak lets go of what it
+    kept: the key drops at the posts' foot."""
     q.change_state_gobj("posts", "sorted")
     q.set_mdown_text("posts", "sorted", "l4_posts_done")
     q.del_task("posts")
     q.play_anim_gobj("posts", "quest_object_settle", 0, 1.0)
-
-
-def on_stop_anim(sender_name, sender, anim, data):
-    if sender_name == "posts_sorted" and anim == "quest_object_settle":
-        drop_key()
-
-
-def drop_key():
-    """The eagle's beak lets go of what it kept: the key drops at the posts' foot."""
     x, y = q.get_center_gobj("posts")
     q.change_state_gobj("key", "lying")
     q.move_gobj("key", int(x) - 4, int(y) + 172)
@@ -159,7 +143,7 @@ def catch_firefly(fly):
     # The jar is a lantern now; its task stays on the note, done.
     q.change_state_gobj_in_panel("jar", "lit")
     q.enable_task("fireflies", 0)
-    q.mess_hero("hero_main", "l4_lantern_lit", 2.0)
+    q.mess_hero_modal("hero_main", "l4_lantern_lit", 0.0)
 
 
 # ---------------------------------------------------------------------------
@@ -208,7 +192,9 @@ def on_m_down_obj_obj(group, state, item, item_state):
         q.right_applyed()
         for task in ("road", "fireflies", "bell"):
             q.del_task(task)
-        q.mess_hero_modal("hero_main", "l4_onward", 0.0)
+        # The road lies open: on to the manor.
+        q.mess_hero("hero_main", "l4_onward", 2.0)
+        q.win()
 
 
 def chest_closed():
@@ -227,12 +213,6 @@ def on_m_down_glow(glow, item, item_state):
         q.mess_hero_rnd("hero_main", "l4_window_", 2.0)
     elif glow == "candles":
         q.mess_hero("hero_main", "l4_candles", 2.0)
-
-
-def on_mess_hero(hero, key, shown):
-    # The last word read, the road lies open: on to the manor.
-    if hero == "hero_main" and key == "l4_onward" and not shown:
-        q.win()
 
 
 # ---------------------------------------------------------------------------

@@ -77,6 +77,8 @@ def on_event(sender_name, sender, code, data):
         # Someone lit the fire for her.
         q.activate_glow("fireplace", 1)
     elif code == 10104 and sender_name == "l5_tower":
+        # The frames slide away while the two of them meet.
+        q.show_kashka(1)
         q.start_dialog_heroes_delay("hero_main", "hero_warden", "meet", 1.0)
     elif code == 10108 and sender_name == "l5_tower":
         if q.get_id_node_hero("hero_warden") == "waiting":
@@ -177,30 +179,24 @@ def light_lamp():
     q.right_applyed()
     q.start_emmiter_spr_gobj("lamp", "glint", 10)
     q.stop_ambient_snd(level("l5_tower"), "data\\sound\\quest\\amb_wind.ogg")
-    # In the lamp's light the shadow is an old woman; the frames slide away
-    # while the two of them speak.
+    # In the lamp's light the shadow is an old woman.
     q.char_hero("hero_warden", "lit", "", "")
     q.set_id_node_hero("hero_warden", "lamp_lit")
-    q.show_kashka(1)
     q.start_dialog_heroes("hero_warden", "hero_main", "lamp")
 
 
 def on_end_heros_dialog(key):
     if key == "hero_main_hero_warden_meet_":
+        q.show_kashka(0)
         q.set_id_node_hero("hero_warden", "waiting")
         q.add_task("lamp", "l5_task_lamp")
         story.next_note(NOTES_BEFORE, 3)
     elif key == "hero_warden_hero_main_lamp_":
-        q.show_kashka(0)
         story.next_note(NOTES_BEFORE, 3)
         story.open_find(FIND_LAMP)
         q.del_task("lamp")
-        q.mess_hero_modal("hero_main", "l5_home", 0.0)
-
-
-def on_mess_hero(hero, key, shown):
-    # The last word read: the amber lamp goes home.
-    if hero == "hero_main" and key == "l5_home" and not shown:
+        # The amber lamp goes home: the closing story.
+        q.mess_hero("hero_main", "l5_home", 2.0)
         q.win()
 
 
