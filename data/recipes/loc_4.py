@@ -41,10 +41,11 @@ import numpy as np
 
 from kit import mockup, picture, sound
 from kit.draw import (AMBER, AMBER_LIGHT, BERRY, BRASS, BRASS_DARK, DUSK, GOLD, INK, NIGHT, PARCHMENT,
-                      WOOD, WOOD_DARK, WOOD_LIGHT, alpha, arch, brass_stud, darken, drop_shadow, ellipse, fill_path,
-                      fill_path_rect, glow, hex, hills, lighten, linear, paint_surface, pine, planks, polygon, radial,
+                      WOOD, WOOD_DARK, WOOD_LIGHT, alpha, arch, darken, drop_shadow, ellipse, fill_path,
+                      fill_path_rect, glow, hex, hills, lighten, linear, paint_surface, pine, polygon, radial,
                       rounded_rect, shaded, stars, stone_texture, stroke_path, surface_from, tint, value_noise,
-                      vignette, wood_texture)
+                      vignette, wood_shape, wood_texture)
+from kit.places import keyhole, masonry, plank_door
 from kit.synth import Track, envelope, noise, normalise, note, pad, pluck, smooth, times, tone
 
 W, H = 1024, 768
@@ -58,29 +59,6 @@ GLASS = (hex("#c23b3b"), hex("#2f5fa8"), hex("#e0b23a"), hex("#3f8a4a"))
 
 # ---------------------------------------------------------------------------
 # Shared pieces
-
-
-def stone_wall(cr, x, y, w, h, seed, base=STONE, course=22):
-    """Rough stone blocks in courses, each block a little lighter or darker."""
-    cr.save()
-    cr.rectangle(x, y, w, h)
-    cr.clip()
-    paint_surface(cr, stone_texture(int(w), int(h), seed=seed, base=base), x, y)
-    rng = np.random.default_rng(seed)
-    row = 0
-    yy = y
-    while yy < y + h:
-        xx = x - (row % 2) * 20
-        while xx < x + w:
-            bw = 34 + rng.random() * 22
-            cr.rectangle(xx + 1, yy + 1, bw - 2, course - 2)
-            fill_path(cr, (1, 1, 1, 0.05) if rng.random() < 0.5 else (0, 0, 0, 0.08))
-            cr.rectangle(xx, yy, bw, course)
-            stroke_path(cr, alpha(darken(base, 0.6), 0.6), 1.2)
-            xx += bw
-        yy += course
-        row += 1
-    cr.restore()
 
 
 def mist(cr, y, h, seed, strength=0.35):
@@ -131,27 +109,6 @@ def candle(cr, x, base, h, w=10, lit=True):
         fill_path(cr, radial(x, base - h - 5, 0, 9, [(0, hex("#fffbe0")), (0.6, AMBER_LIGHT), (1, AMBER)]))
 
 
-def door_leaf(cr, x, y, w, h, seed, bands=(0.25, 0.75)):
-    """An arched plank door with iron bands and studs."""
-    planks(cr, lambda c: arch(c, x, y, w, h), int(x + w) + 2, int(y + h) + 2, seed, vertical=True)
-    cr.save()
-    arch(cr, x, y, w, h)
-    cr.clip()
-    for k in range(1, 4):
-        cr.move_to(x + w * k / 4, y)
-        cr.line_to(x + w * k / 4, y + h)
-    stroke_path(cr, alpha(WOOD_DARK, 0.7), 2)
-    for t in bands:
-        yy = y + h * t
-        cr.rectangle(x, yy, w, 8)
-        fill_path(cr, IRON)
-        for k in range(5):
-            brass_stud(cr, x + 6 + k * (w - 12) / 4, yy + 4, 2.2)
-    cr.restore()
-    arch(cr, x, y, w, h)
-    stroke_path(cr, darken(STONE_DARK, 0.3), 4)
-
-
 # ---------------------------------------------------------------------------
 # l4_yard: the chapel at dusk
 
@@ -164,7 +121,7 @@ def chapel_front(cr):
     polygon(cr, [(700, 318), (862, 352), (850, 365), (720, 332)])
     fill_path(cr, darken(hex("#4a4558"), 0.3))
     # the tower, behind the gable's peak
-    stone_wall(cr, 566, 120, 68, 150, seed=411, base=lighten(STONE, 0.05))
+    masonry(cr, 566, 120, 68, 150, seed=411, base=lighten(STONE, 0.05))
     arch(cr, 580, 138, 40, 56)
     fill_path(cr, (0.08, 0.07, 0.09, 1))
     # the bell in its opening
@@ -185,7 +142,7 @@ def chapel_front(cr):
     polygon(cr, [(480, 330), (600, 236), (720, 330), (720, 520), (480, 520)])
     cr.save()
     cr.clip()
-    stone_wall(cr, 480, 230, 240, 292, seed=412)
+    masonry(cr, 480, 230, 240, 292, seed=412)
     fill_path_rect(cr, 480, 230, 240, 292, linear(480, 0, 720, 0, [(0, (1, 0.85, 0.6, 0.08)), (1, (0, 0, 0, 0.2))]))
     cr.restore()
     # the roof's edge along the gable
@@ -268,8 +225,8 @@ def yard(cr, cell):
     for lx in (772, 886):
         cr.rectangle(lx, 600, 8, 42)
         fill_path(cr, WOOD_DARK)
-    planks(cr, lambda c: rounded_rect(c, 756, 592, 150, 14, 4), 910, 610, seed=408, vertical=False)
-    planks(cr, lambda c: rounded_rect(c, 762, 560, 138, 12, 4), 910, 575, seed=409, vertical=False)
+    wood_shape(cr, lambda c: rounded_rect(c, 756, 592, 150, 14, 4), 910, 610, seed=408, vertical=False)
+    wood_shape(cr, lambda c: rounded_rect(c, 762, 560, 138, 12, 4), 910, 575, seed=409, vertical=False)
     for lx in (770, 890):
         cr.rectangle(lx, 560, 6, 34)
         fill_path(cr, WOOD_DARK)
@@ -282,16 +239,8 @@ def yard(cr, cell):
 
 @picture("data/img/loc_4/door_locked.tga", 80, 120)
 def door_locked(cr, cell):
-    door_leaf(cr, 2, 2, 76, 116, seed=421)
-    shaded(cr, lambda c: rounded_rect(c, 50, 58, 18, 26, 4), IRON, width=1.5)
-    cr.arc(59, 67, 3.5, 0, 2 * math.pi)
-    cr.move_to(57, 69)
-    cr.line_to(56, 78)
-    cr.line_to(62, 78)
-    cr.line_to(61, 69)
-    fill_path(cr, (0.05, 0.04, 0.03, 1))
-    cr.arc(20, 72, 7, 0, 2 * math.pi)
-    stroke_path(cr, darken(BRASS, 0.2), 3)
+    plank_door(cr, 2, 2, 76, 116, seed=421, ring=False)
+    keyhole(cr, 60, 72, 0.8)
 
 
 @picture("data/img/loc_4/door_open.tga", 80, 120)
@@ -362,7 +311,7 @@ def posts(cr, heads, tilts):
     kinds = ("bear", "eagle", "wolf")
     for i, cx in enumerate((30, 90, 150)):
         # the post with its carved foot
-        planks(cr, lambda c, cx=cx: rounded_rect(c, cx - 20, 70, 40, 208, 6), 180, 280, seed=430 + i)
+        wood_shape(cr, lambda c, cx=cx: rounded_rect(c, cx - 20, 70, 40, 208, 6), 180, 280, seed=430 + i)
         base = {"bear": hex("#8a5a32"), "eagle": hex("#b08a4a"), "wolf": hex("#6e6a66")}[kinds[i]]
         shaded(cr, lambda c, cx=cx: rounded_rect(c, cx - 26, 200, 52, 76, 8), darken(base, 0.1), outline=WOOD_DARK)
         for k in range(3):  # the foot's claws
@@ -484,14 +433,14 @@ def stained_glass(cr, x, y, w, h, seed):
 
 
 def pew(cr, x, y, w, seed):
-    planks(cr, lambda c: rounded_rect(c, x, y, w, 16, 3), int(x + w) + 2, int(y) + 60, seed, vertical=False)
-    planks(cr, lambda c: rounded_rect(c, x + 6, y + 16, w - 12, 40, 3), int(x + w) + 2, int(y) + 60, seed + 1,
+    wood_shape(cr, lambda c: rounded_rect(c, x, y, w, 16, 3), int(x + w) + 2, int(y) + 60, seed, vertical=False)
+    wood_shape(cr, lambda c: rounded_rect(c, x + 6, y + 16, w - 12, 40, 3), int(x + w) + 2, int(y) + 60, seed + 1,
            vertical=False, light=-0.1)
 
 
 @picture("data/img/loc_4/nave.jpg", W, H)
 def nave(cr, cell):
-    stone_wall(cr, 0, 0, W, 520, seed=451, base=hex("#8a8274"), course=26)
+    masonry(cr, 0, 0, W, 520, seed=451, base=hex("#8a8274"), course=26)
     fill_path_rect(cr, 0, 0, W, 520, linear(0, 0, 0, 520, [(0, (0, 0, 0, 0.55)), (0.6, (0, 0, 0, 0.1)),
                                                          (1, (0, 0, 0, 0.3))]))
     # the flagstone floor
@@ -642,8 +591,8 @@ def mosaic_whole(cr, cell):
 
 @picture("data/img/loc_4/chest.tga", 130, 100)
 def sexton_chest(cr, cell):
-    planks(cr, lambda c: rounded_rect(c, 6, 40, 118, 56, 5), 130, 100, seed=491, vertical=False)
-    planks(cr, lambda c: (c.move_to(6, 42), c.curve_to(6, 6, 124, 6, 124, 42), c.close_path()), 130, 100,
+    wood_shape(cr, lambda c: rounded_rect(c, 6, 40, 118, 56, 5), 130, 100, seed=491, vertical=False)
+    wood_shape(cr, lambda c: (c.move_to(6, 42), c.curve_to(6, 6, 124, 6, 124, 42), c.close_path()), 130, 100,
            seed=492, vertical=False, light=0.12)
     for x in (20, 110):
         cr.rectangle(x - 5, 14, 10, 82)
@@ -669,11 +618,11 @@ def vestry(cr, open_):
         arch(cr, 4, 4, 92, 204)
         stroke_path(cr, darken(STONE_DARK, 0.3), 5)
     else:
-        door_leaf(cr, 4, 4, 92, 204, seed=501, bands=(0.3, 0.8))
+        plank_door(cr, 4, 4, 92, 204, seed=501)
         # two boards nailed across it
         for y0, y1 in ((70, 110), (150, 120)):
             cr.save()
-            planks(cr, lambda c, y0=y0, y1=y1: polygon(c, [(0, y0), (100, y1), (100, y1 + 18), (0, y0 + 18)]), 100,
+            wood_shape(cr, lambda c, y0=y0, y1=y1: polygon(c, [(0, y0), (100, y1), (100, y1 + 18), (0, y0 + 18)]), 100,
                    210, seed=502 + y0, vertical=False, light=0.15)
             cr.restore()
             for x, y in ((8, y0 + 9 + 0.08 * (y1 - y0)), (92, y1 + 9 - 0.08 * (y1 - y0))):
@@ -744,7 +693,7 @@ def garden(cr, cell):
     cr.close_path()
     fill_path(cr, linear(0, 316, 0, 570, [(0, hex("#3a342e")), (1, hex("#6e604a"))]))
     # the chapel's back wall on the left
-    stone_wall(cr, 0, 150, 200, 420, seed=515)
+    masonry(cr, 0, 150, 200, 420, seed=515)
     fill_path_rect(cr, 0, 150, 200, 420, linear(0, 0, 200, 0, [(0, (0, 0, 0, 0.2)), (1, (0, 0, 0, 0.5))]))
     polygon(cr, [(0, 120), (220, 150), (200, 160), (0, 134)])
     fill_path(cr, hex("#35324a"))
@@ -813,7 +762,7 @@ def stone_table(cr, cell):
 
 
 def signboard(cr, done):
-    planks(cr, lambda c: rounded_rect(c, 62, 20, 16, 246, 4), 140, 270, seed=531)
+    wood_shape(cr, lambda c: rounded_rect(c, 62, 20, 16, 246, 4), 140, 270, seed=531)
     symbols = ("sun", "moon", "star") if done else ("star", "sun", "moon")
     for i, (y, dx) in enumerate(((40, 1), (110, -1), (180, 1))):
         x0 = 70 if dx > 0 else 6
@@ -821,7 +770,7 @@ def signboard(cr, done):
         base = 70 + dx * 60 if dx > 0 else 74
         pts = [(x0, y), (base if dx > 0 else 74, y), (tip, y + 22), (base if dx > 0 else 74, y + 44),
                (x0, y + 44)] if dx > 0 else [(74, y), (20, y), (4, y + 22), (20, y + 44), (74, y + 44)]
-        planks(cr, lambda c, pts=pts: polygon(c, pts), 140, 270, seed=532 + i, vertical=False, light=0.1)
+        wood_shape(cr, lambda c, pts=pts: polygon(c, pts), 140, 270, seed=532 + i, vertical=False, light=0.1)
         cx = 100 if dx > 0 else 40
         cy = y + 22
         kind = symbols[i]
@@ -917,9 +866,9 @@ def chest_inside(cr, cell):
     fill_path_rect(cr, 0, 0, W, H, hex("#1a1410"))
     paint_surface(cr, wood_texture(W, H, seed=541, base=darken(WOOD, 0.3)), 0, 0, 0.6)
     # the lid thrown back at the top
-    planks(cr, lambda c: polygon(c, [(150, 70), (874, 70), (840, 150), (184, 150)]), W, H, seed=542, vertical=False)
+    wood_shape(cr, lambda c: polygon(c, [(150, 70), (874, 70), (840, 150), (184, 150)]), W, H, seed=542, vertical=False)
     # the box seen from above: rim, walls, the dark inside lined with cloth
-    planks(cr, lambda c: rounded_rect(c, 140, 150, 744, 510, 12), W, H, seed=543, vertical=False)
+    wood_shape(cr, lambda c: rounded_rect(c, 140, 150, 744, 510, 12), W, H, seed=543, vertical=False)
     rounded_rect(cr, 176, 186, 672, 438, 8)
     fill_path(cr, linear(0, 186, 0, 624, [(0, darken(BERRY, 0.55)), (1, darken(BERRY, 0.25))]))
     cloth = value_noise(672, 438, 60, seed=544, octaves=3)

@@ -40,9 +40,10 @@ import numpy as np
 from kit import mockup, picture, sound
 from kit.draw import (AMBER, AMBER_LIGHT, BERRY, BRASS, BRASS_DARK, DUSK, GOLD, INK, LEAF, NIGHT,
                       WOOD, WOOD_DARK, WOOD_LIGHT, alpha, arch, darken, ellipse, fill_path,
-                      fill_path_rect, glow, hex, hills, lighten, linear, paint_surface, pine, planks, polygon, radial,
+                      fill_path_rect, glow, hex, hills, lighten, linear, paint_surface, pine, polygon, radial,
                       rounded_rect, shaded, stars, stone_texture, stroke_path, surface_from, tint, value_noise,
-                      vignette, wood_texture)
+                      vignette, wood_shape, wood_texture)
+from kit.places import masonry
 from kit.synth import Track, envelope, noise, normalise, note, pad, pluck, smooth, times, tone
 
 W, H = 1024, 768
@@ -57,21 +58,6 @@ SKIN = hex("#e0b090")
 
 # ---------------------------------------------------------------------------
 # Shared pieces
-
-
-def stone_block(cr, x, y, w, h, seed, base=STONE):
-    cr.save()
-    cr.rectangle(x, y, w, h)
-    cr.clip()
-    paint_surface(cr, stone_texture(int(w) + 2, int(h) + 2, seed=seed, base=base), x, y)
-    fill_path_rect(cr, x, y, w, h, linear(x, 0, x + w, 0, [(0, (1, 1, 1, 0.12)), (1, (0, 0, 0, 0.35))]))
-    for yy in range(int(y) + 24, int(y + h), 24):
-        cr.move_to(x, yy)
-        cr.line_to(x + w, yy)
-    stroke_path(cr, alpha(darken(base, 0.6), 0.6), 1.2)
-    cr.restore()
-    cr.rectangle(x, y, w, h)
-    stroke_path(cr, darken(base, 0.6), 2)
 
 
 def manor_house(cr, x, base, w, h, lit=(3,)):
@@ -140,11 +126,11 @@ def gates_bg(cr, cell):
     fill_path(cr, linear(0, 420, 0, H, [(0, hex("#4a4440")), (1, hex("#7a7060"))]))
     # the wall along the front with the gate's pillars
     for x0, x1 in ((0, 360), (680, 1024)):
-        stone_block(cr, x0, 400, x1 - x0, 150, seed=604 + x0, base=darken(STONE, 0.2))
+        masonry(cr, x0, 400, x1 - x0, 150, seed=604 + x0, base=darken(STONE, 0.2))
         cr.rectangle(x0, 392, x1 - x0, 12)
         fill_path(cr, darken(STONE, 0.05))
     for x in (360, 640):
-        stone_block(cr, x, 220, 40, 340, seed=606 + x)
+        masonry(cr, x, 220, 40, 340, seed=606 + x)
         polygon(cr, [(x - 6, 222), (x + 20, 196), (x + 46, 222)])
         fill_path(cr, darken(STONE, 0.1), preserve=True)
         stroke_path(cr, STONE_DARK, 2)
@@ -155,7 +141,7 @@ def gates_bg(cr, cell):
         cr.rectangle(352, y, 16, 12)
         fill_path(cr, IRON)
     # the gardener's shed on the right, its door ajar
-    planks(cr, lambda c: c.rectangle(800, 300, 170, 200), W, H, seed=608, vertical=True, light=-0.1)
+    wood_shape(cr, lambda c: c.rectangle(800, 300, 170, 200), W, H, seed=608, vertical=True, light=-0.1)
     polygon(cr, [(786, 304), (885, 250), (984, 304)])
     fill_path(cr, hex("#3a2a22"), preserve=True)
     stroke_path(cr, WOOD_DARK, 3)
@@ -253,8 +239,8 @@ def hinge_oiled(cr, cell):
 def well(cr, cell):
     """A stone well with its little roof and the winch whose rope goes down."""
     for x in (20, 142):
-        planks(cr, lambda c, x=x: c.rectangle(x, 30, 10, 150), 170, 250, seed=631 + x)
-    planks(cr, lambda c: polygon(c, [(0, 40), (85, 4), (170, 40), (160, 50), (85, 16), (10, 50)]), 170, 250,
+        wood_shape(cr, lambda c, x=x: c.rectangle(x, 30, 10, 150), 170, 250, seed=631 + x)
+    wood_shape(cr, lambda c: polygon(c, [(0, 40), (85, 4), (170, 40), (160, 50), (85, 16), (10, 50)]), 170, 250,
            seed=633, vertical=False, light=-0.1)
     # the winch and its rope
     cr.rectangle(24, 92, 124, 10)
@@ -396,7 +382,7 @@ def hall(cr, cell):
     fill_path(cr, linear(0, 560, 0, H, [(0, darken(BERRY, 0.3)), (1, BERRY)]), preserve=True)
     stroke_path(cr, GOLD, 3)
     # the fireplace on the left
-    stone_block(cr, 100, 300, 260, 260, seed=654, base=hex("#9a9284"))
+    masonry(cr, 100, 300, 260, 260, seed=654, base=hex("#9a9284"))
     rounded_rect(cr, 88, 284, 284, 22, 4)
     fill_path(cr, linear(0, 284, 0, 306, [(0, lighten(STONE, 0.2)), (1, STONE_DARK)]))
     arch(cr, 140, 380, 180, 180)
@@ -521,14 +507,14 @@ def side_table(cr, opened):
     for x in (24, 170):
         cr.rectangle(x, 80, 10, 68)
         fill_path(cr, WOOD_DARK)
-    planks(cr, lambda c: rounded_rect(c, 6, 70, 188, 16, 4), 200, 150, seed=671, vertical=False)
+    wood_shape(cr, lambda c: rounded_rect(c, 6, 70, 188, 16, 4), 200, 150, seed=671, vertical=False)
     # the casket on the right
     if opened:
-        planks(cr, lambda c: polygon(c, [(110, 30), (118, 6), (182, 6), (188, 30)]), 200, 150, seed=672,
+        wood_shape(cr, lambda c: polygon(c, [(110, 30), (118, 6), (182, 6), (188, 30)]), 200, 150, seed=672,
                vertical=False)
-    planks(cr, lambda c: rounded_rect(c, 110, 30, 78, 42, 4), 200, 150, seed=673, vertical=False, light=0.1)
+    wood_shape(cr, lambda c: rounded_rect(c, 110, 30, 78, 42, 4), 200, 150, seed=673, vertical=False, light=0.1)
     if not opened:
-        planks(cr, lambda c: (c.move_to(110, 32), c.curve_to(110, 12, 188, 12, 188, 32), c.close_path()), 200,
+        wood_shape(cr, lambda c: (c.move_to(110, 32), c.curve_to(110, 12, 188, 12, 188, 32), c.close_path()), 200,
                150, seed=674, vertical=False, light=0.2)
         shaded(cr, lambda c: rounded_rect(c, 142, 30, 14, 16, 3), BRASS, width=1.2)
     else:
@@ -645,7 +631,7 @@ def tower(cr, cell):
     for x in (552, 680):
         cr.rectangle(x, 450, 12, 120)
         fill_path(cr, WOOD_DARK)
-    planks(cr, lambda c: rounded_rect(c, 530, 436, 180, 18, 4), W, H, seed=695, vertical=False)
+    wood_shape(cr, lambda c: rounded_rect(c, 530, 436, 180, 18, 4), W, H, seed=695, vertical=False)
     # the door down on the left wall
     arch(cr, 40, 250, 90, 230)
     fill_path(cr, linear(0, 250, 0, 480, [(0, hex("#1a120c")), (1, hex("#0a0604"))]), preserve=True)

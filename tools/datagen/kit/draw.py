@@ -451,7 +451,7 @@ def check_icon(cr, cx, cy, size, colour, outline=INK):
         stroke_path(cr, c, width)
 
 
-def planks(cr, path, w, h, seed, base=WOOD, vertical=True, light=0.0):
+def wood_shape(cr, path, w, h, seed, base=WOOD, vertical=True, light=0.0):
     """Wood grain inside the shape that path(cr) traces (a picture of w x h),
     lit from the top left, with a dark outline: doors, chests, boards."""
     path(cr)
