@@ -57,7 +57,8 @@ std::vector<walk_step> read_walkthrough(const std::string& file) {
   static const std::map<std::string, std::pair<size_t, size_t>> arity = {
       {"level", {1, 1}},    {"click", {1, 2}},   {"hold", {1, 1}},  {"tool", {1, 1}},    {"tutorial", {0, 0}},
       {"minigame", {1, 1}}, {"tab", {1, 1}},     {"close", {1, 1}}, {"dialog", {0, 0}},  {"expect", {2, 2}},
-      {"win", {0, 0}},      {"neutral", {2, 2}}, {"wait", {1, 1}},  {"glow", {1, 1}},    {"capture", {1, 1}}};
+      {"win", {0, 0}},      {"neutral", {2, 2}}, {"wait", {1, 1}},  {"glow", {1, 1}},    {"capture", {1, 1}},
+      {"restart", {0, 0}}};
   const std::string path = std::string(AMB_SOURCE_DIR) + "/tests/fixtures/walkthrough/" + file;
   std::ifstream in(path);
   if (!in) {
@@ -134,24 +135,32 @@ bool walker::modal_message() const {
   return false;
 }
 
-bool walker::at_rest() const {
+bool walker::at_rest() const { return unrest().empty(); }
+
+std::string walker::unrest() const {
   quest_game::s_game* s = scene();
-  if (!s) return false;
-  if (s->is_busy() || s->is_tool_timer_armed() || s->is_drop_timer_armed() || s->dialog_state != 0) return false;
-  if (modal_message()) return false;
+  if (!s) return "no scene";
+  if (s->is_busy()) return "a sub-level change or a tab runs";
+  if (s->is_tool_timer_armed() || s->is_drop_timer_armed()) {
+    const e_gui::s_obj* focus = s->get_parent() ? s->get_parent()->p_focus : nullptr;
+    return std::string(s->is_tool_timer_armed() ? "a tool's press is held back" : "a tool is being put away") +
+           " (the interface's focus: " + (focus ? focus->m_object_name : std::string("none")) + ")";
+  }
+  if (s->dialog_state != 0) return "a dialogue runs";
+  if (modal_message()) return "a modal message waits";
   if (s->panel)
     for (const quest_game::s_game_object* item : s->panel->items)
-      if (item->fly_t != 1.0f && !item->is_held) return false;
+      if (item->fly_t != 1.0f && !item->is_held) return "'" + item->m_object_name + "' flies";
   for (const quest_game::s_unical_gobj* sprite : {s->obj_brush, s->obj_hummer, s->obj_spade})
-    if (sprite && sprite->b_flying) return false;
+    if (sprite && sprite->b_flying) return "a tool flies back";
   if (const s_tutorial_object* t = s->tutorial.get())
     if (t->step_index >= 0 && t->i_show_state != show_state_shown && t->i_show_state != show_state_hidden)
-      return false;
+      return "the tutorial fades";
   if (auto* menu = dynamic_cast<s_menu_game_interface*>(s->get_parent()))
-    if (menu->i_frame_mode != s_menu_game_interface::frames_idle) return false;
+    if (menu->i_frame_mode != s_menu_game_interface::frames_idle) return "the frames slide";
   for (const auto& level : s->levels)
-    if (level.second->is_passed() && level.second->f_delay_cur > 0.0f) return false;
-  return true;
+    if (level.second->is_passed() && level.second->f_delay_cur > 0.0f) return "a won level waits";
+  return std::string();
 }
 
 bool walker::settle(int limit) {
@@ -237,7 +246,7 @@ AssertionResult walker::step(const walk_step& s) {
   }
   if (s.verb == "win") return win();
   if (s.verb == "dialog") return dialog();
-  if (!settle()) return AssertionFailure() << "the scene does not come to rest";
+  if (!settle()) return AssertionFailure() << "the scene does not come to rest: " << unrest();
   if (s.verb == "level") {
     if (scene()->current_name != a[0]) return AssertionFailure() << "the sub-level is " << scene()->current_name;
     return AssertionSuccess();
@@ -261,12 +270,12 @@ AssertionResult walker::step(const walk_step& s) {
     if (state != a[1]) return AssertionFailure() << "the state is " << state;
     return AssertionSuccess();
   }
-  return AssertionFailure() << "an unknown verb";
+  return AssertionFailure() << "an unknown verb (\"restart\" is the test's)";
 }
 
 AssertionResult walker::click(const std::string& group, int times) {
   for (int k = 0; k < times; ++k) {
-    if (k > 0 && !settle()) return AssertionFailure() << "the scene does not come to rest after press " << k;
+    if (k > 0 && !settle()) return AssertionFailure() << "the scene does not come to rest after press " << k << ": " << unrest();
     auto it = scene()->objects.find(group);
     if (it == scene()->objects.end()) return AssertionFailure() << "no group";
     quest_game::s_game_object* obj = it->second.current;

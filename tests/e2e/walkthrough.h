@@ -29,6 +29,9 @@
 //                       modal message, a tutorial's "click to go on")
 //     wait N            N steps
 //     capture NAME      a frame capture, build/<preset>/e2e/<test>_loc_N_NAME.png
+//     restart           (for the test that plays the file, not the walker) the
+//                       player closes the window, which saves the game, and
+//                       starts it again: the walk goes on in the restored game
 //   Before every step the driver waits for the scene to come to rest (no
 //   sub-level change or tab animation, no held-back tool press, no item in
 //   flight, no tutorial fading, no frame slide) and dismisses a modal message
@@ -119,6 +122,8 @@ class walker {
   testing::AssertionResult dialog();
   testing::AssertionResult win();
   bool at_rest() const;
+  // What keeps the scene from rest, "" at rest.
+  std::string unrest() const;
   bool modal_message() const;
 
   game_run& m_run;

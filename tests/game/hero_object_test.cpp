@@ -214,6 +214,20 @@ TEST(HeroObject, AModalMessageTakesThePressesUntilTheSceneLetsItGo) {
   EXPECT_EQ(f.scene->presses, 2);
 }
 
+TEST(HeroObject, APlainMessageOverAModalOneGivesThePressesBack) {
+  guide_fixture f;
+  f.h.step(30);
+  f.heard.can_hide = false;
+  f.hero->show_message("a", true);
+  f.h.press(500, 400);
+  EXPECT_EQ(f.scene->presses, 0);  // the modal message holds the presses
+  f.hero->show_message("b", false);
+  EXPECT_NE(f.parent->p_focus, f.hero);
+  f.h.press(500, 400);
+  EXPECT_EQ(f.scene->presses, 1);
+  EXPECT_NE(f.hero->p_cur_baloon, nullptr);
+}
+
 TEST(HeroObject, EyesOnceShownKeepBlinking) {
   guide_fixture f;
   s_hero_eyes* lids = f.body("body")->p_eyes[0];

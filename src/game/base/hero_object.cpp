@@ -289,7 +289,11 @@ void s_hero_object::show_message(const std::string& key, bool modal) {
   e_engine::i_app* app = p_env->get_app();
   const char16_t* text = app ? app->get_text(key.c_str()) : nullptr;
   if (!text || !*text) return;
+  const bool was_modal = b_message_modal != 0;
   b_message_modal = modal ? 1 : 0;
+  // A plain message over a modal one gives the presses back, as hiding the
+  // modal one would: the guide covers the window and would keep the focus.
+  if (was_modal && !modal && p_parent && p_parent->p_focus == this) p_env->clear_focus(this);
   start_showing(*this);
   s_hero_baloon* free = nullptr;
   for (uint8_t i = 0; i < i_baloon_count && !free; ++i)
