@@ -30,8 +30,9 @@ const std::vector<data_check::cursor_entry> game_cursors = {
 
 // What the game's code names: the press sound, the menu music, the sounds of
 // the levels, tabs, the hint button, the scene's tools, the inventory, the
-// task list and the mini-games, the animations the loading screen, main menu,
-// credits and in-game interface play, and the effects of a won level, the
+// task list and the mini-games (a game's in the section of the location that
+// opens it), the animations the loading screen, main menu, credits, in-game
+// interface and location scene play, and the effects of a won level, the
 // hint, the tools, the glint, the inventory, the task list and the mini-games.
 const std::vector<data_check::named_resource> game_resources = {
     {"main_section", "data\\sound\\i_btn_press.ogg"},
@@ -53,8 +54,6 @@ const std::vector<data_check::named_resource> game_resources = {
     {"loading_section", "data\\sound\\quest\\q_begin_fly.ogg"},
     {"loading_section", "data\\sound\\quest\\q_obj_to_obj_panel.ogg"},
     {"loading_section", "data\\sound\\quest\\q_to_task.ogg"},
-    {"loading_section", "data\\sound\\minigame\\totem_get.ogg"},
-    {"loading_section", "data\\sound\\minigame\\totem_put.ogg"},
     {"loc_1", "data\\sound\\minigame\\dg_chelk.ogg"},
     {"loc_3", "data\\sound\\minigame\\colg_chelk.ogg"},
     {"loc_3", "data\\sound\\minigame\\colg_composite.ogg"},
@@ -62,6 +61,8 @@ const std::vector<data_check::named_resource> game_resources = {
     {"loc_2", "data\\sound\\minigame\\rg_chelk.ogg"},
     {"loc_3", "data\\sound\\fp_fly.ogg"},
     {"loc_3", "data\\sound\\fp_connect.ogg"},
+    {"loc_4", "data\\sound\\minigame\\totem_get.ogg"},
+    {"loc_4", "data\\sound\\minigame\\totem_put.ogg"},
 };
 const std::vector<std::string> game_sequences = {"loading_bar",     "main_play_btn",    "main_option_btn",
                                                  "main_quit_btn",   "main_credits_btn", "credits_play",

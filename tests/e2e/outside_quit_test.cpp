@@ -20,8 +20,11 @@ TEST(OutsideQuit, OnAnOpeningLocationTheSecondRequestSavesAndQuits) {
   e2e::game_run run(e2e::stored_player(u"Ada", 1));
   ASSERT_TRUE(run.started());
   ASSERT_GE(run.go_to_main_menu(), 0);
-  // The location opens as the story slides open it.
-  ASSERT_NE(run.gui()->load_object_file("data/menu/game_menu.xml", run.gui()->get_root()), nullptr);
+  // The location opens as the story slides open it, on the game's thread
+  // (the location's script runs as it starts).
+  e_gui::s_obj* interface = nullptr;
+  run.run_on_game([&] { interface = run.gui()->load_object_file("data/menu/game_menu.xml", run.gui()->get_root()); });
+  ASSERT_NE(interface, nullptr);
   ASSERT_GE(run.wait_for_screen("game_menu"), 0);
   auto* menu_button = dynamic_cast<e_gui::s_button*>(run.find("game_menu/btn_menu"));
   ASSERT_NE(menu_button, nullptr);

@@ -451,6 +451,19 @@ def check_icon(cr, cx, cy, size, colour, outline=INK):
         stroke_path(cr, c, width)
 
 
+def wood_shape(cr, path, w, h, seed, base=WOOD, vertical=True, light=0.0):
+    """Wood grain inside the shape that path(cr) traces (a picture of w x h),
+    lit from the top left, with a dark outline: doors, chests, boards."""
+    path(cr)
+    cr.save()
+    cr.clip_preserve()
+    paint_surface(cr, wood_texture(w, h, seed=seed, base=lighten(base, light), vertical=vertical), 0, 0)
+    x0, y0, x1, y1 = cr.fill_extents()
+    fill_path(cr, linear(x0, y0, x1, y1, [(0, (1, 1, 1, 0.15)), (1, (0, 0, 0, 0.35))]), preserve=True)
+    cr.restore()
+    stroke_path(cr, WOOD_DARK, 3)
+
+
 def frame_panel(cr, x, y, w, h, seed=11, border=26, paper=PARCHMENT, wood=WOOD, shadow=True, corners=True):
     """A dialog panel: parchment in a carved wooden frame with brass corner
     plates and a soft shadow under it."""

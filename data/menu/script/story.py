@@ -1,0 +1,61 @@
+"""What the story's location scripts share: going from sub-level to sub-level,
+opening a mini-game or another tab, closing a finished mini-game, opening a
+location's diary notes in turn.
+
+Everything here acts on the current scene through __quest__ and keeps nothing
+of its own; what a location remembers stays in its scene, which the save keeps.
+"""
+
+import __api__ as api
+import __quest__ as q
+
+GAMES = "data\\menu\\levels\\minigames\\"
+
+
+def open_tab(name):
+    """Opens a mini-game or a tab of the location, loading a game's level from
+    the mini-games' folder the first time it is asked for; an item on the
+    mouse goes back to its cell and the guide stops talking."""
+    if not name:
+        return
+    if not q.get_obj_sublev(name):
+        q.add_sublev(GAMES + name + ".xml")
+    q.attach_to_mouse_gobj("", 0)
+    q.hide_hero("hero_main")
+    q.activate_minigame(1, name)
+
+
+def change_sublevel(action, current):
+    """Goes to the sub-level an object leads to (its action): the current one
+    fades out, then that one fades in. A location script's on_change_sublevel."""
+    q.change_sublev("menu_anim", 0, action, "menu_anim", 1)
+
+
+def close_finished(name):
+    """Closes the tab of a finished mini-game. A tab closes only while it
+    holds the focus, and the cursor may rest on the interface (its inventory,
+    its buttons) when the game ends: the scene takes the interface's focus
+    back first."""
+    api.set_focus_object(api.get_parent(q.get_obj_sublev(name)))
+    q.activate_minigame(0, name)
+
+
+def next_note(notes_before, notes):
+    """Opens the next of a location's `notes` notes in the diary's first
+    bookmark, after the `notes_before` of the locations before it. How many
+    are open is kept in the state data of the location's hidden object of the
+    group "diary", state "notes"; the bookmark's counter is set from it, so it
+    is right whatever a player did before."""
+    opened = int(q.get_state_data("diary", "notes") or "0")
+    if opened >= notes:
+        return
+    opened += 1
+    q.set_state_data("diary", "notes", str(opened))
+    q.set_opened_items_diary(0, notes_before + opened - 1)
+    q.open_item_diary(0)
+
+
+def open_find(number):
+    """Opens the find of that number (from 1) in the diary's second bookmark."""
+    q.set_opened_items_diary(1, number - 1)
+    q.open_item_diary(1)
