@@ -1,16 +1,15 @@
-// The story's locations in the real game: a player who stands at the start of
-// a location enters it through its story slides and plays its walkthrough
-// (tests/fixtures/walkthrough/loc_N.txt). After the walkthrough's step
-// "capture saved" the player closes the window (the game is saved) and starts
-// the game again on the same user folder: Play brings the saved location back
-// and the walkthrough goes on from there to the win. The game then goes on to the
-// next location's slides with the location index moved on, and nothing went
-// wrong on the way (no error in the log, no message box).
+// The story's first three locations in the real game, each entered by a
+// player who stands at its start and played through its walkthrough
+// (tests/fixtures/walkthrough/loc_N.txt), where the player quits in the
+// middle (at its step "capture saved") and comes back to the saved game, to
+// its win: the square (with its tutorial) goes on to the mill's story slides,
+// the mill to the lighthouse's, the lighthouse to the chapel's. Nothing goes
+// wrong on the way (no error in the log, no message box, nothing the scripts
+// raise).
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "e2e/e2e_harness.h"
 #include "e2e/walkthrough.h"
@@ -18,74 +17,32 @@
 
 namespace {
 
-// The walkthrough's parts, each ending with a step "capture saved"; the
-// neutral point holds on in the next part.
-std::vector<std::vector<e2e::walk_step> > parts_of(const std::vector<e2e::walk_step>& steps) {
-  std::vector<std::vector<e2e::walk_step> > parts(1);
-  const e2e::walk_step* neutral = nullptr;
-  for (const e2e::walk_step& s : steps) {
-    parts.back().push_back(s);
-    if (s.verb == "neutral") neutral = &s;
-    if (s.verb == "capture" && s.args[0] == "saved") {
-      parts.emplace_back();
-      if (neutral) parts.back().push_back(*neutral);
-    }
-  }
-  return parts;
+// The diary's counters once a location is won: its notes and finds after
+// those of the places before it.
+struct diary {
+  int notes;
+  int finds;
+};
+
+void play_location(int location, int tutorial, diary after) {
+  auto run = std::make_unique<e2e::game_run>(e2e::player_at(location, tutorial));
+  e2e::play_with_a_reload(run, location);
+  if (testing::Test::HasFailure()) return;
+  run->save_capture(run->capture(), "loc_" + std::to_string(location) + "_end");
+  EXPECT_EQ(run->active_screen_name(), "slide_menu");
+  const s_user_struct* player = g_user_mgr ? g_user_mgr->get_active_user() : nullptr;
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->location, location);
+  EXPECT_EQ(player->bookmarks[0], after.notes);
+  EXPECT_EQ(player->bookmarks[1], after.finds);
+  e2e::expect_clean(*run);
+  e2e::quit(*run);
 }
 
-// Options whose user folder starts as a copy of another run's.
-e2e::run_options carried_from(const std::string& folder) {
-  e2e::run_options options;
-  options.prepare = [folder](const std::string& user_folder) {
-    std::filesystem::copy(folder, user_folder,
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-  };
-  return options;
-}
+TEST(StoryLocations, TheSquareWithItsTutorialLeadsToTheMill) { play_location(1, 1, {3, 2}); }
 
-void expect_nothing_went_wrong(const e2e::game_run& run) {
-  EXPECT_EQ(run.log_errors(), std::vector<std::string>{});
-  for (const test_support::recorded_message& m : run.messages()) ADD_FAILURE() << "message box: " << m.text;
-  const std::string script_errors = test_support::read_file(std::string(AMB_GAME_DIR) + "/err.txt");
-  EXPECT_EQ(script_errors.find("Traceback"), std::string::npos) << script_errors;
-}
+TEST(StoryLocations, TheMillLeadsToTheLighthouse) { play_location(2, 2, {5, 4}); }
 
-void play_location(int location, int tutorial) {
-  const std::string name = "loc_" + std::to_string(location);
-  const std::vector<std::vector<e2e::walk_step> > parts = parts_of(e2e::read_walkthrough(name + ".txt"));
-  std::string folder;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    e2e::game_run run(i == 0 ? e2e::player_at(location, tutorial) : carried_from(folder));
-    ASSERT_TRUE(run.started());
-    ASSERT_GE(e2e::enter_location(run), 0);
-    e2e::walker walker(run, location);
-    run.save_capture(run.capture(), name + "_start_" + std::to_string(i + 1));
-    ASSERT_TRUE(walker.walk(parts[i])) << "part " << i + 1;
-    if (i + 1 < parts.size()) {
-      // The player leaves: closing the window saves the game.
-      ASSERT_TRUE(walker.settle());
-      run.close_window();
-      ASSERT_TRUE(run.wait_for_exit(600));
-      expect_nothing_went_wrong(run);
-      folder = run.user_folder();
-      continue;
-    }
-    run.save_capture(run.capture(), name + "_end");
-    EXPECT_EQ(run.active_screen_name(), "slide_menu");
-    ASSERT_NE(g_user_mgr, nullptr);
-    ASSERT_NE(g_user_mgr->get_active_user(), nullptr);
-    EXPECT_EQ(g_user_mgr->get_active_user()->location, location);
-    expect_nothing_went_wrong(run);
-    run.close_window();
-    ASSERT_TRUE(run.wait_for_exit(600));
-  }
-}
-
-TEST(StoryLocations, TheSquareWithItsTutorialLeadsToTheMill) { play_location(1, 1); }
-
-TEST(StoryLocations, TheMillLeadsToTheLighthouse) { play_location(2, 2); }
-
-TEST(StoryLocations, TheLighthouseLeadsToTheChapel) { play_location(3, 2); }
+TEST(StoryLocations, TheLighthouseLeadsToTheChapel) { play_location(3, 2, {8, 6}); }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -120,6 +121,60 @@ int enter_location(game_run& run) {
   return run.steps() - start;
 }
 
+void expect_clean(const game_run& run) {
+  EXPECT_EQ(run.log_errors(), std::vector<std::string>{});
+  for (const test_support::recorded_message& m : run.messages()) ADD_FAILURE() << "message box: " << m.text;
+  const std::string script_errors = test_support::read_file(std::string(AMB_GAME_DIR) + "/err.txt");
+  EXPECT_EQ(script_errors.find("Traceback"), std::string::npos) << script_errors;
+}
+
+void quit(game_run& run) {
+  run.close_window();
+  run.step(10);
+  if (!run.finished()) run.close_window();
+  EXPECT_TRUE(run.wait_for_exit(600));
+}
+
+void play_with_a_reload(std::unique_ptr<game_run>& run, int location, const std::function<void(walker&)>& setup) {
+  ASSERT_TRUE(run->started());
+  ASSERT_GE(enter_location(*run), 0);
+  const std::vector<walk_step> steps = read_walkthrough("loc_" + std::to_string(location) + ".txt");
+  ASSERT_FALSE(steps.empty());
+  std::vector<walk_step> before, after;
+  bool saved = false;
+  for (const walk_step& s : steps) {
+    (saved ? after : before).push_back(s);
+    if (s.verb == "capture" && s.args[0] == "saved") saved = true;
+  }
+  ASSERT_TRUE(saved) << "no step \"capture saved\"";
+  // The neutral point holds on after the reload too.
+  for (const walk_step& s : before)
+    if (s.verb == "neutral") after.insert(after.begin(), s);
+  const auto walk = [&](const std::vector<walk_step>& part, bool then_rest) {
+    walker w(*run, location);
+    if (setup) setup(w);
+    EXPECT_TRUE(w.walk(part));
+    if (then_rest) EXPECT_TRUE(w.settle()) << w.unrest();
+  };
+
+  walk(before, true);
+  if (testing::Test::HasFailure()) return;
+  expect_clean(*run);
+  const std::string user_folder = run->user_folder();
+  quit(*run);
+  if (testing::Test::HasFailure()) return;
+  run.reset();
+  run_options again;
+  again.prepare = [user_folder](const std::string& fresh) {
+    std::filesystem::copy(user_folder, fresh,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  };
+  run = std::make_unique<game_run>(again);
+  ASSERT_TRUE(run->started());
+  ASSERT_GE(enter_location(*run), 0);
+  walk(after, false);
+}
+
 walker::walker(game_run& run, int location) : m_run(run), i_location(location) {}
 
 quest_game::s_game* walker::scene() const {
@@ -172,7 +227,7 @@ bool walker::settle(int limit) {
   return false;
 }
 
-AssertionResult walker::press_object(quest_game::s_game_object* obj) {
+AssertionResult walker::press_object(e_gui::s_obj* obj) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     const box b = box_of(obj);
     std::vector<std::pair<float, float>> points;

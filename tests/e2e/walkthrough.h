@@ -42,6 +42,9 @@
 //   ASSERT_GE(e2e::enter_location(run), 0);
 //   e2e::walker w(run, 2);
 //   EXPECT_TRUE(w.walk(e2e::read_walkthrough("loc_2.txt")));
+// or, with the reload in the middle that the story tests make:
+//   auto run = std::make_unique<e2e::game_run>(e2e::player_at(2));
+//   e2e::play_with_a_reload(run, 2);
 //
 // A mini-game can be given a player of its own (a solver) with set_player;
 // the default one passes the level as a player may once its countdown has
@@ -52,6 +55,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,6 +89,21 @@ run_options player_at(int location, int tutorial = 2);
 // its frames have slid in. The steps made, or -1 with a test failure.
 int enter_location(game_run& run);
 
+class walker;
+
+// Plays location `location` (1 to 5) in the running game from its start:
+// its walkthrough up to the step "capture saved"; there the player quits (the
+// game saves as the window closes) and starts the game again on a copy of the
+// user folder, into the saved location; then the rest of the walkthrough.
+// `run` is the game started for the first part and becomes the second;
+// `setup` gives each part's walker its players. Failures are the test's.
+void play_with_a_reload(std::unique_ptr<game_run>& run, int location,
+                        const std::function<void(walker&)>& setup = nullptr);
+// No error in the log, no message box, no traceback in "err.txt".
+void expect_clean(const game_run& run);
+// Closes the window; a screen that asks first gets a second close.
+void quit(game_run& run);
+
 class walker {
  public:
   using player = std::function<testing::AssertionResult(walker&, s_base_level*)>;
@@ -103,8 +122,11 @@ class walker {
   quest_game::s_game* scene() const;
   // Waits for the scene to come to rest; false after `limit` steps.
   bool settle(int limit = 3000);
-  // Presses the object where it hits (it must be the object under the cursor).
-  testing::AssertionResult press_object(quest_game::s_game_object* obj);
+  // What keeps the scene from rest, "" at rest.
+  std::string unrest() const;
+  // Presses the object where it takes the cursor (it must be the object under
+  // the cursor that gets the focus): a scene object, a mini-game's element.
+  testing::AssertionResult press_object(e_gui::s_obj* obj);
   // Presses the middle of a button or other object of the interface.
   void press_middle(const e_gui::s_obj* obj);
   // The object under the cursor that has the focus (asked on the game thread).
@@ -122,8 +144,6 @@ class walker {
   testing::AssertionResult dialog();
   testing::AssertionResult win();
   bool at_rest() const;
-  // What keeps the scene from rest, "" at rest.
-  std::string unrest() const;
   bool modal_message() const;
 
   game_run& m_run;

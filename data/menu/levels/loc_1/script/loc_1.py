@@ -23,6 +23,7 @@ The story, in the order a player meets it:
 
 import __api__ as api
 import __quest__ as q
+import story
 
 SQUARE = "l1_square"
 HOUSE = "l1_house"
@@ -91,16 +92,8 @@ def on_event(sender_name, sender, code, data):
         q.activate_sublev(q.get_obj_sublev(CHEST), 1, 0)
 
 
-def close_tab(name):
-    """A tab closes only while it is in front, and the cursor may rest on the
-    interface when a game ends: the scene takes the interface's focus back
-    first."""
-    api.set_focus_object(api.get_parent(q.get_obj_sublev(name)))
-    q.activate_minigame(0, name)
-
-
 def game_won(game):
-    close_tab(game)
+    story.close_finished(game)
     if game == "differ":
         q.change_state_gobj("l1_paintings", "moved")
     elif game == "fifteenth":
@@ -109,12 +102,8 @@ def game_won(game):
         q.change_state_gobj("l1_map", "rolled")
 
 
-def on_change_sublevel(action, current):
-    q.change_sublev("menu_anim", 0, action, "menu_anim", 1)
-
-
-def on_activate_minigame(action):
-    q.activate_minigame(1, action)
+on_change_sublevel = story.change_sublevel
+on_activate_minigame = story.open_tab
 
 
 def on_m_down_game_object(group, state):

@@ -24,6 +24,7 @@ The order a player meets it:
 
 import __api__ as api
 import __quest__ as q
+import story
 
 YARD = "l2_yard"
 POND = "l2_pond"
@@ -84,18 +85,10 @@ def on_event(sender_name, sender, code, data):
         game_won("rotate")
 
 
-def close_tab(name):
-    """A tab closes only while it is in front, and the cursor may rest on the
-    interface when a game ends: the scene takes the interface's focus back
-    first."""
-    api.set_focus_object(api.get_parent(q.get_obj_sublev(name)))
-    q.activate_minigame(0, name)
-
-
 def game_won(game):
     if game == "rotate" and q.get_state_gobj("l2_millstone") == "open":
         return  # solved by hand, then its pass button
-    close_tab(game)
+    story.close_finished(game)
     if game == "gears":
         q.change_state_gobj("l2_gearbox", "turning")
         q.delete_gobj("l2_gearbox")  # it turns by itself now
@@ -133,12 +126,8 @@ def on_stop_anim(sender_name, sender, anim, track):
         q.play_anim_gobj("l2_wheel", WHEEL_TURN, 0, WHEEL_SECONDS)
 
 
-def on_change_sublevel(action, current):
-    q.change_sublev("menu_anim", 0, action, "menu_anim", 1)
-
-
-def on_activate_minigame(action):
-    q.activate_minigame(1, action)
+on_change_sublevel = story.change_sublevel
+on_activate_minigame = story.open_tab
 
 
 def on_m_down_game_object(group, state):

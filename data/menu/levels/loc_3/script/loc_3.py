@@ -23,6 +23,7 @@ The order a player meets it:
 
 import __api__ as api
 import __quest__ as q
+import story
 
 SHORE = "l3_shore"
 TOWER = "l3_tower"
@@ -72,16 +73,8 @@ def on_event(sender_name, sender, code, data):
         q.win()
 
 
-def close_tab(name):
-    """A tab closes only while it is in front, and the cursor may rest on the
-    interface when a game ends: the scene takes the interface's focus back
-    first."""
-    api.set_focus_object(api.get_parent(q.get_obj_sublev(name)))
-    q.activate_minigame(0, name)
-
-
 def game_won(game):
-    close_tab(game)
+    story.close_finished(game)
     if game == "connect":
         q.change_state_gobj("l3_board", "lit")
         q.change_state_gobj("l3_stairs", "lit")
@@ -103,14 +96,13 @@ def free_cabinet():
         q.chg_action_gobj("l3_cabinet", "locked", 2)
 
 
-def on_change_sublevel(action, current):
-    q.change_sublev("menu_anim", 0, action, "menu_anim", 1)
+on_change_sublevel = story.change_sublevel
 
 
 def on_activate_minigame(action):
     if action == VIEW:
         q.show_kashka(1)  # the whole screen for the view
-    q.activate_minigame(1, action)
+    story.open_tab(action)
 
 
 def on_m_down_game_object(group, state):
