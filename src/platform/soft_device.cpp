@@ -446,9 +446,28 @@ bool soft_device::setup_part(const snapped& tri, part_state& st) const {
     auto bounded = [&](const raster::plane& p) {
       return std::fabs(p.at(box[0], box[1], st.ox, st.oy)) + std::fabs(p.dx) * w + std::fabs(p.dy) * h < limit;
     };
+    // The fixed planes take gradients within 2^13 texels a pixel, so no
+    // product leaves 64 bits over the box.
+    const double gradient_limit = 8192.0;
+    auto small = [&](const raster::plane& p) {
+      return std::fabs(p.dx) < gradient_limit && std::fabs(p.dy) < gradient_limit;
+    };
     st.in_limits = st.ds >= -raster::piece_step_limit && st.ds <= raster::piece_step_limit &&
                    st.dt >= -raster::piece_step_limit && st.dt <= raster::piece_step_limit && bounded(st.s0) &&
-                   bounded(st.t0);
+                   bounded(st.t0) && small(st.s0) && small(st.t0);
+    if (st.in_limits) {
+      const double unit = double(int64_t(1) << raster::plane_bits);
+      auto fixed = [&](const raster::plane& p) {
+        raster::fixed_plane f;
+        f.base = raster::round_half_away(p.at(box[0], box[1], st.ox, st.oy) * unit);
+        f.dx = raster::round_half_away(p.dx * unit);
+        f.dy = raster::round_half_away(p.dy * unit);
+        return f;
+      };
+      st.fs0 = fixed(st.s0);
+      st.ft0 = fixed(st.t0);
+      std::copy(box, box + 4, st.box);
+    }
   }
   return true;
 }

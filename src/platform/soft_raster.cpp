@@ -143,6 +143,15 @@ bool add_pieces(const run& r, int y, bilinear_piece* pieces, int& count) {
                         st.dt > piece_step_limit))
     return false;
   auto inside = [](int64_t v) { return v >= -piece_position_limit && v <= piece_position_limit; };
+  if (st.in_limits && r.xa >= st.box[0] && r.xb <= st.box[2] && y >= st.box[1] && y <= st.box[3]) {
+    const int64_t rx = r.xa - st.box[0], ry = y - st.box[1];
+    for (int x = r.xa; x <= r.xb; x += chunk) {
+      const int n = std::min(chunk, r.xb - x + 1);
+      const int64_t dx = rx + (x - r.xa);
+      pieces[count++] = {int32_t(st.fs0.at16(dx, ry)), int32_t(st.ft0.at16(dx, ry)), int32_t(st.ds), int32_t(st.dt), n};
+    }
+    return true;
+  }
   for (int x = r.xa; x <= r.xb; x += chunk) {
     const int n = std::min(chunk, r.xb - x + 1);
     const int64_t s = to_fix16(st.s0.at(x, y, st.ox, st.oy)), t = to_fix16(st.t0.at(x, y, st.ox, st.oy));

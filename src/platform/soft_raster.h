@@ -126,6 +126,18 @@ struct plane {
   double at(double x, double y, double x0, double y0) const { return v0 + dx * (x - x0) + dy * (y - y0); }
 };
 
+// A plane in fixed point, 2^-48 units, over a box of pixels from its top-left
+// corner: rows and pieces start from it with two integer products instead of
+// a double evaluation and a rounding each.
+constexpr int plane_bits = 48;
+struct fixed_plane {
+  int64_t base = 0, dx = 0, dy = 0;
+  // 16.16 at pixel (x, y) given relative to the box's corner, rounded.
+  int64_t at16(int64_t x, int64_t y) const {
+    return (base + x * dx + y * dy + (int64_t(1) << (plane_bits - 17))) >> (plane_bits - 16);
+  }
+};
+
 // How stage 0 fetches its texels: not at all (white), one texel per pixel
 // on texel centres, or filtered.
 enum class fetch_kind : uint8_t { none, exact, bilinear };
@@ -149,6 +161,10 @@ struct part_state {
   uint32_t constant = 0xFFFFFFFFu;
   // Stage 0 steps per pixel along a row, 16.16.
   int64_t ds = 0, dt = 0;
+  // Stage 0 positions in fixed point over the part's box (x0 y0 x1 y1),
+  // when in_limits.
+  fixed_plane fs0, ft0;
+  int box[4] = {0, 0, -1, -1};
   double ox = 0, oy = 0;  // where the planes are anchored
   plane s0, t0, s1, t1, ca, cr, cg, cb;
 };
@@ -196,22 +212,20 @@ struct edge_walker {
 
   // Narrows [lo, hi] to this row's inside and moves on to the next row.
   void clip_and_step(int64_t& lo, int64_t& hi) {
+    // The remainder's carry without a branch: slanted edges carry at no
+    // pattern a predictor learns.
     if (kind > 0) {
       lo = std::max(lo, bound);
-      bound += q;
       rem -= r;
-      if (rem < 0) {
-        rem += div;
-        bound += 1;
-      }
+      const int64_t carry = -(rem >> 63);  // 1 when rem < 0
+      rem += div & -carry;
+      bound += q + carry;
     } else if (kind < 0) {
       hi = std::min(hi, bound);
-      bound += q;
       rem += r;
-      if (rem >= div) {
-        rem -= div;
-        bound += 1;
-      }
+      const int64_t carry = int64_t(rem >= div);
+      rem -= div & -carry;
+      bound += q + carry;
     } else {
       if (k < 0) lo = hi + 1;
       k += dk;
