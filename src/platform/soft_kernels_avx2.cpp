@@ -104,12 +104,19 @@ struct avx2 {
     h1 = _mm256_unpackhi_epi32(w, w);
   }
 
-  // The low and high 8 bytes (per 16-byte lane) as 16-bit channels, and the
-  // low and high 64-bit halves of two registers together.
+  // The low and high 8 bytes (per 16-byte lane) as 16-bit channels.
   static simd_inline w16 widen_lo(w16 a) { return _mm256_unpacklo_epi8(a, _mm256_setzero_si256()); }
   static simd_inline w16 widen_hi(w16 a) { return _mm256_unpackhi_epi8(a, _mm256_setzero_si256()); }
-  static simd_inline w16 lo64(w16 a, w16 b) { return _mm256_unpacklo_epi64(a, b); }
-  static simd_inline w16 hi64(w16 a, w16 b) { return _mm256_unpackhi_epi64(a, b); }
+  // Each lane holds two pairs (left, right texel): one byte shuffle each
+  // gathers and widens the left and the right texels.
+  static simd_inline void split(w16 pairs, w16& left, w16& right) {
+    const __m256i l = _mm256_setr_epi8(0, -1, 1, -1, 2, -1, 3, -1, 8, -1, 9, -1, 10, -1, 11, -1, 0, -1, 1, -1, 2, -1,
+                                       3, -1, 8, -1, 9, -1, 10, -1, 11, -1);
+    const __m256i r = _mm256_setr_epi8(4, -1, 5, -1, 6, -1, 7, -1, 12, -1, 13, -1, 14, -1, 15, -1, 4, -1, 5, -1, 6,
+                                       -1, 7, -1, 12, -1, 13, -1, 14, -1, 15, -1);
+    left = _mm256_shuffle_epi8(pairs, l);
+    right = _mm256_shuffle_epi8(pairs, r);
+  }
 
   // Texel pairs at upper and upper + 1, lower and lower + 1, of pixels
   // 0 1 4 5 and 2 3 6 7.

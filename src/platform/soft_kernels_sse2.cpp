@@ -96,8 +96,12 @@ struct sse2 {
   // low and high 64-bit halves of two registers together.
   static simd_inline w16 widen_lo(w16 a) { return _mm_unpacklo_epi8(a, _mm_setzero_si128()); }
   static simd_inline w16 widen_hi(w16 a) { return _mm_unpackhi_epi8(a, _mm_setzero_si128()); }
-  static simd_inline w16 lo64(w16 a, w16 b) { return _mm_unpacklo_epi64(a, b); }
-  static simd_inline w16 hi64(w16 a, w16 b) { return _mm_unpackhi_epi64(a, b); }
+  // Two pairs (left, right texel) as their left and their right texels.
+  static simd_inline void split(w16 pairs, w16& left, w16& right) {
+    const __m128i lo = widen_lo(pairs), hi = widen_hi(pairs);
+    left = _mm_unpacklo_epi64(lo, hi);
+    right = _mm_unpackhi_epi64(lo, hi);
+  }
 
 
   // Texel pairs at upper and upper + 1, lower and lower + 1.
