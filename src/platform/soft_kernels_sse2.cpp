@@ -27,11 +27,13 @@ struct sse2 {
   }
   static simd_inline w16 alpha(w16 a) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xFF), 0xFF); }
 
-  static simd_inline void load(const uint32_t* p, w16& lo, w16& hi) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  static simd_inline w16 loadu(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+  static simd_inline void storeu(uint32_t* p, w16 x) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), x); }
+  static simd_inline void widen(w16 x, w16& lo, w16& hi) {
     lo = widen_lo(x);
     hi = widen_hi(x);
   }
+  static simd_inline void load(const uint32_t* p, w16& lo, w16& hi) { widen(loadu(p), lo, hi); }
   static simd_inline void store(uint32_t* p, w16 lo, w16 hi) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(lo, hi));
   }
@@ -45,12 +47,9 @@ struct sse2 {
     store(x, lo, hi);
     for (int k = 0; k < count; ++k) p[k] = x[k];
   }
-  static simd_inline void copy(const uint32_t* src, uint32_t* dst) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
-  }
-  static simd_inline unsigned alpha_mask(const uint32_t* p, uint32_t value) {
-    const __m128i a = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), 24);
-    return unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, _mm_set1_epi32(int(value))))));
+  static simd_inline bool all_opaque(w16 x) {
+    const __m128i mask = _mm_set1_epi32(int(0xFF000000u));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(x, mask), mask)) == 0xFFFF;
   }
 
   static simd_inline i32 set1(int32_t v) { return _mm_set1_epi32(v); }
@@ -66,6 +65,12 @@ struct sse2 {
   }
   static simd_inline i32 srai32(i32 a, int n) { return _mm_srai_epi32(a, n); }
   static simd_inline i32 gt32(i32 a, i32 b) { return _mm_cmpgt_epi32(a, b); }
+  // x where 0 <= v < hi, else 0: unsigned v < hi, compared as signed after
+  // flipping the sign bits.
+  static simd_inline i32 where_below(i32 v, i32 hi, i32 x) {
+    const __m128i sign = _mm_set1_epi32(INT32_MIN);
+    return _mm_and_si128(_mm_cmpgt_epi32(_mm_xor_si128(hi, sign), _mm_xor_si128(v, sign)), x);
+  }
   static simd_inline i32 select32(i32 mask, i32 a, i32 b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
   // v held to [0, hi].
   static simd_inline i32 clamp32(i32 v, i32 hi) {
@@ -73,8 +78,9 @@ struct sse2 {
     return _mm_andnot_si128(_mm_cmpgt_epi32(_mm_setzero_si128(), v), v);
   }
   // col + row * pitch from the 16-bit halves (col | row << 16); both below 2^15.
-  static simd_inline i32 index(i32 col, i32 row, int pitch) {
-    return _mm_madd_epi16(_mm_or_si128(col, _mm_slli_epi32(row, 16)), _mm_set1_epi32((pitch << 16) | 1));
+  static simd_inline i32 index_factor(int pitch) { return _mm_set1_epi32((pitch << 16) | 1); }
+  static simd_inline i32 index(i32 col, i32 row, i32 factor) {
+    return _mm_madd_epi16(_mm_or_si128(col, _mm_slli_epi32(row, 16)), factor);
   }
 
   // (a * (256 - f) + b * f + 128) >> 8 per channel, as raster::lerp_px.
@@ -84,8 +90,12 @@ struct sse2 {
     return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
   }
 
+  static simd_inline void weights(i32 s, i32 t, w16& x0, w16& x1, w16& y0, w16& y1) {
+    spread(s, x0, x1);
+    spread(t, y0, y1);
+  }
   // Bits 8 to 15 of each position spread over its pixel's channels.
-  static simd_inline void weights(i32 p, w16& h0, w16& h1) {
+  static simd_inline void spread(i32 p, w16& h0, w16& h1) {
     const __m128i f = _mm_and_si128(_mm_srli_epi32(p, 8), _mm_set1_epi32(255));
     const __m128i q = _mm_unpacklo_epi16(_mm_packs_epi32(f, f), _mm_packs_epi32(f, f));
     h0 = _mm_unpacklo_epi32(q, q);
