@@ -130,7 +130,10 @@ void s_game_navi::open_tab(bool open, const std::string& name) {
   s_base_level* level = find_level(name);
   if (is_busy()) return;
   if (!level) return;
-  if (!open && !level->has_global_focus()) return;
+  // Only the tab in front closes: it is shown and holds its scene's focus.
+  // Whether the scene itself holds the focus does not count: the cursor may
+  // rest on the interface round it when a finished game is closed.
+  if (!open && (!level->is_draw_enabled() || !level->p_parent || level->p_parent->p_focus != level)) return;
   tab = level;
   tab_opening = open ? 1 : 0;
   play_sound(level, level->m_sound.empty() ? snd_open_tab : level->m_sound.c_str());
