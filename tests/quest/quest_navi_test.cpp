@@ -147,6 +147,22 @@ TEST(GameNavi, ATabClosedWithoutACurrentSubLevelLetsGoOfTheFocus) {
   EXPECT_TRUE(trace(l.scene).empty());
 }
 
+TEST(GameNavi, ALevelShownBeforeItsScreenIsDrawnTakesTheFocusOnceItIs) {
+  // The scene's script starts while the interface round it is still hidden;
+  // a level hidden again before it is drawn does not take the focus.
+  for (const bool hidden_again : {false, true}) {
+    location l;
+    l.scene->enable_draw(false);
+    l.scene->show_level(l.hall, true, true);
+    if (hidden_again) l.scene->show_level(l.hall, false, false);
+    l.h.step(2);
+    EXPECT_EQ(l.scene->p_focus, nullptr);
+    l.scene->enable_draw(true);
+    l.h.step();
+    EXPECT_EQ(l.hall->has_global_focus(), !hidden_again);
+  }
+}
+
 TEST(GameNavi, ATabInFrontClosesWhereverTheFocusIsOutsideTheScene) {
   location l;
   add_level(l.h, "box");
