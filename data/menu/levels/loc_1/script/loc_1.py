@@ -73,10 +73,9 @@ def forget_arrived_tools():
 
 
 def on_event(sender_name, sender, code, data):
+    if code == 10099:
+        story.tab_closed(sender_name)
     if code == 10101:  # the interface has slid in round the square
-        # the square was shown while the interface was still hidden: now it
-        # can take the focus
-        api.set_focus_object(q.get_active_sublev())
         q.add_task("l1_t_house", "l1_task_house")
         q.add_task("l1_t_baker", "l1_task_baker")
         q.enable_task("l1_t_baker", 0)

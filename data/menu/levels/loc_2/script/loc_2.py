@@ -22,7 +22,6 @@ The order a player meets it:
           the wheel turning, the millstone's dial can be set; under the stone
           lies the lantern, which ends the location."""
 
-import __api__ as api
 import __quest__ as q
 import story
 
@@ -69,8 +68,9 @@ def on_init_instance(name, handle, restored):
 
 
 def on_event(sender_name, sender, code, data):
+    if code == 10099:
+        story.tab_closed(sender_name)
     if code == 10101:
-        api.set_focus_object(q.get_active_sublev())
         q.add_task("l2_t_door", "l2_task_door")
         q.add_task("l2_t_wheel", "l2_task_wheel")
     elif code == 10104 and sender_name == YARD:

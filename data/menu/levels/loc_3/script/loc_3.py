@@ -21,7 +21,6 @@ The order a player meets it:
           the spyglass at the window: the view of the manor ends the
           location."""
 
-import __api__ as api
 import __quest__ as q
 import story
 
@@ -57,8 +56,9 @@ def on_init_instance(name, handle, restored):
 
 
 def on_event(sender_name, sender, code, data):
+    if code == 10099:
+        story.tab_closed(sender_name)
     if code == 10101:
-        api.set_focus_object(q.get_active_sublev())
         q.add_task("l3_t_keeper", "l3_task_keeper")
     elif code == 10104 and sender_name == LAMP:
         q.del_task("l3_t_climb")

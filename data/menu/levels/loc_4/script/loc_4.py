@@ -71,10 +71,9 @@ def on_init_instance(name, handle, restored):
 
 
 def on_event(sender_name, sender, code, data):
+    if code == 10099:
+        story.tab_closed(sender_name)
     if code == 10101:  # the interface has come in on a fresh start
-        # The yard was shown while the interface was still hidden, too early
-        # to take the focus: shown again, it takes it now.
-        q.activate_sublev(q.get_active_sublev(), 1, 1)
         q.mess_hero("hero_main", "l4_hello", 2.0)
     elif code == 10104 and sender_name == "l4_nave":
         story.next_note(NOTES_BEFORE, 3)

@@ -71,6 +71,8 @@ def on_init_instance(name, handle, restored):
 
 
 def on_event(sender_name, sender, code, data):
+    if code == 10099:
+        story.tab_closed(sender_name)
     if code == 10101:  # the interface has come in on a fresh start
         q.mess_hero("hero_main", "l5_hello", 2.0)
     elif code == 10104 and sender_name == "l5_hall":
