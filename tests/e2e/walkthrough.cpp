@@ -109,7 +109,12 @@ run_options player_at(int location, int tutorial) {
 
 int enter_location(game_run& run) {
   const int start = run.steps();
-  if (run.go_to_main_menu() < 0) return -1;
+  if (run.go_to_main_menu() < 0 || enter_from_main_menu(run) < 0) return -1;
+  return run.steps() - start;
+}
+
+int enter_from_main_menu(game_run& run) {
+  const int start = run.steps();
   run.step(300);  // the menu's buttons have come in
   e_gui::s_obj* play = run.find("main_menu/btn_play");
   if (!play) {

@@ -90,6 +90,8 @@ run_options player_at(int location, int tutorial = 2);
 // press on each story slide until the in-game interface holds the window and
 // its frames have slid in. The steps made, or -1 with a test failure.
 int enter_location(game_run& run);
+// The same road from the main menu holding the focus.
+int enter_from_main_menu(game_run& run);
 
 class walker;
 
