@@ -47,6 +47,21 @@ def tab_closed(name):
         q.show_kashka(0)
 
 
+def add_levels(paths, games=()):
+    """Loads a location's sub-levels and tabs (their files' paths), then the
+    mini-games it opens (their names in the mini-games' folder)."""
+    for path in paths:
+        q.add_sublev(path)
+    for game in games:
+        q.add_sublev(GAMES + game + ".xml")
+
+
+def start_ambient(sounds):
+    """Starts the ambient sound of each (sub-level name, sound file) pair."""
+    for name, sound in sounds:
+        q.start_ambient_snd(q.get_obj_sublev(name), sound)
+
+
 def change_sublevel(action, current):
     """Goes to the sub-level an object leads to (its action): the current one
     fades out, then that one fades in. A location script's on_change_sublevel."""

@@ -31,7 +31,6 @@ CABINET = "l3_cabinet"
 VIEW = "l3_view"
 LEVELS = tuple("data\\menu\\levels\\loc_3\\" + name + ".xml" for name in (SHORE, TOWER, LAMP, CABINET, VIEW))
 GAMES = ("connect", "colors", "switch", "findpath")
-GAME_FOLDER = "data\\menu\\levels\\minigames\\"
 WAVES = "data\\sound\\loc_3\\l3_waves.ogg"
 WIND = "data\\sound\\loc_3\\l3_wind.ogg"
 
@@ -44,15 +43,9 @@ def on_init_instance(name, handle, restored):
         return
     q.set_opened_items_diary(NOTES, NOTES_BEFORE)
     q.set_opened_items_diary(FINDS, FINDS_BEFORE)
-    for path in LEVELS:
-        q.add_sublev(path)
-    for game in GAMES:
-        q.add_sublev(GAME_FOLDER + game + ".xml")
-    shore = q.get_obj_sublev(SHORE)
-    q.start_ambient_snd(shore, WAVES)
-    q.start_ambient_snd(q.get_obj_sublev(TOWER), WAVES)
-    q.start_ambient_snd(q.get_obj_sublev(LAMP), WIND)
-    q.activate_sublev(shore, 1, 1)
+    story.add_levels(LEVELS, GAMES)
+    story.start_ambient(((SHORE, WAVES), (TOWER, WAVES), (LAMP, WIND)))
+    q.activate_sublev(q.get_obj_sublev(SHORE), 1, 1)
 
 
 def on_event(sender_name, sender, code, data):

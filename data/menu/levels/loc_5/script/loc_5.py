@@ -58,10 +58,8 @@ def finish_game(name):
 def on_init_instance(name, handle, restored):
     if restored:
         return
-    for sub in SUBLEVELS:
-        q.add_sublev(LEVELS + sub + ".xml")
-    for sub, snd in AMBIENT:
-        q.start_ambient_snd(level(sub), snd)
+    story.add_levels(LEVELS + sub + ".xml" for sub in SUBLEVELS)
+    story.start_ambient(AMBIENT)
     # The manor's brush and spade are to be found here.
     q.disable_brush()
     q.disable_spade()
