@@ -456,16 +456,8 @@ bool soft_device::setup_part(const snapped& tri, part_state& st) const {
                    st.dt >= -raster::piece_step_limit && st.dt <= raster::piece_step_limit && bounded(st.s0) &&
                    bounded(st.t0) && small(st.s0) && small(st.t0);
     if (st.in_limits) {
-      const double unit = double(int64_t(1) << raster::plane_bits);
-      auto fixed = [&](const raster::plane& p) {
-        raster::fixed_plane f;
-        f.base = raster::round_half_away(p.at(box[0], box[1], st.ox, st.oy) * unit);
-        f.dx = raster::round_half_away(p.dx * unit);
-        f.dy = raster::round_half_away(p.dy * unit);
-        return f;
-      };
-      st.fs0 = fixed(st.s0);
-      st.ft0 = fixed(st.t0);
+      st.fs0 = raster::to_fixed(st.s0, box[0], box[1], st.ox, st.oy);
+      st.ft0 = raster::to_fixed(st.t0, box[0], box[1], st.ox, st.oy);
       std::copy(box, box + 4, st.box);
     }
   }

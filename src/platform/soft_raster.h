@@ -138,6 +138,18 @@ struct fixed_plane {
   }
 };
 
+// The plane p in fixed point from pixel (x, y) on. The caller keeps values
+// within 2^13 texels over the box and gradients within 2^13 texels a pixel,
+// so that no sum of at16 leaves 64 bits.
+inline fixed_plane to_fixed(const plane& p, int x, int y, double ox, double oy) {
+  const double unit = double(int64_t(1) << plane_bits);
+  fixed_plane f;
+  f.base = round_half_away(p.at(x, y, ox, oy) * unit);
+  f.dx = round_half_away(p.dx * unit);
+  f.dy = round_half_away(p.dy * unit);
+  return f;
+}
+
 // How stage 0 fetches its texels: not at all (white), one texel per pixel
 // on texel centres, or filtered.
 enum class fetch_kind : uint8_t { none, exact, bilinear };
