@@ -222,6 +222,8 @@ void draw_polygon(const frame_view& f, const command& c, int y0, int y1, const k
     if (row_count) k.bilinear({p0.tex0, p0.tw0, p0.th0}, pieces, rows, row_count, p0.constant, p0.blend);
     row_count = piece_count = 0;
   };
+  // Joined parts with fixed planes: a row's pieces are written here directly.
+  const bool quick = joined && p0.in_limits && p1.in_limits;
   for (int py = ya; py <= yb; ++py) {
     // The span of pixel centres inside every outer edge on this row.
     int64_t lo = c.x0, hi = c.x1;
@@ -235,6 +237,33 @@ void draw_polygon(const frame_view& f, const command& c, int y0, int y1, const k
       const uint32_t* texels = p0.tex0 + size_t(clamp_index(int64_t(py) + c.dy, p0.th0 - 1)) * size_t(p0.tw0);
       copy_clamped(k, texels, p0.tw0, lo + c.dx, row + lo, int(hi - lo + 1), p0.constant, p0.blend);
       continue;
+    }
+    if (quick) {
+      // Up to three runs, each in pieces of a chunk at most.
+      if (row_count == batch_rows || piece_count + (hi - lo) / chunk + 3 > batch_pieces) send();
+      int count = piece_count;
+      bool ok = true;
+      auto piece = [&](const part_state& st, int64_t xa, int64_t xb) {
+        ok = ok && xa >= st.box[0] && xb <= st.box[2] && py >= st.box[1] && py <= st.box[3];
+        const int64_t ry = py - st.box[1];
+        for (int64_t x = xa; x <= xb; x += chunk) {
+          const int64_t rx = x - st.box[0];
+          pieces[count++] = {int32_t(st.fs0.at16(rx, ry)), int32_t(st.ft0.at16(rx, ry)), int32_t(st.ds),
+                             int32_t(st.dt), int(std::min<int64_t>(chunk, xb - x + 1))};
+        }
+      };
+      if (c.parts == 1 || lo0 > hi0) {
+        piece(p1, lo, hi);
+      } else {
+        if (lo < lo0) piece(p1, lo, lo0 - 1);
+        piece(p0, lo0, hi0);
+        if (hi0 < hi) piece(p1, hi0 + 1, hi);
+      }
+      if (ok) {
+        rows[row_count++] = {row + lo, piece_count, count - piece_count};
+        piece_count = count;
+        continue;
+      }
     }
     // Part 1 lies on the other side of part 0's run: before or after it.
     run runs[3];
