@@ -161,7 +161,9 @@ void play_with_a_reload(std::unique_ptr<game_run>& run, int location, const std:
     walker w(*run, location);
     if (setup) setup(w);
     EXPECT_TRUE(w.walk(part));
-    if (then_rest) EXPECT_TRUE(w.settle()) << w.unrest();
+    if (then_rest) {
+      EXPECT_TRUE(w.settle()) << w.unrest();
+    }
   };
 
   walk(before, true);

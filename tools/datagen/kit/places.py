@@ -11,7 +11,7 @@ import math
 import cairo
 import numpy as np
 
-from .draw import (AMBER, AMBER_LIGHT, BRASS, BRASS_DARK, INK, PARCHMENT, WOOD, WOOD_DARK, WOOD_LIGHT, alpha,
+from .draw import (AMBER, AMBER_LIGHT, BRASS, BRASS_DARK, INK, PARCHMENT, WOOD, WOOD_DARK, WOOD_LIGHT, alpha, arch,
                    brass_stud, darken, drop_shadow, ellipse, fill_path, fill_path_rect, glow, hex, lighten, linear,
                    paint_surface, parchment_texture, radial, rounded_rect, shaded, stroke_path, surface_from, tint,
                    value_noise, wood_texture)
@@ -106,19 +106,19 @@ def cobbles(cr, x, y, w, h, seed, base=STONE):
 # Doors, windows and frames
 
 
+def door_outline(cr, x, y, w, h, arched):
+    """The outline of a door in the box (x, y, w, h): arch-topped or square."""
+    if arched:
+        arch(cr, x, y, w, h)
+    else:
+        cr.rectangle(x, y, w, h)
+
+
 def plank_door(cr, x, y, w, h, seed, arched=True, base=WOOD, hinges=True, ring=True):
     """A door of vertical planks with iron bands, in the box (x, y, w, h)."""
 
     def shape(c):
-        if arched:
-            r = w / 2
-            c.move_to(x, y + h)
-            c.line_to(x, y + r)
-            c.arc(x + r, y + r, r, math.pi, 2 * math.pi)
-            c.line_to(x + w, y + h)
-            c.close_path()
-        else:
-            c.rectangle(x, y, w, h)
+        door_outline(c, x, y, w, h, arched)
 
     shape(cr)
     cr.save()
@@ -156,15 +156,7 @@ def open_doorway(cr, x, y, w, h, arched=True, light=AMBER_LIGHT):
     """A doorway seen open: warm light inside and the door swung back."""
 
     def shape(c):
-        if arched:
-            r = w / 2
-            c.move_to(x, y + h)
-            c.line_to(x, y + r)
-            c.arc(x + r, y + r, r, math.pi, 2 * math.pi)
-            c.line_to(x + w, y + h)
-            c.close_path()
-        else:
-            c.rectangle(x, y, w, h)
+        door_outline(c, x, y, w, h, arched)
 
     shape(cr)
     fill_path(cr, linear(0, y, 0, y + h, [(0, darken(light, 0.55)), (0.7, darken(light, 0.15)),
@@ -195,15 +187,7 @@ def window(cr, x, y, w, h, lit=False, arched=False, panes=(2, 2), frame=WOOD_DAR
         glow(cr, x + w / 2, y + h / 2, max(w, h) * 1.3, AMBER_LIGHT, 0.3)
 
     def shape(c):
-        if arched:
-            r = w / 2
-            c.move_to(x, y + h)
-            c.line_to(x, y + r)
-            c.arc(x + r, y + r, r, math.pi, 2 * math.pi)
-            c.line_to(x + w, y + h)
-            c.close_path()
-        else:
-            c.rectangle(x, y, w, h)
+        door_outline(c, x, y, w, h, arched)
 
     shape(cr)
     if lit:
