@@ -81,11 +81,12 @@ TEST(Playthrough, ANewPlayerPlaysTheWholeStoryWithAReloadInEachLocation) {
     EXPECT_EQ(slides->i_location, location);
     EXPECT_EQ(slides->is_final, location == 5);
     ASSERT_NE(player(), nullptr);
-    EXPECT_EQ(player()->location, location);
+    // The last win ends the story: the next Play starts at the first location.
+    EXPECT_EQ(player()->location, location < 5 ? location : 0);
   }
 
   // The closing story, its scenes shown for half a second each, then the
-  // main menu; the next Play starts at the first location.
+  // main menu.
   auto* slides = dynamic_cast<s_menu_slide*>(run->active_screen());
   for (s_slide_scene* scene : slides->p_scenes)
     if (scene) static_cast<e_gui::s_obj*>(scene)->set_param("time_duration_scene", "0.5");
