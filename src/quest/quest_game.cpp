@@ -143,6 +143,7 @@ void s_game::serialise(gui_stream& stream) {
 // Update
 
 bool s_game::update(uint32_t step_ms) {
+  update_focus();
   e_engine::s_point cursor;
   if (app) app->get_cursor_pos(&cursor);
   if (dialog_state != 0) {

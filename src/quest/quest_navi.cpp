@@ -57,12 +57,28 @@ s_base_level* s_game_navi::find_level(const std::string& name) const {
   return it == levels.end() ? nullptr : it->second;
 }
 
+void s_game_navi::give_focus(s_base_level* level) {
+  focus_wanted.clear();
+  if (level && !level->get_env()->force_focus_object(level)) focus_wanted = level->m_object_name;
+}
+
+void s_game_navi::update_focus() {
+  if (focus_wanted.empty()) return;
+  s_base_level* level = find_level(focus_wanted);
+  // Hidden again in the meantime: it no longer wants the focus.
+  if (!level || !level->b_draw) {
+    focus_wanted.clear();
+    return;
+  }
+  if (level->get_env()->force_focus_object(level)) focus_wanted.clear();
+}
+
 void s_game_navi::show_level(s_base_level* level, bool show, bool make_current) {
   if (!level) return;
   if (show) {
     if (make_current) current_name = level->m_object_name;
     set_live(level, true);
-    level->get_env()->force_focus_object(level);
+    give_focus(level);
     level->on_shown();
   } else {
     set_live(level, false);
@@ -120,7 +136,7 @@ void s_game_navi::entering_done() {
   s_base_level* level = level_in;
   if (!level) return;
   level->on_child_event(level, msg_level_unlock, 0);
-  level->get_env()->force_focus_object(level);
+  give_focus(level);
   level->on_shown();
   if (e_gui::s_obj* scene = level->get_parent()) scene->on_child_event(scene, msg_save_game, 0);
   level_in = nullptr;
@@ -130,7 +146,10 @@ void s_game_navi::open_tab(bool open, const std::string& name) {
   s_base_level* level = find_level(name);
   if (is_busy()) return;
   if (!level) return;
-  if (!open && !level->has_global_focus()) return;
+  // Only the tab in front closes: it is shown and holds its scene's focus.
+  // Whether the scene itself holds the focus does not count: the cursor may
+  // rest on the interface round it when a finished game is closed.
+  if (!open && (!level->is_draw_enabled() || !level->p_parent || level->p_parent->p_focus != level)) return;
   tab = level;
   tab_opening = open ? 1 : 0;
   play_sound(level, level->m_sound.empty() ? snd_open_tab : level->m_sound.c_str());
@@ -138,7 +157,7 @@ void s_game_navi::open_tab(bool open, const std::string& name) {
   int32_t track = tab_track_close;
   if (open) {
     set_live(level, true);
-    level->get_env()->force_focus_object(level);
+    give_focus(level);
     track = tab_track_open;
   }
   tab_track = track;
@@ -161,7 +180,7 @@ void s_game_navi::tab_done() {
     return;
   }
   e_gui::i_gui_env* env = level->get_env();
-  env->force_focus_object(find_level(current_name));
+  give_focus(find_level(current_name));
   // Without a current sub-level to take it, the closed tab lets go of the focus.
   if (level->p_parent && level->p_parent->p_focus == level) env->clear_focus(level);
   set_live(level, false);

@@ -17,7 +17,9 @@
 //   - init (restored, scene) from its init_object and serialise (stream)
 //     inside its own record.
 // The levels are direct children of the scene; the navigation reaches the
-// GUI services through each level's environment. A level whose animation
+// GUI services through each level's environment. The owner calls
+// update_focus from its update, so that a level shown before the scene was
+// drawn gets the focus once it is. A level whose animation
 // cannot start (an unknown name) ends that phase at once, with a log line.
 #pragma once
 
@@ -62,6 +64,10 @@ class s_game_navi {
                        const std::string& anim_in_name, int32_t track_in_id);
   // Opens (true) or closes (false) the tab of that name.
   void open_tab(bool open, const std::string& name);
+  // Gives a level shown before its screen was drawn the focus it could not
+  // take then (a script shows its first sub-level while the interface round
+  // the scene is still hidden). The owner calls it from its update.
+  void update_focus();
   // For code 51: whether the stop belongs to the running change or tab.
   bool on_transition_anim_end(e_gui::s_obj* sender);
   bool on_tab_anim_end(e_gui::s_obj* sender);
@@ -86,8 +92,12 @@ class s_game_navi {
   s_base_level* tab = nullptr;
   int32_t tab_track = 0;
   uint8_t tab_opening = 0;
+  // The level that waits for the focus; not saved.
+  std::string focus_wanted;
 
  private:
+  // Forces the focus onto the level; when it cannot take it yet, it waits.
+  void give_focus(s_base_level* level);
   // The leaving animation has ended: hide the old level, start entering.
   void leaving_done();
   // The entering animation has ended: show the new level, save.

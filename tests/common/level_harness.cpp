@@ -50,6 +50,11 @@ bool fake_scene::init_object(bool restored) {
   return init(restored, this);
 }
 
+bool fake_scene::update(uint32_t step_ms) {
+  update_focus();
+  return recording_parent::update(step_ms);
+}
+
 void fake_scene::serialise(gui_stream& stream) {
   recording_parent::serialise(stream);
   s_game_navi::serialise(stream);

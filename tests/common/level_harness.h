@@ -67,6 +67,8 @@ class fake_scene : public recording_parent, public quest_game::s_game_navi {
   bool report(e_gui::s_obj* sender, int code, intptr_t data) override { return on_child_event(sender, code, data); }
   // The object's, then the navigation's, as the scene's own.
   bool init_object(bool restored) override;
+  // The navigation's waiting focus, then the object's update.
+  bool update(uint32_t step_ms) override;
   void serialise(gui_stream& stream) override;
 
   // The codes in arrival order without the animation reports 50 and 51.

@@ -42,6 +42,13 @@ void clear_messages() {
   g_messages.clear();
 }
 
+void record_messages() {
+  platform::set_message_handler([](const std::string& caption, const std::string& text) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_messages.push_back({caption, text});
+  });
+}
+
 std::string temp_dir() {
   char tmpl[] = "/tmp/amb_test_XXXXXX";
   char* d = mkdtemp(tmpl);
@@ -92,13 +99,3 @@ bool wait_until(const std::function<bool()>& condition, int timeout_ms) {
 // is finalised. Neither is a leak of ours.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:PyType_Ready\n"; }
 #endif
-
-int main(int argc, char** argv) {
-  // Every box is recorded, never shown, so no test can wait on a dialog.
-  platform::set_message_handler([](const std::string& caption, const std::string& text) {
-    std::lock_guard<std::mutex> lock(test_support::g_mutex);
-    test_support::g_messages.push_back({caption, text});
-  });
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -16,6 +16,8 @@ struct recorded_message {
 // Message boxes shown since the last clear (tests never block on a box).
 std::vector<recorded_message> messages();
 void clear_messages();
+// From now on, message boxes are recorded instead of shown.
+void record_messages();
 
 // A fresh empty folder for this test, removed at exit; ends with '/'.
 std::string temp_dir();

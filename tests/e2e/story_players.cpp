@@ -59,11 +59,8 @@ AssertionResult rest(walker& w, const std::function<bool()>& resting, const char
   return AssertionSuccess();
 }
 
-// The won level: the cursor goes back over the scene, where the script closes
-// the level's tab.
-AssertionResult won(walker& w, const s_base_level* level) {
+AssertionResult won(const s_base_level* level) {
   if (!level->is_passed()) return AssertionFailure() << "the moves did not win the level";
-  w.run().move(w.neutral()[0], w.neutral()[1]);
   return AssertionSuccess();
 }
 
@@ -107,7 +104,7 @@ AssertionResult play_fifteen(walker& w, s_base_level* level) {
     if (grid_resting(grid)) return AssertionFailure() << "the press on slot " << slot << " slid nothing";
     if (!(r = rest(w, [grid] { return grid_resting(grid); }, "the tiles"))) return r;
   }
-  return won(w, level);
+  return won(level);
 }
 
 AssertionResult play_picmove(walker& w, s_base_level* level) {
@@ -124,7 +121,7 @@ AssertionResult play_picmove(walker& w, s_base_level* level) {
     if (!(r = press_slot(w, grid, swap.first))) return r;
     if (!(r = rest(w, [grid] { return grid_resting(grid); }, "the tiles"))) return r;
   }
-  return won(w, level);
+  return won(level);
 }
 
 // ---------------------------------------------------------------------------
@@ -153,7 +150,7 @@ AssertionResult play_changer(walker& w, s_base_level* level) {
     if (!(r = w.press_object(a)) || !(r = w.press_object(b))) return r;
     if (!(r = rest(w, resting, "the panels"))) return r;
   }
-  return won(w, level);
+  return won(level);
 }
 
 // ---------------------------------------------------------------------------
@@ -193,7 +190,7 @@ AssertionResult play_chain(walker& w, s_base_level* level) {
     if (!ring->b_rotating) return AssertionFailure() << "ring " << i << " does not turn";
     if (!(r = rest(w, [game] { return !game->any_rotating(); }, "the rings"))) return r;
   }
-  return won(w, level);
+  return won(level);
 }
 
 // ---------------------------------------------------------------------------
@@ -218,7 +215,7 @@ AssertionResult play_switch(walker& w, s_base_level* level) {
     if (!(r = w.press_object(grid[size_t(p)]))) return r;
     if (!(r = rest(w, resting, "the switches"))) return r;
   }
-  return won(w, level);
+  return won(level);
 }
 
 // ---------------------------------------------------------------------------
@@ -242,7 +239,7 @@ AssertionResult play_totem(walker& w, s_base_level* level) {
     if (game->p_held) return AssertionFailure() << "the piece is not put on post " << m.second;
     w.run().step(20);
   }
-  return won(w, level);
+  return won(level);
 }
 
 // ---------------------------------------------------------------------------
@@ -262,7 +259,7 @@ AssertionResult play_choice(walker& w, s_base_level* level) {
   }
   // The last colour is checked once its wait has run out.
   if (!(r = rest(w, [game] { return game->is_passed(); }, "the check"))) return r;
-  return won(w, level);
+  return won(level);
 }
 
 // ---------------------------------------------------------------------------
@@ -287,7 +284,7 @@ AssertionResult play_findpath(walker& w, s_base_level* level) {
                    "the pointer")))
       return r;
   }
-  return won(w, level);
+  return won(level);
 }
 
 // ---------------------------------------------------------------------------

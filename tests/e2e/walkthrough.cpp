@@ -52,6 +52,13 @@ box box_of(const e_gui::s_obj* obj) {
 
 bool is_open(const s_base_level* level) { return level->is_draw_enabled() && level->has_global_focus(); }
 
+// The level of that name in the walker's scene, asked anew: a step of the
+// game may replace the scene (a win, a reload) and with it its levels.
+s_base_level* find_level(const walker& w, const std::string& name) {
+  quest_game::s_game* s = w.scene();
+  return s ? s->find_level(name) : nullptr;
+}
+
 }  // namespace
 
 std::vector<walk_step> read_walkthrough(const std::string& file) {
@@ -102,7 +109,12 @@ run_options player_at(int location, int tutorial) {
 
 int enter_location(game_run& run) {
   const int start = run.steps();
-  if (run.go_to_main_menu() < 0) return -1;
+  if (run.go_to_main_menu() < 0 || enter_from_main_menu(run) < 0) return -1;
+  return run.steps() - start;
+}
+
+int enter_from_main_menu(game_run& run) {
+  const int start = run.steps();
   run.step(300);  // the menu's buttons have come in
   e_gui::s_obj* play = run.find("main_menu/btn_play");
   if (!play) {
@@ -259,10 +271,11 @@ AssertionResult walker::press_object(e_gui::s_obj* obj) {
     }
   }
   const e_gui::s_obj* under = focus_object();
+  const e_gui::s_obj* front = scene() ? scene()->p_focus : nullptr;
   return AssertionFailure() << "no point of '" << obj->m_object_name << "' takes the cursor (it stays on '"
                             << (under ? under->m_object_name : std::string("nothing")) << "')"
-                            << " scene focus " << (scene()->p_focus ? scene()->p_focus->m_object_name : "-")
-                            << " level focus " << (scene()->p_focus && scene()->p_focus->p_focus ? scene()->p_focus->p_focus->m_object_name : "-");
+                            << " scene focus " << (front ? front->m_object_name : "-") << " level focus "
+                            << (front && front->p_focus ? front->p_focus->m_object_name : "-");
 }
 
 e_gui::s_obj* walker::focus_object() {
@@ -354,33 +367,55 @@ AssertionResult walker::hold(const std::string& group) {
   if (!panel || panel->held) return AssertionFailure() << "no panel, or an item is held already";
   for (quest_game::s_game_object* item : panel->items) {
     if (item->go != group || !item->in_cells) continue;
-    m_run.move(item->panel_pos.x, item->panel_pos.y);
+    const e_engine::s_point at = item->panel_pos;
+    m_run.move(at.x, at.y);
     m_run.step(1);
-    m_run.press(item->panel_pos.x, item->panel_pos.y);
+    m_run.press(at.x, at.y);
     m_run.step(1);
-    if (panel->held != item) return AssertionFailure() << "the item did not come on the mouse";
+    // Asked anew after the steps.
+    quest_game::s_game* s = scene();
+    const quest_game::s_game_object* held = s && s->panel ? s->panel->held : nullptr;
+    if (!held || held->go != group) return AssertionFailure() << "the item did not come on the mouse";
     return AssertionSuccess();
   }
   return AssertionFailure() << "the panel does not show it";
 }
 
 AssertionResult walker::take_tool(const std::string& name) {
-  quest_game::s_game* s = scene();
-  e_gui::s_button* button = name == "brush" ? s->btn_brush : name == "hummer" ? s->btn_hummer : s->btn_spade;
-  const uint8_t* on = name == "brush" ? &s->brush_on : name == "hummer" ? &s->hummer_on : &s->spade_on;
-  if (!button || (name != "brush" && name != "hummer" && name != "spade")) return AssertionFailure() << "no tool";
+  if (name != "brush" && name != "hummer" && name != "spade") return AssertionFailure() << "no tool";
+  // The scene and its button are asked anew after every step.
+  const auto button_of = [&]() -> e_gui::s_button* {
+    quest_game::s_game* s = scene();
+    if (!s) return nullptr;
+    return name == "brush" ? s->btn_brush : name == "hummer" ? s->btn_hummer : s->btn_spade;
+  };
+  const auto in_hand = [&] {
+    quest_game::s_game* s = scene();
+    return s && (name == "brush" ? s->brush_on : name == "hummer" ? s->hummer_on : s->spade_on);
+  };
+  e_gui::s_button* button = button_of();
+  if (!button) return AssertionFailure() << "no tool";
   if (button->get_state() == e_gui::s_button::state_disabled) return AssertionFailure() << "its button is disabled";
   // the tool panel slides in while the cursor is at the right edge
   m_run.move(1014.0f, box_of(button).cy());
-  const e_gui::s_obj* panel = button->get_parent();
-  if (m_run.step_until([&] { return box_of(button).x1 < 1016.0f && panel->i_state != e_engine::anim_playing; }, 400) < 0)
+  if (m_run.step_until(
+          [&] {
+            const e_gui::s_button* b = button_of();
+            return !b || (box_of(b).x1 < 1016.0f && b->get_parent()->i_state != e_engine::anim_playing);
+          },
+          400) < 0 ||
+      !button_of())
     return AssertionFailure() << "the tool panel does not slide in";
   // A button that came under the cursor while the panel slid does not light
   // up; the cursor leaves it for the panel's foot and comes back.
   m_run.move(969.0f, 442.0f);
   m_run.step(2);
+  button = button_of();
+  if (!button) return AssertionFailure() << "the scene has gone";
   press_middle(button);
-  if (!*on) {
+  button = button_of();
+  if (!in_hand()) {
+    if (!button) return AssertionFailure() << "the scene has gone";
     const box b = box_of(button);
     const e_gui::s_obj* under = focus_object();
     return AssertionFailure() << "the tool is not in hand (button state " << button->get_state() << " at " << b.cx()
@@ -391,15 +426,16 @@ AssertionResult walker::take_tool(const std::string& name) {
 }
 
 AssertionResult walker::tutorial() {
-  quest_game::s_game* s = scene();
-  const s_tutorial_object* t = s->tutorial.get();
+  const s_tutorial_object* t = scene()->tutorial.get();
   if (!t || t->step_index < 0) return AssertionSuccess();
   const s_tutorial_task* shown = t->steps[t->step_index];
   if (!shown || shown->step_kind != s_tutorial_task::kind_any) return AssertionFailure() << "the step waits for a press elsewhere";
   const int index = t->step_index;
   m_run.press(m_neutral[0], m_neutral[1]);
   m_run.step(1);
-  if (s->tutorial.get() == t && t->step_index == index && t->i_show_state == show_state_shown)
+  // The scene asked anew; the tutorial is looked at only while it still runs.
+  quest_game::s_game* s = scene();
+  if (s && s->tutorial.get() == t && t->step_index == index && t->i_show_state == show_state_shown)
     return AssertionFailure() << "the press did not complete the step";
   return AssertionSuccess();
 }
@@ -407,31 +443,38 @@ AssertionResult walker::tutorial() {
 AssertionResult walker::pass_level(walker& w, s_base_level* level) {
   if (!level->p_btn_pass) return AssertionFailure() << "the level has no pass button";
   if (level->f_pass_cur > 0.02f) level->f_pass_cur = 0.02f;
-  if (w.run().step_until([&] { return level->p_btn_pass->get_state() != e_gui::s_button::state_disabled; }, 100) < 0)
+  // The level is asked anew after every step.
+  const std::string name = level->m_object_name;
+  const auto button = [&]() -> e_gui::s_button* {
+    s_base_level* l = find_level(w, name);
+    return l ? l->p_btn_pass : nullptr;
+  };
+  if (w.run().step_until([&] { return !button() || button()->get_state() != e_gui::s_button::state_disabled; },
+                         100) < 0 ||
+      !button())
     return AssertionFailure() << "the pass button stays disabled";
-  const box b = box_of(level->p_btn_pass);
+  // Pressed as a player presses it: it must be what the cursor finds there.
+  const box b = box_of(button());
   w.run().move(b.cx(), b.cy());
   w.run().step(1);
-  if (w.focus_object() == level->p_btn_pass) {
-    w.run().press(b.cx(), b.cy());
-    w.run().step(1);
-  } else {
-    // The in-game interface's bottom bar lies over the levels' pass button
-    // (a fault of the two layouts, not of the story): the level is passed as
-    // its button would pass it.
-    w.run().run_on_game([level] { level->pass(); });
-  }
-  if (!level->is_passed()) return AssertionFailure() << "the pass button did not pass the level";
-  // The script closes the level only while it is in front: the cursor goes
-  // back over the scene.
-  w.run().move(w.m_neutral[0], w.m_neutral[1]);
+  const e_gui::s_obj* under = w.focus_object();
+  if (!button() || under != button())
+    return AssertionFailure() << "the pass button does not take the cursor (it stays on '"
+                              << (under ? under->m_object_name : std::string("nothing")) << "')";
+  w.run().press(b.cx(), b.cy());
+  w.run().step(1);
+  const s_base_level* passed = find_level(w, name);
+  if (!passed || !passed->is_passed()) return AssertionFailure() << "the pass button did not pass the level";
   return AssertionSuccess();
 }
 
 AssertionResult walker::minigame(const std::string& name) {
   AssertionResult open = wait_tab(name, true);
   if (!open) return open;
-  s_base_level* level = scene()->find_level(name);
+  // The frames slide away from the game first.
+  if (!settle()) return AssertionFailure() << "the scene does not come to rest in the game: " << unrest();
+  s_base_level* level = find_level(*this, name);
+  if (!level) return AssertionFailure() << "the scene has gone";
   auto it = m_players.find(name);
   AssertionResult played = it != m_players.end() ? it->second(*this, level) : pass_level(*this, level);
   if (!played) return played;
@@ -439,13 +482,18 @@ AssertionResult walker::minigame(const std::string& name) {
 }
 
 AssertionResult walker::wait_tab(const std::string& name, bool open) {
-  quest_game::s_game* s = scene();
-  s_base_level* level = s->find_level(name);
-  if (!level) return AssertionFailure() << "no level " << name;
+  if (!find_level(*this, name)) return AssertionFailure() << "no level " << name;
+  // The scene and the level are asked anew at every step. A scene that has
+  // gone (the location won and left) took its tabs with it.
+  bool gone = false;
   const bool reached = m_run.step_until([&] {
+    quest_game::s_game* s = scene();
+    s_base_level* level = s ? s->find_level(name) : nullptr;
+    if (!level) return gone = true;
     if (s->is_busy()) return false;
     return open ? is_open(level) : !level->is_draw_enabled();
   }, wait_limit) >= 0;
+  if (gone && open) return AssertionFailure() << "the scene has gone";
   if (!reached) return AssertionFailure() << "the tab does not " << (open ? "open" : "close");
   return AssertionSuccess();
 }
@@ -453,17 +501,20 @@ AssertionResult walker::wait_tab(const std::string& name, bool open) {
 AssertionResult walker::close_tab(const std::string& name) {
   AssertionResult open = wait_tab(name, true);
   if (!open) return open;
-  s_base_level* level = scene()->find_level(name);
-  if (!level->p_btn_close) return AssertionFailure() << "the tab has no close button";
+  s_base_level* level = find_level(*this, name);
+  if (!level || !level->p_btn_close) return AssertionFailure() << "the tab has no close button";
   press_middle(level->p_btn_close);
   return wait_tab(name, false);
 }
 
 AssertionResult walker::dialog() {
-  quest_game::s_game* s = scene();
-  if (m_run.step_until([&] { return s->dialog_state != 0; }, 300) < 0) return AssertionFailure() << "no dialogue";
+  // The scene is asked anew at every step: the dialogue's end may win the
+  // location, whose scene then goes.
+  if (m_run.step_until([&] { return !scene() || scene()->dialog_state != 0; }, 300) < 0)
+    return AssertionFailure() << "no dialogue";
   for (int i = 0; i < wait_limit; ++i) {
-    if (s->dialog_state == 0 && !modal_message()) return AssertionSuccess();
+    quest_game::s_game* s = scene();
+    if (!s || (s->dialog_state == 0 && !modal_message())) return AssertionSuccess();
     if (modal_message()) {
       m_run.step(10);  // the line is read
       m_run.press(m_neutral[0], m_neutral[1]);

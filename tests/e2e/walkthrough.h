@@ -48,7 +48,9 @@
 //
 // A mini-game can be given a player of its own (a solver) with set_player;
 // the default one passes the level as a player may once its countdown has
-// run out (the countdown is cut short first).
+// run out (the countdown is cut short first). A player is called once the
+// tab is open and the scene at rest: the interface's frames have slid away
+// from the game, so its buttons take the cursor as a player's presses.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -88,6 +90,8 @@ run_options player_at(int location, int tutorial = 2);
 // press on each story slide until the in-game interface holds the window and
 // its frames have slid in. The steps made, or -1 with a test failure.
 int enter_location(game_run& run);
+// The same road from the main menu holding the focus.
+int enter_from_main_menu(game_run& run);
 // From the story slides shown to the location they lead to, by a press on
 // each slide: the steps made, or -1 with a test failure.
 int through_slides(game_run& run);

@@ -43,7 +43,9 @@ struct dialog_fixture {
   T* open(const std::string& xml) {
     T* dialog = dynamic_cast<T*>(h.load_xml(xml, parent));
     EXPECT_NE(dialog, nullptr) << xml;
-    if (dialog) EXPECT_GE(h.step_until([&] { return dialog->i_show_state == show_state_shown; }, 100), 0);
+    if (dialog) {
+      EXPECT_GE(h.step_until([&] { return dialog->i_show_state == show_state_shown; }, 100), 0);
+    }
     return dialog;
   }
   // The dialog's direct child of that name.

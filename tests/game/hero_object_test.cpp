@@ -62,7 +62,7 @@ struct guide_fixture {
   s_hero_object* hero;
   listener heard;
 
-  guide_fixture() {
+  explicit guide_fixture(const char* xml = guide_xml) {
     h.add_type("target", [](e_gui::i_gui_env* env) { return new target(env); });
     h.set_fallback_creator([](const char* type, e_gui::i_gui_env* env) -> e_gui::s_obj* {
       if (e_gui::s_obj* obj = create_hero_object(type, env)) return obj;
@@ -75,7 +75,7 @@ struct guide_fixture {
     h.app.texts["c"] = u"Third words";
     parent = h.add_parent();
     scene = dynamic_cast<target*>(h.load_xml("<target>scene</target>", parent));
-    hero = dynamic_cast<s_hero_object*>(h.load_xml(guide_xml, parent));
+    hero = dynamic_cast<s_hero_object*>(h.load_xml(xml, parent));
     hero->p_listener = &heard;
   }
 
@@ -214,6 +214,28 @@ TEST(HeroObject, AModalMessageTakesThePressesUntilTheSceneLetsItGo) {
   EXPECT_EQ(f.scene->presses, 2);
 }
 
+TEST(HeroObject, AModalMessageWithoutAFreeBalloonHoldsNoPresses) {
+  // One balloon, still fading out when the modal message comes.
+  guide_fixture f("<hero def_body=\"body\">guide<hero_body>body</hero_body>"
+                  "<hero_baloon>b1<text>txt</text></hero_baloon></hero>");
+  f.hero->show_message("a", false);
+  f.h.step(30);
+  f.hero->hide_message();
+  f.hero->show_message("b", true);
+  EXPECT_EQ(f.hero->p_cur_baloon, nullptr);
+  EXPECT_EQ(f.hero->b_message_modal, 0);
+  f.h.press(500, 400);
+  EXPECT_EQ(f.scene->presses, 1);
+
+  // Once the balloon is free the modal message is said and holds the presses.
+  ASSERT_GT(f.h.step_until([&] { return f.baloon(0)->b_busy == 0; }, 100), 0);
+  f.hero->show_message("b", true);
+  EXPECT_EQ(f.hero->p_cur_baloon, f.baloon(0));
+  f.h.press(500, 400);
+  EXPECT_EQ(f.scene->presses, 1);
+  EXPECT_EQ(f.hero->b_message_modal, 0);  // the press hid it
+}
+
 TEST(HeroObject, APlainMessageOverAModalOneGivesThePressesBack) {
   guide_fixture f;
   f.h.step(30);
@@ -275,6 +297,12 @@ TEST(HeroObject, ASaveRoundTripFindsTheBalloonAgain) {
   copy = dynamic_cast<s_hero_object*>(f.h.round_trip(f.hero));
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->p_cur_baloon, nullptr);
+  // A save that says modal without a balloon does not hold the presses.
+  f.hero->b_message_modal = 1;
+  copy = dynamic_cast<s_hero_object*>(f.h.round_trip(f.hero));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->b_message_modal, 0);
+  f.hero->b_message_modal = 0;
 
   // A body whose saved parts lie past its slots does not read.
   f.body("body")->i_cur_eyes = s_hero_body::max_parts;

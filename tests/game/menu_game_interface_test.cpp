@@ -324,6 +324,33 @@ TEST(GameInterface, AFrameSlideEndIsJudgedByModeAndTrack) {
   }
 }
 
+TEST(GameInterface, WhatStandsOnTheFramesGoesAndComesBackWithThem) {
+  interface_fixture f;
+  f.open();
+  const auto drawn = [&](const char* name) { return f.child(name)->b_draw == 1; };
+  const char* const on_frames[] = {"btnHint", "moon", "rays", "panel_objects", "btnLeft", "txt_title", "btn_menu",
+                                   "btn_diary"};
+  const char* const kept[] = {"u_frame", "d_frame", "menu_hero", "menu_focus", "hero_main"};
+  // Out: a press where the hint button stood reaches the scene (a mini-game's
+  // own buttons lie there).
+  f.ui->on_child_event(f.scene, msg_frames_out, 0);
+  f.open();
+  for (const char* name : on_frames) EXPECT_FALSE(drawn(name)) << name;
+  for (const char* name : kept) EXPECT_TRUE(drawn(name)) << name;
+  f.h.press(920, 720);
+  EXPECT_EQ(f.scene->presses, 1);
+  // In again, and after a restored game's slide.
+  for (const uint8_t mode : {s_menu_game_interface::frames_in, s_menu_game_interface::frames_restored}) {
+    f.ui->on_child_event(f.scene, msg_frames_out, 0);
+    f.open();
+    f.ui->set_frame_mode(mode);
+    f.open();
+    for (const char* name : on_frames) EXPECT_TRUE(drawn(name)) << name << " " << int(mode);
+  }
+  f.click("btnHint");
+  EXPECT_EQ(f.scene->presses, 1);
+}
+
 TEST(GameInterface, WithoutItsAnimationsEveryStepEndsAtOnce) {
   interface_fixture f(0, 0, false, interface_xml(), false);
   // The opening slide cannot run: the interface is not left locked.

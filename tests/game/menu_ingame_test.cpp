@@ -85,7 +85,9 @@ TEST(PauseMenu, EachButtonSavesLeavesOrQuitsAsItShould) {
     // The interface below gets its updating and the focus back after the fade.
     s.h.step(fade_steps(alpha_menu_step));
     EXPECT_EQ(s.h.find("ingame_menu") == nullptr, r.hides);
-    if (r.hides) EXPECT_EQ(s.h.active_screen(), s.below);
+    if (r.hides) {
+      EXPECT_EQ(s.h.active_screen(), s.below);
+    }
   }
 }
 

@@ -99,7 +99,9 @@ TEST(LoadingMenu, ASectionThatNeverReportsCountsAsLoaded) {
     add_press_probe(h);
     if (r.catalogue) write_catalogue(h);
     listener before;
-    if (r.loaded_before) ASSERT_EQ(h.env()->preload_section("loading_section", &before, true), 1);
+    if (r.loaded_before) {
+      ASSERT_EQ(h.env()->preload_section("loading_section", &before, true), 1);
+    }
     auto* screen = dynamic_cast<s_menu_loading*>(h.load_xml(loading_file));
     ASSERT_NE(screen, nullptr);
     h.step(fade_steps(dark_menu_step));

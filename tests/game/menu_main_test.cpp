@@ -123,7 +123,9 @@ TEST(MainMenu, EachButtonOpensItsScreen) {
       EXPECT_EQ(f.count(f.h.root(), file), wanted && !r.under_menu ? 1 : 0) << file;
     }
     EXPECT_EQ(f.menu->i_show_state, r.hides ? show_state_hiding : show_state_shown);
-    if (user) EXPECT_EQ(user->profile_initialised, r.user == started_user ? 1 : 0);
+    if (user) {
+      EXPECT_EQ(user->profile_initialised, r.user == started_user ? 1 : 0);
+    }
     EXPECT_EQ(g_user_mgr->get_active_user(), user);
 
     f.h.step(fade_steps(dark_menu_step));

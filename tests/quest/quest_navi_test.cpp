@@ -147,6 +147,46 @@ TEST(GameNavi, ATabClosedWithoutACurrentSubLevelLetsGoOfTheFocus) {
   EXPECT_TRUE(trace(l.scene).empty());
 }
 
+TEST(GameNavi, ALevelShownBeforeItsScreenIsDrawnTakesTheFocusOnceItIs) {
+  // The scene's script starts while the interface round it is still hidden;
+  // a level hidden again before it is drawn does not take the focus.
+  for (const bool hidden_again : {false, true}) {
+    location l;
+    l.scene->enable_draw(false);
+    l.scene->show_level(l.hall, true, true);
+    if (hidden_again) l.scene->show_level(l.hall, false, false);
+    l.h.step(2);
+    EXPECT_EQ(l.scene->p_focus, nullptr);
+    l.scene->enable_draw(true);
+    l.h.step();
+    EXPECT_EQ(l.hall->has_global_focus(), !hidden_again);
+  }
+}
+
+TEST(GameNavi, ATabInFrontClosesWhereverTheFocusIsOutsideTheScene) {
+  location l;
+  add_level(l.h, "box");
+  l.change("hall");
+  l.h.open_tab("chest");
+  // Something beside the scene (the interface's inventory under the cursor)
+  // holds the focus: the tab is still the scene's front level.
+  l.h.env()->force_focus_object(l.h.add_parent("inventory"));
+  ASSERT_FALSE(l.chest->has_global_focus());
+  l.scene->clear();
+  EXPECT_GT(l.h.close_tab("chest"), 0);
+  EXPECT_EQ(trace(l.scene), (strings{"11017:chest", "11018:chest", "10105:chest", "10099:chest"}));
+  EXPECT_EQ(l.scene->p_focus, l.hall);
+
+  // A tab with another in front of it stays open.
+  l.h.open_tab("chest");
+  l.h.open_tab("box");
+  l.scene->clear();
+  l.scene->open_tab(false, "chest");
+  EXPECT_FALSE(l.scene->is_tab_running());
+  EXPECT_TRUE(trace(l.scene).empty());
+  EXPECT_TRUE(l.shown(l.chest));
+}
+
 TEST(GameNavi, RequestsWhileBusyOrForUnknownNamesAreDropped) {
   location l;
   add_level(l.h, "box");
@@ -174,7 +214,7 @@ TEST(GameNavi, RequestsWhileBusyOrForUnknownNamesAreDropped) {
   EXPECT_EQ(l.scene->level_in, l.yard);
   l.h.step_until([&] { return !l.scene->is_changing(); });
 
-  // Unknown names, and closing a tab that does not hold the focus.
+  // Unknown names, and closing a tab that is not open.
   l.scene->clear();
   l.h.app.sounds.clear();
   l.scene->change_sublevel("leave", 7, "cellar", "enter", 8);

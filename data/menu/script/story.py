@@ -4,25 +4,62 @@ location's diary notes in turn.
 
 Everything here acts on the current scene through __quest__ and keeps nothing
 of its own; what a location remembers stays in its scene, which the save keeps.
+
+A mini-game takes the whole screen: the interface's frames slide out while it
+is open (their buttons would cover the game's own pass and hint buttons) and
+come back when its tab has closed. A location script hands every closed tab
+(its on_event's 10099) to tab_closed.
 """
 
-import __api__ as api
+import os.path
+
 import __quest__ as q
 
 GAMES = "data\\menu\\levels\\minigames\\"
 
 
+def is_minigame(name):
+    """Whether the tab is one of the mini-games (a level of the mini-games'
+    folder) rather than a close-up of the location."""
+    return os.path.isfile(GAMES.replace("\\", "/") + name + ".xml")
+
+
 def open_tab(name):
     """Opens a mini-game or a tab of the location, loading a game's level from
     the mini-games' folder the first time it is asked for; an item on the
-    mouse goes back to its cell and the guide stops talking."""
+    mouse goes back to its cell and the guide stops talking. For a mini-game
+    the frames slide out."""
     if not name:
         return
     if not q.get_obj_sublev(name):
         q.add_sublev(GAMES + name + ".xml")
     q.attach_to_mouse_gobj("", 0)
     q.hide_hero("hero_main")
+    if is_minigame(name):
+        q.show_kashka(1)
     q.activate_minigame(1, name)
+
+
+def tab_closed(name):
+    """A tab has closed (its close button, or a finished game): after a
+    mini-game the frames slide back in."""
+    if is_minigame(name):
+        q.show_kashka(0)
+
+
+def add_levels(paths, games=()):
+    """Loads a location's sub-levels and tabs (their files' paths), then the
+    mini-games it opens (their names in the mini-games' folder)."""
+    for path in paths:
+        q.add_sublev(path)
+    for game in games:
+        q.add_sublev(GAMES + game + ".xml")
+
+
+def start_ambient(sounds):
+    """Starts the ambient sound of each (sub-level name, sound file) pair."""
+    for name, sound in sounds:
+        q.start_ambient_snd(q.get_obj_sublev(name), sound)
 
 
 def change_sublevel(action, current):
@@ -32,11 +69,8 @@ def change_sublevel(action, current):
 
 
 def close_finished(name):
-    """Closes the tab of a finished mini-game. A tab closes only while it
-    holds the focus, and the cursor may rest on the interface (its inventory,
-    its buttons) when the game ends: the scene takes the interface's focus
-    back first."""
-    api.set_focus_object(api.get_parent(q.get_obj_sublev(name)))
+    """Closes the tab of a finished mini-game; the frames come back once it
+    has closed (tab_closed)."""
     q.activate_minigame(0, name)
 
 

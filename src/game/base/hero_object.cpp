@@ -205,6 +205,9 @@ bool s_hero_object::init_object(bool restored) {
     for (uint8_t i = 0; i < i_baloon_count; ++i)
       if (p_baloons[i]->m_object_name == m_saved_baloon) p_cur_baloon = p_baloons[i];
   }
+  // A save that holds a modal message without its balloon would leave
+  // nothing for a press to hide.
+  if (restored && !p_cur_baloon) b_message_modal = 0;
   set_character(m_body_name, std::string(), std::string());
   if (!restored && b_keep_shown) start_showing(*this);
   on_child_event(this, msg_hero_registers, restored ? 1 : 0);
@@ -289,16 +292,18 @@ void s_hero_object::show_message(const std::string& key, bool modal) {
   e_engine::i_app* app = p_env->get_app();
   const char16_t* text = app ? app->get_text(key.c_str()) : nullptr;
   if (!text || !*text) return;
+  start_showing(*this);
+  s_hero_baloon* free = nullptr;
+  for (uint8_t i = 0; i < i_baloon_count && !free; ++i)
+    if (!p_baloons[i]->b_busy) free = p_baloons[i];
+  // Without a balloon nothing is said, and nothing may hold the presses: a
+  // modal state with no balloon to hide would take every press for good.
+  if (!free) return;
   const bool was_modal = b_message_modal != 0;
   b_message_modal = modal ? 1 : 0;
   // A plain message over a modal one gives the presses back, as hiding the
   // modal one would: the guide covers the window and would keep the focus.
   if (was_modal && !modal && p_parent && p_parent->p_focus == this) p_env->clear_focus(this);
-  start_showing(*this);
-  s_hero_baloon* free = nullptr;
-  for (uint8_t i = 0; i < i_baloon_count && !free; ++i)
-    if (!p_baloons[i]->b_busy) free = p_baloons[i];
-  if (!free) return;
   if (p_cur_baloon) fade_out(*p_cur_baloon);
   p_cur_baloon = free;
   if (e_gui::s_text* txt = free->p_text) {

@@ -313,6 +313,8 @@ void s_menu_game_interface::set_frame_mode(uint8_t mode) {
   if (mode == frames_open) play(this, 1, 3.0f, win_anim);
   if (mode == frames_won) play(this, 0, 10.0f, win_anim);
   if (mode == frames_restored) play(this, 2, 3.0f, win_anim);
+  // A restored game may have been saved with the frames out.
+  if (mode == frames_out || mode == frames_in || mode == frames_restored) show_frame_contents(mode != frames_out);
   // A slide that cannot run ends now, so the interface is not locked.
   if (!started) on_frame_slide_end(top);
 }
@@ -336,6 +338,15 @@ void s_menu_game_interface::on_frame_slide_end(int32_t track) {
       break;
     default:
       break;
+  }
+}
+
+void s_menu_game_interface::show_frame_contents(bool show) {
+  for (e_gui::s_obj* child : m_children) {
+    const bool stays = child == p_scene || child == p_u_frame || child == p_d_frame || child == p_main_hero ||
+                       child == p_tutorial_mess || child == p_menu_hero || child == p_menu_focus ||
+                       dynamic_cast<quest_game::s_unical_gobj*>(child);
+    if (!stays) child->enable_draw(show);
   }
 }
 

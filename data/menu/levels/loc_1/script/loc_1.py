@@ -31,7 +31,6 @@ CHEST = "l1_chest"
 NICHE = "l1_niche"
 LEVELS = tuple("data\\menu\\levels\\loc_1\\" + name + ".xml" for name in (SQUARE, HOUSE, CHEST, NICHE))
 GAMES = ("differ", "fifteenth", "puzzle")
-GAME_FOLDER = "data\\menu\\levels\\minigames\\"
 BIRDS = "data\\sound\\loc_1\\l1_birds.ogg"
 CLOCK = "data\\sound\\loc_1\\l1_clock.ogg"
 
@@ -51,17 +50,12 @@ def on_init_instance(name, handle, restored):
     q.set_opened_items_diary(FINDS, 0)
     # The letter is one logical object whose states come with the square.
     q.create_gobj("l1_letter")
-    for path in LEVELS:
-        q.add_sublev(path)
-    for game in GAMES:
-        q.add_sublev(GAME_FOLDER + game + ".xml")
+    story.add_levels(LEVELS, GAMES)
     q.disable_brush()
     q.disable_hummer()
     q.disable_spade()
-    square = q.get_obj_sublev(SQUARE)
-    q.start_ambient_snd(square, BIRDS)
-    q.start_ambient_snd(q.get_obj_sublev(HOUSE), CLOCK)
-    q.activate_sublev(square, 1, 1)
+    story.start_ambient(((SQUARE, BIRDS), (HOUSE, CLOCK)))
+    q.activate_sublev(q.get_obj_sublev(SQUARE), 1, 1)
 
 
 def forget_arrived_tools():
@@ -73,10 +67,9 @@ def forget_arrived_tools():
 
 
 def on_event(sender_name, sender, code, data):
+    if code == 10099:
+        story.tab_closed(sender_name)
     if code == 10101:  # the interface has slid in round the square
-        # the square was shown while the interface was still hidden: now it
-        # can take the focus
-        api.set_focus_object(q.get_active_sublev())
         q.add_task("l1_t_house", "l1_task_house")
         q.add_task("l1_t_baker", "l1_task_baker")
         q.enable_task("l1_t_baker", 0)

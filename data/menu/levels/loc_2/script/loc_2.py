@@ -22,7 +22,6 @@ The order a player meets it:
           the wheel turning, the millstone's dial can be set; under the stone
           lies the lantern, which ends the location."""
 
-import __api__ as api
 import __quest__ as q
 import story
 
@@ -32,7 +31,6 @@ INSIDE = "l2_inside"
 CUPBOARD = "l2_cupboard"
 LEVELS = tuple("data\\menu\\levels\\loc_2\\" + name + ".xml" for name in (YARD, POND, INSIDE, CUPBOARD))
 GAMES = ("gears", "chain", "rotate", "changer")
-GAME_FOLDER = "data\\menu\\levels\\minigames\\"
 STREAM = "data\\sound\\loc_2\\l2_stream.ogg"
 WHEEL = "data\\sound\\loc_2\\l2_wheel.ogg"
 DRIP = "data\\sound\\loc_2\\l2_drip.ogg"
@@ -54,23 +52,18 @@ def on_init_instance(name, handle, restored):
         return
     q.set_opened_items_diary(NOTES, NOTES_BEFORE)
     q.set_opened_items_diary(FINDS, FINDS_BEFORE)
-    for path in LEVELS:
-        q.add_sublev(path)
-    for game in GAMES:
-        q.add_sublev(GAME_FOLDER + game + ".xml")
+    story.add_levels(LEVELS, GAMES)
     q.disable_spade()
     # the spade can lever the wedge out as well as the hammer knock it
     q.set_action_gobj_1("l2_wedge", "stuck", "spade")
-    yard = q.get_obj_sublev(YARD)
-    q.start_ambient_snd(yard, STREAM)
-    q.start_ambient_snd(q.get_obj_sublev(POND), STREAM)
-    q.start_ambient_snd(q.get_obj_sublev(INSIDE), DRIP)
-    q.activate_sublev(yard, 1, 1)
+    story.start_ambient(((YARD, STREAM), (POND, STREAM), (INSIDE, DRIP)))
+    q.activate_sublev(q.get_obj_sublev(YARD), 1, 1)
 
 
 def on_event(sender_name, sender, code, data):
+    if code == 10099:
+        story.tab_closed(sender_name)
     if code == 10101:
-        api.set_focus_object(q.get_active_sublev())
         q.add_task("l2_t_door", "l2_task_door")
         q.add_task("l2_t_wheel", "l2_task_wheel")
     elif code == 10104 and sender_name == YARD:

@@ -21,7 +21,6 @@ The order a player meets it:
           the spyglass at the window: the view of the manor ends the
           location."""
 
-import __api__ as api
 import __quest__ as q
 import story
 
@@ -32,7 +31,6 @@ CABINET = "l3_cabinet"
 VIEW = "l3_view"
 LEVELS = tuple("data\\menu\\levels\\loc_3\\" + name + ".xml" for name in (SHORE, TOWER, LAMP, CABINET, VIEW))
 GAMES = ("connect", "colors", "switch", "findpath")
-GAME_FOLDER = "data\\menu\\levels\\minigames\\"
 WAVES = "data\\sound\\loc_3\\l3_waves.ogg"
 WIND = "data\\sound\\loc_3\\l3_wind.ogg"
 
@@ -45,20 +43,15 @@ def on_init_instance(name, handle, restored):
         return
     q.set_opened_items_diary(NOTES, NOTES_BEFORE)
     q.set_opened_items_diary(FINDS, FINDS_BEFORE)
-    for path in LEVELS:
-        q.add_sublev(path)
-    for game in GAMES:
-        q.add_sublev(GAME_FOLDER + game + ".xml")
-    shore = q.get_obj_sublev(SHORE)
-    q.start_ambient_snd(shore, WAVES)
-    q.start_ambient_snd(q.get_obj_sublev(TOWER), WAVES)
-    q.start_ambient_snd(q.get_obj_sublev(LAMP), WIND)
-    q.activate_sublev(shore, 1, 1)
+    story.add_levels(LEVELS, GAMES)
+    story.start_ambient(((SHORE, WAVES), (TOWER, WAVES), (LAMP, WIND)))
+    q.activate_sublev(q.get_obj_sublev(SHORE), 1, 1)
 
 
 def on_event(sender_name, sender, code, data):
+    if code == 10099:
+        story.tab_closed(sender_name)
     if code == 10101:
-        api.set_focus_object(q.get_active_sublev())
         q.add_task("l3_t_keeper", "l3_task_keeper")
     elif code == 10104 and sender_name == LAMP:
         q.del_task("l3_t_climb")

@@ -60,10 +60,8 @@ def on_init_instance(name, handle, restored):
     if restored:
         return
     q.create_gobj("diary")
-    for sub in SUBLEVELS:
-        q.add_sublev(LEVELS + sub + ".xml")
-    for sub, snd in AMBIENT:
-        q.start_ambient_snd(level(sub), snd)
+    story.add_levels(LEVELS + sub + ".xml" for sub in SUBLEVELS)
+    story.start_ambient(AMBIENT)
     # The sexton's hammer is somewhere in the chapel.
     q.disable_hummer()
     q.activate_sublev(level("l4_yard"), 1, 1)
@@ -71,10 +69,9 @@ def on_init_instance(name, handle, restored):
 
 
 def on_event(sender_name, sender, code, data):
+    if code == 10099:
+        story.tab_closed(sender_name)
     if code == 10101:  # the interface has come in on a fresh start
-        # The yard was shown while the interface was still hidden, too early
-        # to take the focus: shown again, it takes it now.
-        q.activate_sublev(q.get_active_sublev(), 1, 1)
         q.mess_hero("hero_main", "l4_hello", 2.0)
     elif code == 10104 and sender_name == "l4_nave":
         story.next_note(NOTES_BEFORE, 3)
@@ -203,7 +200,8 @@ def chest_closed():
     if q.get_state_data("hummer", "in_chest") != "taken":
         return
     q.set_state_data("hummer", "in_chest", "shown")
-    tutorial = api.get_child(level("l4_nave"), "l4_tutorial_hammer")
+    # The tab has closed on the sub-level she opened it from, the nave.
+    tutorial = api.get_child(q.get_active_sublev(), "l4_tutorial_hammer")
     if tutorial:
         q.start_tutorial(tutorial)
 

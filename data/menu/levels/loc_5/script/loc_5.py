@@ -58,10 +58,8 @@ def finish_game(name):
 def on_init_instance(name, handle, restored):
     if restored:
         return
-    for sub in SUBLEVELS:
-        q.add_sublev(LEVELS + sub + ".xml")
-    for sub, snd in AMBIENT:
-        q.start_ambient_snd(level(sub), snd)
+    story.add_levels(LEVELS + sub + ".xml" for sub in SUBLEVELS)
+    story.start_ambient(AMBIENT)
     # The manor's brush and spade are to be found here.
     q.disable_brush()
     q.disable_spade()
@@ -71,6 +69,8 @@ def on_init_instance(name, handle, restored):
 
 
 def on_event(sender_name, sender, code, data):
+    if code == 10099:
+        story.tab_closed(sender_name)
     if code == 10101:  # the interface has come in on a fresh start
         q.mess_hero("hero_main", "l5_hello", 2.0)
     elif code == 10104 and sender_name == "l5_hall":
