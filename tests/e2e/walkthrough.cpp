@@ -156,7 +156,9 @@ void quit(game_run& run) {
 void play_with_a_reload(std::unique_ptr<game_run>& run, int location, const std::function<void(walker&)>& setup,
                         bool entered) {
   ASSERT_TRUE(run->started());
-  if (!entered) ASSERT_GE(enter_location(*run), 0);
+  if (!entered) {
+    ASSERT_GE(enter_location(*run), 0);
+  }
   const std::vector<walk_step> steps = read_walkthrough("loc_" + std::to_string(location) + ".txt");
   ASSERT_FALSE(steps.empty());
   std::vector<walk_step> before, after;
