@@ -2,10 +2,10 @@
 // player who stands at its start and played through its walkthrough
 // (tests/fixtures/walkthrough/loc_N.txt), where the player quits in the
 // middle (at its step "capture saved") and comes back to the saved game, to
-// its win: the square (with its tutorial) goes on to the mill's story slides,
-// the mill to the lighthouse's, the lighthouse to the chapel's. Nothing goes
-// wrong on the way (no error in the log, no message box, nothing the scripts
-// raise).
+// its win, its mini-games solved by the story's players: the square (with
+// its tutorial) goes on to the mill's story slides, the mill to the
+// lighthouse's, the lighthouse to the chapel's. Nothing goes wrong on the way
+// (no error in the log, no message box, nothing the scripts raise).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -26,7 +26,7 @@ struct diary {
 
 void play_location(int location, int tutorial, diary after) {
   auto run = std::make_unique<e2e::game_run>(e2e::player_at(location, tutorial));
-  e2e::play_with_a_reload(run, location);
+  e2e::play_with_a_reload(run, location, e2e::story_players);
   if (testing::Test::HasFailure()) return;
   run->save_capture(run->capture(), "loc_" + std::to_string(location) + "_end");
   EXPECT_EQ(run->active_screen_name(), "slide_menu");

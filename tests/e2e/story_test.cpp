@@ -2,8 +2,9 @@
 // who stands at its start and played through its walkthrough
 // (tests/fixtures/walkthrough/loc_N.txt), where the player quits in the
 // middle (at its step "capture saved") and comes back to the saved game, to
-// its win: the forest chapel goes on to the manor's story slides, the manor
-// to the closing story and from there back to the main menu. Nothing goes
+// its win, its mini-games solved by the story's players: the forest chapel
+// goes on to the manor's story slides, the manor to the closing story and
+// from there back to the main menu. Nothing goes
 // wrong on the way (no error in the log, no message box, nothing the scripts
 // raise).
 #include <gtest/gtest.h>
@@ -23,22 +24,9 @@ namespace {
 
 const s_user_struct* player() { return g_user_mgr ? g_user_mgr->get_active_user() : nullptr; }
 
-// The action game played as a player would: the flower pot tipped over, the
-// key it hid taken and turned in the casket's lock; the script ends the game.
-testing::AssertionResult open_casket(e2e::walker& w, s_base_level*) {
-  for (const char* name : {"pot", "key", "chest_shut"}) {
-    e_gui::s_obj* obj = w.run().find("game_menu/loc_5/action/" + std::string(name));
-    if (!obj) return testing::AssertionFailure() << "no " << name;
-    const testing::AssertionResult pressed = w.press_object(obj);
-    if (!pressed) return pressed;
-    w.run().step(30);
-  }
-  return testing::AssertionSuccess();
-}
-
 TEST(StoryLocations, TheChapelLeadsToTheManor) {
   auto run = std::make_unique<e2e::game_run>(e2e::player_at(4));
-  e2e::play_with_a_reload(run, 4, [](e2e::walker& w) { w.set_player("action", open_casket); });
+  e2e::play_with_a_reload(run, 4, e2e::story_players);
   if (HasFailure()) return;
 
   auto* slides = dynamic_cast<s_menu_slide*>(run->active_screen());
@@ -56,7 +44,7 @@ TEST(StoryLocations, TheChapelLeadsToTheManor) {
 
 TEST(StoryLocations, TheManorLeadsToTheClosingStoryAndTheMainMenu) {
   auto run = std::make_unique<e2e::game_run>(e2e::player_at(5));
-  e2e::play_with_a_reload(run, 5, [](e2e::walker& w) { w.set_player("action", open_casket); });
+  e2e::play_with_a_reload(run, 5, e2e::story_players);
   if (HasFailure()) return;
 
   // The closing story: slide file 6, nothing to preload, nothing to skip.

@@ -123,6 +123,12 @@ int enter_from_main_menu(game_run& run) {
   }
   const box b = box_of(play);
   if (run.press_until_screen(b.cx(), b.cy(), "slide_menu") < 0) return -1;
+  if (through_slides(run) < 0) return -1;
+  return run.steps() - start;
+}
+
+int through_slides(game_run& run) {
+  const int start = run.steps();
   if (run.press_until_screen(512, 300, "game_menu", 6000, 50) < 0) return -1;
   // the frames slide in; the interface takes presses once they are in
   auto* menu = dynamic_cast<s_menu_game_interface*>(run.active_screen());
@@ -147,9 +153,12 @@ void quit(game_run& run) {
   EXPECT_TRUE(run.wait_for_exit(600));
 }
 
-void play_with_a_reload(std::unique_ptr<game_run>& run, int location, const std::function<void(walker&)>& setup) {
+void play_with_a_reload(std::unique_ptr<game_run>& run, int location, const std::function<void(walker&)>& setup,
+                        bool entered) {
   ASSERT_TRUE(run->started());
-  ASSERT_GE(enter_location(*run), 0);
+  if (!entered) {
+    ASSERT_GE(enter_location(*run), 0);
+  }
   const std::vector<walk_step> steps = read_walkthrough("loc_" + std::to_string(location) + ".txt");
   ASSERT_FALSE(steps.empty());
   std::vector<walk_step> before, after;

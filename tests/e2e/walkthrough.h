@@ -92,17 +92,27 @@ run_options player_at(int location, int tutorial = 2);
 int enter_location(game_run& run);
 // The same road from the main menu holding the focus.
 int enter_from_main_menu(game_run& run);
+// From the story slides shown to the location they lead to, by a press on
+// each slide: the steps made, or -1 with a test failure.
+int through_slides(game_run& run);
 
 class walker;
+
+// The story's mini-games played by their solvers (tests/common/solvers.h),
+// pressing on the games' elements: the fifteen, picture-move, changer,
+// chain, switch, totem, choice, find-path and action games; the others keep
+// the pass button.
+void story_players(walker& w);
 
 // Plays location `location` (1 to 5) in the running game from its start:
 // its walkthrough up to the step "capture saved"; there the player quits (the
 // game saves as the window closes) and starts the game again on a copy of the
 // user folder, into the saved location; then the rest of the walkthrough.
 // `run` is the game started for the first part and becomes the second;
-// `setup` gives each part's walker its players. Failures are the test's.
+// `setup` gives each part's walker its players; `entered`: the first part
+// starts in the location already entered. Failures are the test's.
 void play_with_a_reload(std::unique_ptr<game_run>& run, int location,
-                        const std::function<void(walker&)>& setup = nullptr);
+                        const std::function<void(walker&)>& setup = nullptr, bool entered = false);
 // No error in the log, no message box, no traceback in "err.txt".
 void expect_clean(const game_run& run);
 // Closes the window; a screen that asks first gets a second close.
@@ -135,6 +145,8 @@ class walker {
   void press_middle(const e_gui::s_obj* obj);
   // The object under the cursor that has the focus (asked on the game thread).
   e_gui::s_obj* focus_object();
+  // Where presses that must hit nothing go.
+  const float* neutral() const { return m_neutral; }
 
  private:
   testing::AssertionResult step(const walk_step& s);

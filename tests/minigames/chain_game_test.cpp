@@ -7,14 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
-#include <queue>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/fake_image.h"
 #include "common/level_harness.h"
+#include "common/solvers.h"
 #include "common/test_support.h"
 #include "engine/e_random.h"
 
@@ -80,53 +79,8 @@ struct chain_fixture {
   }
 };
 
-// Which cells hold targets, one bit per cell.
-uint32_t targets(const s_game* g) {
-  uint32_t bits = 0;
-  for (size_t i = 0; i < g->m_cells.size(); ++i)
-    if (g->m_cells[i] && g->m_cells[i]->i_id != 0) bits |= 1u << i;
-  return bits;
-}
-
-uint32_t turn(uint32_t bits, const s_chain* ring) {
-  const std::vector<int32_t>& l = ring->m_ceils;
-  const size_t n = l.size();
-  uint32_t out = bits;
-  for (size_t i = 0; i < n; ++i) {
-    const size_t from = ring->b_cw ? (i + n - 1) % n : (i + 1) % n;
-    const uint32_t bit = (bits >> l[from]) & 1u;
-    out = (out & ~(1u << l[i])) | (bit << l[i]);
-  }
-  return out;
-}
-
-// The fewest ring presses that bring a target into every check cell, by
-// breadth-first search over where the targets are; false when none does.
-bool solve(const s_game* g, std::vector<size_t>& presses) {
-  uint32_t goal = 0;
-  for (int32_t c : g->m_check) goal |= 1u << c;
-  std::map<uint32_t, std::pair<uint32_t, size_t> > came_from;
-  std::queue<uint32_t> open;
-  const uint32_t start = targets(g);
-  came_from[start] = {start, 0};
-  open.push(start);
-  while (!open.empty()) {
-    const uint32_t at = open.front();
-    open.pop();
-    if ((at & goal) == goal) {
-      presses.clear();
-      for (uint32_t s = at; s != start; s = came_from[s].first) presses.insert(presses.begin(), came_from[s].second);
-      return true;
-    }
-    for (size_t r = 0; r < g->m_chains.size(); ++r) {
-      const uint32_t next = turn(at, g->m_chains[r]);
-      if (came_from.count(next)) continue;
-      came_from[next] = {at, r};
-      open.push(next);
-    }
-  }
-  return false;
-}
+using solvers::chain_targets;
+using solvers::chain_turn;
 
 void expect_elements_in_their_cells(const s_game* g, const char* when) {
   for (size_t i = 0; i < g->m_cells.size(); ++i) {
@@ -183,7 +137,7 @@ TEST(ChainGame, TheShuffledDemoLevelIsSolvableWhateverTheRandomNumbers) {
     ASSERT_EQ(g->m_chains.size(), 3u);
     expect_elements_in_their_cells(g, "shuffled");
     std::vector<size_t> presses;
-    EXPECT_TRUE(solve(g, presses)) << "seed " << seed;
+    EXPECT_TRUE(solvers::chain_presses(g, presses)) << "seed " << seed;
   }
 }
 
@@ -192,13 +146,13 @@ TEST(ChainGame, TheSolverSolvesTheDemoLevelByPressesOnItsRings) {
   s_game* g = f.open_demo();
   ASSERT_NE(g, nullptr);
   std::vector<size_t> presses;
-  ASSERT_TRUE(solve(g, presses));
+  ASSERT_TRUE(solvers::chain_presses(g, presses));
   ASSERT_FALSE(presses.empty());
   f.h.app.sounds.clear();
   f.h.scene->clear();
   for (size_t i = 0; i < presses.size(); ++i) {
     s_chain* ring = g->m_chains[presses[i]];
-    const uint32_t expected = turn(targets(g), ring);
+    const uint32_t expected = chain_turn(chain_targets(g), ring);
     f.press(g, ring);
     ASSERT_TRUE(ring->b_rotating) << "press " << i;
     // One ring at a time: presses on another ring, or again on this one, do nothing.
@@ -207,7 +161,7 @@ TEST(ChainGame, TheSolverSolvesTheDemoLevelByPressesOnItsRings) {
       EXPECT_EQ(other->b_rotating, other == ring) << "press " << i;
     }
     ASSERT_GT(f.finish_turn(g), 0);
-    EXPECT_EQ(targets(g), expected) << "press " << i;
+    EXPECT_EQ(chain_targets(g), expected) << "press " << i;
     expect_elements_in_their_cells(g, "after a turn");
     EXPECT_EQ(g->is_passed(), i + 1 == presses.size());
   }
@@ -228,7 +182,7 @@ TEST(ChainGame, ATurnSavedHalfWayEndsAfterTheRestore) {
   s_game* g = f.open_demo();
   ASSERT_NE(g, nullptr);
   s_chain* ring = g->m_chains[1];
-  const uint32_t expected = turn(targets(g), ring);
+  const uint32_t expected = chain_turn(chain_targets(g), ring);
   std::vector<std::string> names;
   for (const s_elem* e : g->m_cells) names.push_back(e->m_object_name);
   f.press(g, ring);
@@ -246,7 +200,7 @@ TEST(ChainGame, ATurnSavedHalfWayEndsAfterTheRestore) {
   for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(again->m_cells[i]->m_object_name, names[i]) << i;
   const int rest = f.h.step_until([&] { return !again->any_rotating(); }, 1000);
   EXPECT_EQ(rest, level_harness::timer_steps(ring_again->f_rot_total) - done);
-  EXPECT_EQ(targets(again), expected);
+  EXPECT_EQ(chain_targets(again), expected);
   expect_elements_in_their_cells(again, "after the restored turn");
 
   // A step saved with no length would block every ring: it ends at once.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/level_harness.h"
+#include "common/solvers.h"
 #include "minigames/sprite_fixtures.h"
 
 namespace {
@@ -132,19 +133,19 @@ TEST(ChangerGame, ASelectionSortByPressesPassesTheLevel) {
   s_game* game = open(h, 5);
   ASSERT_NE(game, nullptr);
   h.scene->clear();
-  int swaps = 0;
-  for (size_t i = 0; i < game->m_pieces.size(); ++i) {
-    s_elem* wanted = game->m_pieces[i];
-    if (wanted->i_place == static_cast<int>(i)) continue;
-    s_elem* there = nullptr;
+  ints at(game->m_pieces.size());
+  for (size_t k = 0; k < game->m_pieces.size(); ++k) at[static_cast<size_t>(game->m_pieces[k]->i_place)] = int(k);
+  const auto swaps = solvers::selection_swaps(at);
+  EXPECT_EQ(swaps.size(), 3u);
+  const auto piece_at = [&](int place) {
     for (s_elem* piece : game->m_pieces)
-      if (piece->i_place == static_cast<int>(i)) there = piece;
-    ASSERT_NE(there, nullptr);
+      if (piece->i_place == place) return piece;
+    return static_cast<s_elem*>(nullptr);
+  };
+  for (const auto& s : swaps) {
     EXPECT_FALSE(game->is_passed());
-    ASSERT_GT(swap_by_presses(h, game, wanted, there), 0);
-    ++swaps;
+    ASSERT_GT(swap_by_presses(h, game, piece_at(s.second), piece_at(s.first)), 0);
   }
-  EXPECT_EQ(swaps, 3);
   EXPECT_TRUE(game->is_solved());
   EXPECT_TRUE(game->is_passed());
   EXPECT_EQ(h.scene->protocol(), ints{msg_level_passed});

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/record_bytes.h"
+#include "common/solvers.h"
 #include "engine/e_random.h"
 #include "gui/o_button.h"
 #include "level_xml.h"
@@ -142,6 +143,30 @@ TEST(FifteenGame, TheHolesWalkUndoneByPressesPassesTheLevel) {
   EXPECT_EQ(f.h.scene->protocol(), ints{msg_level_passed});
   EXPECT_EQ(grid->m_pieces[8].visible, 0) << "the hole stays after the pass";
   EXPECT_EQ(f.h.sound_names().front(), click);
+}
+
+TEST(FifteenGame, TheFewestPressesFoundFromAnyMixPassTheLevel) {
+  for (int seed = 0; seed < 3; ++seed) {
+    fixture f;
+    for (int i = 0; i < seed * 7; ++i) rnd_next();
+    s_game* g = f.open();
+    ASSERT_NE(g, nullptr);
+    s_elem* grid = grid_of(g);
+    ints ids;
+    int hole = -1;
+    for (const s_piece& p : grid->m_pieces) {
+      ids.push_back(p.id);
+      if (!p.visible) hole = p.slot;
+    }
+    ints presses;
+    ASSERT_TRUE(solvers::sliding_presses(ids, hole, 3, 3, presses)) << "seed " << seed;
+    for (int slot : presses) {
+      EXPECT_FALSE(g->is_passed());
+      f.press_cell(slot);
+      f.h.step(slide_steps());
+    }
+    EXPECT_TRUE(g->is_passed()) << "seed " << seed << ", " << presses.size() << " presses";
+  }
 }
 
 TEST(FifteenGame, OnlyAPieceBesideTheHoleSlidesAndOnlyResting) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/level_harness.h"
+#include "common/solvers.h"
 #include "common/test_support.h"
 #include "gui/o_button.h"
 #include "minigames/sprite_fixtures.h"
@@ -151,7 +152,10 @@ TEST(FindpathGame, TheShippedLevelIsSolvedByItsButtons) {
   auto* game = open(h, test_support::read_file(std::string(AMB_SOURCE_DIR) + "/data/menu/levels/minigames/findpath.xml"));
   ASSERT_NE(game, nullptr);
   h.scene->clear();
-  for (char d : std::string("RURULDRDR")) {
+  // The search finds the shortest way over the level's own stops.
+  const std::string route = solvers::findpath_route(game);
+  EXPECT_EQ(route.size(), 9u) << route;
+  for (char d : route) {
     EXPECT_FALSE(game->is_passed()) << d;
     ASSERT_GT(go(h, game, d), 0) << d;
   }

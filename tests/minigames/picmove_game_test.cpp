@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/solvers.h"
 #include "gui/o_button.h"
 #include "level_xml.h"
 
@@ -72,16 +73,15 @@ TEST(PictureMoveGame, ASelectionSortSolvePassesOnTheLastSlide) {
   f.h.scene->clear();
   f.h.app.sounds.clear();
 
-  int swaps = 0;
-  for (int i = 0; i < int(grid->piece_count()); ++i) {
-    if (grid->m_pieces[size_t(i)].id == i) continue;
-    int j = i + 1;
-    while (grid->m_pieces[size_t(j)].id != i) ++j;
-    f.press(j);
-    EXPECT_EQ(g->i_selected, j);
-    f.press(i);
+  ints at;
+  for (const s_piece& p : grid->m_pieces) at.push_back(p.id);
+  const auto swaps = solvers::selection_swaps(at);
+  ASSERT_FALSE(swaps.empty());
+  for (const auto& s : swaps) {
+    f.press(s.second);
+    EXPECT_EQ(g->i_selected, s.second);
+    f.press(s.first);
     EXPECT_EQ(g->i_selected, -1);
-    ++swaps;
     EXPECT_FALSE(g->is_passed());
     ASSERT_GT(f.settle(grid), 0);
   }
@@ -90,7 +90,7 @@ TEST(PictureMoveGame, ASelectionSortSolvePassesOnTheLastSlide) {
   // hands the second one's report on to the scene.
   EXPECT_EQ(f.h.scene->protocol(), (ints{msg_level_passed, msg_grid_slide_ended}));
   std::vector<std::string> expected;
-  for (int k = 0; k < swaps; ++k) {
+  for (size_t k = 0; k < swaps.size(); ++k) {
     expected.push_back(select_sound);
     expected.push_back(move_sound);
   }

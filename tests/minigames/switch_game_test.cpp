@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/level_harness.h"
+#include "common/solvers.h"
 #include "common/test_support.h"
 #include "minigames/sprite_fixtures.h"
 
@@ -137,36 +138,6 @@ TEST_F(Switches, APressDuringItsOwnTurnDoesNothingAndNeighboursFinishTheirsFirst
   EXPECT_EQ(lamps(game), "2112");
 }
 
-// Presses that turn every switch of the board on: A x = b over GF(2), where
-// pressing p flips every switch of its row and its column.
-std::vector<int> gf2_solution(const std::vector<s_switch*>& grid) {
-  const size_t n = grid.size();
-  std::vector<std::vector<int> > m(n, std::vector<int>(n + 1, 0));
-  for (size_t s = 0; s < n; ++s) {
-    for (size_t p = 0; p < n; ++p)
-      m[s][p] = grid[s]->i_row == grid[p]->i_row || grid[s]->i_col == grid[p]->i_col ? 1 : 0;
-    m[s][n] = grid[s]->is_on ? 0 : 1;
-  }
-  std::vector<int> pivot_col;
-  size_t row = 0;
-  for (size_t c = 0; c < n && row < n; ++c) {
-    size_t r = row;
-    while (r < n && !m[r][c]) ++r;
-    if (r == n) continue;
-    std::swap(m[r], m[row]);
-    for (size_t k = 0; k < n; ++k)
-      if (k != row && m[k][c])
-        for (size_t j = 0; j <= n; ++j) m[k][j] ^= m[row][j];
-    pivot_col.push_back(int(c));
-    ++row;
-  }
-  for (size_t r = row; r < n; ++r) EXPECT_EQ(m[r][n], 0) << "no solution";
-  std::vector<int> presses;
-  for (size_t r = 0; r < pivot_col.size(); ++r)
-    if (m[r][n]) presses.push_back(pivot_col[r]);
-  return presses;
-}
-
 TEST(SwitchGame, TheShippedBoardSolvedOverGF2PassesWhenTheLastTurnEnds) {
   hole_image switch_img(112, 112), lamp_img(64, 32);
   level_harness h;
@@ -179,7 +150,8 @@ TEST(SwitchGame, TheShippedBoardSolvedOverGF2PassesWhenTheLastTurnEnds) {
   ASSERT_NE(game, nullptr);
   std::vector<s_switch*> grid = switches(game);
   ASSERT_EQ(grid.size(), 9u);
-  const std::vector<int> solution = gf2_solution(grid);
+  std::vector<int> solution;
+  ASSERT_TRUE(solvers::switch_presses(grid, solution));
   ASSERT_FALSE(solution.empty());
   h.scene->clear();
   for (int p : solution) {

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <set>
@@ -15,6 +14,7 @@
 
 #include "common/level_harness.h"
 #include "common/record_bytes.h"
+#include "common/solvers.h"
 #include "common/test_support.h"
 #include "engine/e_random.h"
 #include "gui/o_button.h"
@@ -430,53 +430,6 @@ TEST(TotemGame, ADamagedRecordFailsToLoad) {
 // ---------------------------------------------------------------------------
 // The demo level
 
-using state = std::vector<std::vector<int> >;  // piece indices per post, bottom first
-
-// Shortest moves (from, to) that leave every piece on its own post, by the
-// level's put rule; empty when there are none.
-std::vector<std::pair<size_t, size_t> > solve(const s_game* game) {
-  std::map<const s_elem*, int> index;
-  for (size_t i = 0; i < game->m_elems.size(); ++i) index[game->m_elems[i]] = int(i);
-  state start;
-  for (const s_ceil* ceil : game->m_ceils) {
-    start.emplace_back();
-    for (int j = 0; j < ceil->i_cnt_elems; ++j) start.back().push_back(index[ceil->m_elems[size_t(j)]]);
-  }
-  auto piece = [&](int i) { return game->m_elems[size_t(i)]; };
-  auto solved = [&](const state& s) {
-    for (size_t p = 0; p < s.size(); ++p)
-      for (int i : s[p])
-        if (piece(i)->i_id != game->m_ceils[p]->i_id) return false;
-    return true;
-  };
-  std::map<state, std::pair<state, std::pair<size_t, size_t> > > from;
-  std::deque<state> queue{start};
-  from[start] = {};
-  while (!queue.empty()) {
-    state s = queue.front();
-    queue.pop_front();
-    if (solved(s)) {
-      std::vector<std::pair<size_t, size_t> > moves;
-      for (state at = s; at != start; at = from[at].first) moves.insert(moves.begin(), from[at].second);
-      return moves;
-    }
-    for (size_t a = 0; a < s.size(); ++a) {
-      if (s[a].size() <= 1) continue;
-      const s_elem* moving = piece(s[a].back());
-      for (size_t b = 0; b < s.size(); ++b) {
-        if (a == b || s[b].empty() || int(s[b].size()) >= game->m_ceils[b]->i_max) continue;
-        const s_elem* top = piece(s[b].back());
-        if (top->b_head || top->i_type > moving->i_type) continue;
-        state next = s;
-        next[b].push_back(next[a].back());
-        next[a].pop_back();
-        if (from.emplace(next, std::make_pair(s, std::make_pair(a, b))).second) queue.push_back(next);
-      }
-    }
-  }
-  return {};
-}
-
 TEST(TotemGame, TheDemoLevelIsSolvableWhateverTheDeal) {
   const std::string xml = test_support::read_file(std::string(AMB_SOURCE_DIR) + "/data/menu/levels/minigames/totem.xml");
   for (int seed = 0; seed < 5; ++seed) {
@@ -485,7 +438,7 @@ TEST(TotemGame, TheDemoLevelIsSolvableWhateverTheDeal) {
     auto* game = h.open_level<s_game>(xml);
     ASSERT_NE(game, nullptr);
     ASSERT_TRUE(h.messages().empty());
-    const auto moves = solve(game);
+    const auto moves = solvers::totem_moves(game);
     ASSERT_FALSE(moves.empty()) << "seed " << seed;
     h.scene->clear();
     for (const auto& m : moves) {
