@@ -21,6 +21,8 @@ struct soft_device::texture {
   int w = 0;
   int h = 0;
   std::vector<uint32_t> texels;
+  // Whether every texel's alpha is 255: -1 until asked after the last lock.
+  int opaque = -1;
 };
 
 namespace {
@@ -225,8 +227,10 @@ void soft_device::delete_texture(uint32_t t) {
 uint32_t* soft_device::lock_texture(uint32_t t, int* pitch_bytes) {
   texture* tex = find(t);
   *pitch_bytes = tex ? tex->w * 4 : 0;
-  if (tex) flush();  // the texels are about to change under recorded drawing
-  return tex ? tex->texels.data() : nullptr;
+  if (!tex) return nullptr;
+  flush();  // the texels are about to change under recorded drawing
+  tex->opaque = -1;
+  return tex->texels.data();
 }
 
 uint32_t* soft_device::lock_texture_rect(uint32_t t, const int32_t rect[4], int* pitch_bytes) {
@@ -236,6 +240,7 @@ uint32_t* soft_device::lock_texture_rect(uint32_t t, const int32_t rect[4], int*
       rect[3] > tex->h)
     return nullptr;
   flush();
+  tex->opaque = -1;
   *pitch_bytes = tex->w * 4;
   return tex->texels.data() + size_t(rect[1]) * size_t(tex->w) + size_t(rect[0]);
 }
@@ -566,8 +571,33 @@ bool soft_device::pair(const vertex* const* first, const vertex* const* second) 
     c.direct = true;
     c.dx = off0[0];
     c.dy = off0[1];
+    // An opaque copy over the whole frame hides everything recorded before
+    // it (a clear under the background, above all): that is never drawn.
+    if (hides_frame(c)) commands_.erase(commands_.begin(), commands_.end() - 1);
   }
   return true;
+}
+
+bool soft_device::hides_frame(const command& c) {
+  const part_state& st = c.part[0];
+  if (st.blend != soft_blend::alpha || st.constant >> 24 != 255 || c.x0 > 0 || c.y0 > 0 || c.x1 < width_ - 1 ||
+      c.y1 < height_ - 1)
+    return false;
+  // The quad is convex: it covers every pixel centre when it covers the
+  // frame's four corner pixels.
+  for (int i = 0; i < 4; ++i) {
+    const int64_t px = (i & 1) ? width_ - 1 : 0, py = (i & 2) ? height_ - 1 : 0;
+    for (int k = 0; k < c.edges; ++k) {
+      const raster::edge_fn& e = c.edge[k];
+      if (e.a * px + e.dx * (py * sub_one - e.ay) + e.dy * e.ax + e.bias < 0) return false;
+    }
+  }
+  // Texels clamp to the texture's edges, so every one the copy reads is in it.
+  texture* t = find(stage_texture_[0]);
+  if (!t || t->texels.data() != st.tex0) return false;
+  if (t->opaque < 0)
+    t->opaque = std::all_of(t->texels.begin(), t->texels.end() - 1, [](uint32_t v) { return v >> 24 == 255; });
+  return t->opaque == 1;
 }
 
 void soft_device::line(const vertex& a, const vertex& b) {

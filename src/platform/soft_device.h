@@ -142,6 +142,8 @@ class soft_device {
   // quad (false, with nothing recorded, when they do not).
   void polygon(const vertex* const* corners);
   bool pair(const vertex* const* first, const vertex* const* second);
+  // Whether a direct copy leaves no pixel of the frame as it was.
+  bool hides_frame(const raster::command& c);
   void line(const vertex& a, const vertex& b);
   raster::command& record();
   // Takes back the command recorded last.

@@ -357,6 +357,72 @@ TEST(SoftDevice, DrawingUsesTheTexelsOfItsDrawCall) {
   }
 }
 
+TEST(SoftDevice, OnlyAnOpaqueCopyOverTheWholeFrameHidesWhatWasDrawnBefore) {
+  // A 1:1 copy of an 8 x 6 picture over a frame drawn in one of two ways: a
+  // whole, opaque copy gives the same frame over both; anything less leaves
+  // the probed pixel showing what lay under it.
+  struct hide_case {
+    const char* name;
+    bool hole;        // texel (1, 1) clear
+    uint32_t colour;  // of the copy
+    soft_blend blend;
+    float right;      // the copy's right edge
+    int viewport_w;
+    int px, py;  // probed pixel
+    bool hides;
+  } cases[] = {
+      {"opaque copy", false, 0xFFFFFFFFu, soft_blend::alpha, 7.5f, 8, 1, 1, true},
+      {"opaque tinted copy", false, 0xFF8080FFu, soft_blend::alpha, 7.5f, 8, 1, 1, true},
+      {"one clear texel", true, 0xFFFFFFFFu, soft_blend::alpha, 7.5f, 8, 1, 1, false},
+      {"translucent colour", false, 0xF0FFFFFFu, soft_blend::alpha, 7.5f, 8, 1, 1, false},
+      {"adding", false, 0xFFFFFFFFu, soft_blend::add, 7.5f, 8, 1, 1, false},
+      {"a column short", false, 0xFFFFFFFFu, soft_blend::alpha, 6.5f, 8, 7, 5, false},
+      {"narrow viewport", false, 0xFFFFFFFFu, soft_blend::alpha, 7.5f, 4, 6, 2, false},
+  };
+  for (const hide_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint32_t> texels = pattern(8, 6);
+    if (c.hole) texels[9] &= 0x00FFFFFFu;
+    std::vector<uint32_t> frames[2];
+    for (int under = 0; under < 2; ++under) {
+      soft_device d;
+      ASSERT_TRUE(d.create_frame(8, 6));
+      const uint32_t t = make_texture(d, 8, 6, texels);
+      d.clear(under ? 0xFF204080u : 0xFF802010u);
+      if (under) draw(d, soft_primitive::triangle_strip, quad(-0.5f, -0.5f, 2.5f, 2.5f, 0xFF00FF00u));
+      d.set_viewport(0, 0, c.viewport_w, 6);
+      d.set_blend(c.blend);
+      d.set_texture(0, t);
+      draw(d, soft_primitive::triangle_strip, quad(-0.5f, -0.5f, c.right, 5.5f, c.colour, 0, 0, (c.right + 0.5f) / 8));
+      frames[under].assign(d.frame(), d.frame() + 48);
+    }
+    if (c.hides) {
+      EXPECT_EQ(frames[0], frames[1]);
+      if (c.colour == 0xFFFFFFFFu) EXPECT_EQ(frames[0], texels);
+    } else {
+      EXPECT_NE(frames[0][size_t(c.py * 8 + c.px)], frames[1][size_t(c.py * 8 + c.px)]);
+    }
+  }
+}
+
+TEST(SoftDevice, ACopyOverTheWholeFrameSeesTheTexelsOfTheLastLock) {
+  // The texture is opaque when first drawn over the frame; a lock then clears
+  // a texel, and the next copy lets the frame under it show through.
+  soft_device d;
+  ASSERT_TRUE(d.create_frame(4, 4));
+  const uint32_t t = make_texture(d, 4, 4, pattern(4, 4));
+  d.set_texture(0, t);
+  for (int round = 0; round < 2; ++round) {
+    d.clear(0xFF0000FFu);
+    draw(d, soft_primitive::triangle_strip, quad(-0.5f, -0.5f, 3.5f, 3.5f));
+    EXPECT_EQ(d.pixel(2, 1), round == 0 ? pattern(4, 4)[6] : 0xFF0000FFu) << "round " << round;
+    int pitch = 0;
+    uint32_t* p = d.lock_texture(t, &pitch);
+    p[6] = 0;
+    d.unlock_texture(t);
+  }
+}
+
 TEST(SoftDevice, QuadsDrawExactlyAsTheirTwoTrianglesApart) {
   // A draw call joins two triangles sharing an edge into one quad; drawn in
   // separate calls they stay apart. Both must give the same pixels, with
