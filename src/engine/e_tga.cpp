@@ -144,7 +144,7 @@ bool s_tga_codec::read_pixels(const uint8_t* bytes, size_t size, s_bitmap_data& 
   uint8_t palette[256][4] = {};
   if (type == 1 || type == 9) {
     for (size_t i = 0; i < map_length; ++i) {
-      uint8_t entry[4];
+      uint8_t entry[4] = {};
       if (!in.read(entry, map_entry_size)) return false;
       if (i >= 256) continue;
       if (map_entry_size == 2)
