@@ -42,12 +42,6 @@ struct avx2 {
     return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(a, b), opaque_constant(_mm256_set1_epi16(128))),
                               opaque_constant(_mm256_set1_epi16(257)));
   }
-  // (a * b + c * d) / 255 rounded once; both products sum to 255 * 255 at most.
-  static simd_inline w16 mix255(w16 a, w16 b, w16 c, w16 d) {
-    const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_mullo_epi16(c, d));
-    return _mm256_mulhi_epu16(_mm256_add_epi16(sum, opaque_constant(_mm256_set1_epi16(128))),
-                              opaque_constant(_mm256_set1_epi16(257)));
-  }
   static simd_inline w16 alpha(w16 a) {
     const __m256i spread = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6,
                                             7, 14, 15, 14, 15, 14, 15, 14, 15);

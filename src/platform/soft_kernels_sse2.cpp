@@ -25,11 +25,6 @@ struct sse2 {
   static simd_inline w16 mul255(w16 a, w16 b) {
     return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128)), _mm_set1_epi16(257));
   }
-  // (a * b + c * d) / 255 rounded once; both products sum to 255 * 255 at most.
-  static simd_inline w16 mix255(w16 a, w16 b, w16 c, w16 d) {
-    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_mullo_epi16(c, d));
-    return _mm_mulhi_epu16(_mm_add_epi16(sum, _mm_set1_epi16(128)), _mm_set1_epi16(257));
-  }
   static simd_inline w16 alpha(w16 a) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xFF), 0xFF); }
 
   static simd_inline w16 loadu(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }

@@ -38,13 +38,6 @@ inline uint32_t mul255_pair(uint32_t lanes, uint32_t f) {
   return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
 }
 
-// (x * a + y * b) / 255 rounded once, on the two 8-bit lanes of 0x00XX00YY
-// at once; a + b is 255, so no lane passes 16 bits.
-inline uint32_t mix255_pair(uint32_t x, uint32_t a, uint32_t y, uint32_t b) {
-  uint32_t t = x * a + y * b + 0x00800080u;
-  return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-}
-
 // Per-channel product of two ARGB colours.
 inline uint32_t modulate(uint32_t a, uint32_t b) {
   return mul255(a >> 24, b >> 24) << 24 | mul255((a >> 16) & 255, (b >> 16) & 255) << 16 |
@@ -83,9 +76,8 @@ inline uint32_t blend_px(soft_blend mode, uint32_t s, uint32_t d) {
       if (a == 255) return s;
       if (a == 0) return d;
       const uint32_t ia = 255 - a;
-      // One rounding of the sum: source and frame weighted together.
-      const uint32_t rb = mix255_pair(s & 0x00FF00FFu, a, d & 0x00FF00FFu, ia);
-      const uint32_t ag = mix255_pair((s >> 8) & 0x00FF00FFu, a, (d >> 8) & 0x00FF00FFu, ia);
+      const uint32_t rb = mul255_pair(s & 0x00FF00FFu, a) + mul255_pair(d & 0x00FF00FFu, ia);
+      const uint32_t ag = mul255_pair((s >> 8) & 0x00FF00FFu, a) + mul255_pair((d >> 8) & 0x00FF00FFu, ia);
       return rb | ag << 8;
     }
     case soft_blend::add: {

@@ -1,6 +1,5 @@
 #include "golden_image.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "common/test_support.h"
@@ -35,26 +34,16 @@ void write_argb(const std::string& path, const uint32_t* pixels, int w, int h) {
   write_file(path, out);
 }
 
-testing::AssertionResult matches_golden(const std::string& path, const uint32_t* frame, int w, int h, int tolerance) {
+testing::AssertionResult matches_golden(const std::string& path, const uint32_t* frame, int w, int h) {
   if (std::getenv("AMB_WRITE_GOLDEN")) write_argb(path, frame, w, h);
   int gw = 0, gh = 0;
   const std::vector<uint32_t> want = read_argb(path, gw, gh);
   if (gw != w || gh != h) return testing::AssertionFailure() << path << " is " << gw << " x " << gh;
-  auto near = [tolerance](uint32_t a, uint32_t b) {
-    for (int shift = 0; shift < 32; shift += 8)
-      if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
-    return true;
-  };
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const uint32_t got = frame[y * w + x], expected = want[size_t(y) * size_t(w) + size_t(x)];
-      if (!near(got, expected)) {
-        // Formatted here: the assertion's stream does not keep std::hex between values.
-        char text[64];
-        std::snprintf(text, sizeof text, "pixel %d,%d: 0x%08X against 0x%08X", x, y, got, expected);
-        return testing::AssertionFailure() << text;
-      }
-    }
+    for (int x = 0; x < w; ++x)
+      if (frame[y * w + x] != want[size_t(y) * size_t(w) + size_t(x)])
+        return testing::AssertionFailure() << std::hex << "pixel " << std::dec << x << "," << y << std::hex << ": 0x"
+                                           << frame[y * w + x] << " against 0x" << want[size_t(y) * size_t(w) + size_t(x)];
   return testing::AssertionSuccess();
 }
 

@@ -15,9 +15,8 @@ namespace test_support {
 std::vector<uint32_t> read_argb(const std::string& path, int& w, int& h);
 // An uncompressed 32-bit TGA, rows top-down.
 void write_argb(const std::string& path, const uint32_t* pixels, int w, int h);
-// Whether the w x h frame equals the golden picture, each channel within
-// `tolerance`; names the first pixel that differs.
-testing::AssertionResult matches_golden(const std::string& path, const uint32_t* frame, int w, int h,
-                                        int tolerance = 0);
+// Whether the w x h frame equals the golden picture; names the first pixel
+// that differs.
+testing::AssertionResult matches_golden(const std::string& path, const uint32_t* frame, int w, int h);
 
 }  // namespace test_support

@@ -230,12 +230,11 @@ TEST(FrontEndWindow, SplashLoadingAndMainMenuFromTheGameFolder) {
   EXPECT_GT((fill >> 16) & 0xFF, 150u) << std::hex << fill;
   EXPECT_GT((fill >> 16) & 0xFF, fill & 0xFF) << std::hex << fill;
   EXPECT_GT(lit(driver->loading_frame), 0.5);
-  // The main menu as the golden picture has it (within 1 per channel: the
-  // alpha blend rounds once where the picture was drawn rounding twice).
+  // The main menu as the golden picture has it.
   ASSERT_EQ(driver->main_frame.size(), size_t(width * height));
   const frame small = shrink(driver->main_frame);
   EXPECT_TRUE(test_support::matches_golden(std::string(AMB_SOURCE_DIR) + "/tests/fixtures/main_menu.tga", small.data(),
-                                           width / 4, height / 4, 1));
+                                           width / 4, height / 4));
 
   // Out through the exit menu, which ended the game itself once faded out.
   EXPECT_EQ(driver->phase(), 6);

@@ -42,21 +42,3 @@ TEST(SoftRaster, FixedPlanesStartPiecesWhereTheDoublePlanesDo) {
     EXPECT_GT(checked, 0);
   }
 }
-
-TEST(SoftRaster, AlphaBlendRoundsTheWeightedSumOnce) {
-  // Every alpha and source channel against a spread of frame channels: each
-  // channel of the result is (s * a + d * (255 - a)) / 255 to the nearest,
-  // with no carry between the channels packed in a word.
-  for (uint32_t a = 0; a < 256; ++a)
-    for (uint32_t s = 0; s < 256; ++s)
-      for (uint32_t d = 0; d < 256; d += 5) {
-        const uint32_t src = a << 24 | s << 16 | (255 - s) << 8 | (s ^ 0x5Au);
-        const uint32_t dst = (255 - d) << 24 | d << 16 | (d ^ 0xA5u) << 8 | (255 - d);
-        const uint32_t got = raster::blend_px(platform::soft_blend::alpha, src, dst);
-        for (int shift = 0; shift < 32; shift += 8) {
-          const uint32_t sc = (src >> shift) & 255, dc = (dst >> shift) & 255;
-          const uint32_t want = (sc * a + dc * (255 - a) + 127) / 255;
-          ASSERT_EQ((got >> shift) & 255, want) << "alpha " << a << ", source " << sc << ", frame " << dc;
-        }
-      }
-}
