@@ -1,5 +1,6 @@
 #include "golden_image.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "common/test_support.h"
@@ -41,9 +42,13 @@ testing::AssertionResult matches_golden(const std::string& path, const uint32_t*
   if (gw != w || gh != h) return testing::AssertionFailure() << path << " is " << gw << " x " << gh;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      if (frame[y * w + x] != want[size_t(y) * size_t(w) + size_t(x)])
-        return testing::AssertionFailure() << std::hex << "pixel " << std::dec << x << "," << y << std::hex << ": 0x"
-                                           << frame[y * w + x] << " against 0x" << want[size_t(y) * size_t(w) + size_t(x)];
+      if (frame[y * w + x] != want[size_t(y) * size_t(w) + size_t(x)]) {
+        // Formatted here: the assertion's stream does not keep std::hex between values.
+        char text[64];
+        std::snprintf(text, sizeof text, "pixel %d,%d: 0x%08X against 0x%08X", x, y, frame[y * w + x],
+                      want[size_t(y) * size_t(w) + size_t(x)]);
+        return testing::AssertionFailure() << text;
+      }
   return testing::AssertionSuccess();
 }
 
