@@ -398,7 +398,9 @@ TEST(SoftDevice, OnlyAnOpaqueCopyOverTheWholeFrameHidesWhatWasDrawnBefore) {
     }
     if (c.hides) {
       EXPECT_EQ(frames[0], frames[1]);
-      if (c.colour == 0xFFFFFFFFu) EXPECT_EQ(frames[0], texels);
+      if (c.colour == 0xFFFFFFFFu) {
+        EXPECT_EQ(frames[0], texels);
+      }
     } else {
       EXPECT_NE(frames[0][size_t(c.py * 8 + c.px)], frames[1][size_t(c.py * 8 + c.px)]);
     }
