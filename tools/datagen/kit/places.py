@@ -6,6 +6,7 @@ mouths as pictures of one size laid over each other).
 Every helper draws into the current cairo context at the given place; the
 recipes of data/recipes/loc_*.py put them together."""
 
+import contextlib
 import math
 
 import cairo
@@ -348,57 +349,56 @@ def dust_veil(w, h, seed, strength=0.85, web=True):
     return surface
 
 
-def hand_brush(cr, cx, cy, size, angle=0.0):
-    """A hand brush: a turned wooden handle and a block of bristles."""
-    s = size / 100.0
+@contextlib.contextmanager
+def tool_space(cr, cx, cy, size, angle):
+    """Draws a tool in its own space: drawn 100 units tall about (0, 0), set at
+    (cx, cy), turned by `angle` and scaled to `size`."""
     cr.save()
     cr.translate(cx, cy)
     cr.rotate(angle)
-    cr.scale(s, s)
-    shaded(cr, lambda c: rounded_rect(c, -8, -50, 16, 58, 7), WOOD_LIGHT, width=2)
-    cr.arc(0, -44, 3.5, 0, 2 * math.pi)
-    fill_path(cr, WOOD_DARK)
-    shaded(cr, lambda c: rounded_rect(c, -24, 4, 48, 16, 5), WOOD, width=2)
-    for k in range(-20, 22, 4):
-        cr.move_to(k, 20)
-        cr.line_to(k * 1.12, 48)
-    stroke_path(cr, hex("#caa56a"), 3)
-    cr.move_to(-23, 48)
-    cr.line_to(23, 48)
-    stroke_path(cr, darken(hex("#caa56a"), 0.4), 1.5)
-    cr.restore()
+    cr.scale(size / 100.0, size / 100.0)
+    try:
+        yield
+    finally:
+        cr.restore()
+
+
+def hand_brush(cr, cx, cy, size, angle=0.0):
+    """A hand brush: a turned wooden handle and a block of bristles."""
+    with tool_space(cr, cx, cy, size, angle):
+        shaded(cr, lambda c: rounded_rect(c, -8, -50, 16, 58, 7), WOOD_LIGHT, width=2)
+        cr.arc(0, -44, 3.5, 0, 2 * math.pi)
+        fill_path(cr, WOOD_DARK)
+        shaded(cr, lambda c: rounded_rect(c, -24, 4, 48, 16, 5), WOOD, width=2)
+        for k in range(-20, 22, 4):
+            cr.move_to(k, 20)
+            cr.line_to(k * 1.12, 48)
+        stroke_path(cr, hex("#caa56a"), 3)
+        cr.move_to(-23, 48)
+        cr.line_to(23, 48)
+        stroke_path(cr, darken(hex("#caa56a"), 0.4), 1.5)
 
 
 def hammer(cr, cx, cy, size, angle=0.0):
     """A hammer: an iron head on a wooden handle."""
-    s = size / 100.0
-    cr.save()
-    cr.translate(cx, cy)
-    cr.rotate(angle)
-    cr.scale(s, s)
-    shaded(cr, lambda c: rounded_rect(c, -6, -30, 12, 80, 5), WOOD_LIGHT, width=2)
-    shaded(cr, lambda c: (c.move_to(-34, -46), c.line_to(22, -46), c.line_to(30, -38), c.line_to(30, -26),
-                          c.line_to(22, -20), c.line_to(-34, -20), c.close_path()), hex("#70757c"), width=2)
-    cr.move_to(-34, -40)
-    cr.line_to(-42, -33)
-    cr.line_to(-34, -26)
-    fill_path(cr, hex("#55595f"))
-    cr.restore()
+    with tool_space(cr, cx, cy, size, angle):
+        shaded(cr, lambda c: rounded_rect(c, -6, -30, 12, 80, 5), WOOD_LIGHT, width=2)
+        shaded(cr, lambda c: (c.move_to(-34, -46), c.line_to(22, -46), c.line_to(30, -38), c.line_to(30, -26),
+                              c.line_to(22, -20), c.line_to(-34, -20), c.close_path()), hex("#70757c"), width=2)
+        cr.move_to(-34, -40)
+        cr.line_to(-42, -33)
+        cr.line_to(-34, -26)
+        fill_path(cr, hex("#55595f"))
 
 
 def spade(cr, cx, cy, size, angle=0.0):
     """A spade: a T grip, a long handle and an iron blade."""
-    s = size / 100.0
-    cr.save()
-    cr.translate(cx, cy)
-    cr.rotate(angle)
-    cr.scale(s, s)
-    shaded(cr, lambda c: rounded_rect(c, -16, -62, 32, 9, 4), WOOD_LIGHT, width=1.5)
-    shaded(cr, lambda c: rounded_rect(c, -5, -56, 10, 80, 4), WOOD_LIGHT, width=1.5)
-    shaded(cr, lambda c: (c.move_to(-16, 20), c.line_to(16, 20), c.line_to(18, 48), c.curve_to(12, 64, -12, 64,
-                                                                                               -18, 48),
-                          c.close_path()), hex("#8a8f96"), width=2)
-    cr.restore()
+    with tool_space(cr, cx, cy, size, angle):
+        shaded(cr, lambda c: rounded_rect(c, -16, -62, 32, 9, 4), WOOD_LIGHT, width=1.5)
+        shaded(cr, lambda c: rounded_rect(c, -5, -56, 10, 80, 4), WOOD_LIGHT, width=1.5)
+        shaded(cr, lambda c: (c.move_to(-16, 20), c.line_to(16, 20), c.line_to(18, 48), c.curve_to(12, 64, -12, 64,
+                                                                                                   -18, 48),
+                              c.close_path()), hex("#8a8f96"), width=2)
 
 
 def sack(cr, cx, bottom, w, h, colour=hex("#d9c9a3"), seed=0, label=True):
