@@ -56,7 +56,7 @@ enum record_kind {
   kind_flying_object,
   kind_totem_game,
   kind_totem_post,
-  kind_totem_piece,
+  kind_totem_elem,
   kind_gears_game,
   kind_gear,
   kind_gear_axle,
@@ -76,7 +76,7 @@ enum record_kind {
   kind_action_game,
   kind_action_object,
   kind_changer_game,
-  kind_changer_piece,
+  kind_changer_elem,
   kind_switch_game,
   kind_switch_type,
   kind_switch_lamp_type,
@@ -178,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case kind_totem_post:
       element_record<totem_game::s_ceil>(&env, in);
       break;
-    case kind_totem_piece:
+    case kind_totem_elem:
       element_record<totem_game::s_elem>(&env, in);
       break;
     case kind_gears_game:
@@ -242,7 +242,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case kind_changer_game:
       element_record<changer_game::s_game>(&env, in);
       break;
-    case kind_changer_piece:
+    case kind_changer_elem:
       element_record<changer_game::s_elem>(&env, in);
       break;
     case kind_switch_game:
