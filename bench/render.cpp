@@ -10,6 +10,7 @@
 //                     [--save=folder]  (every renderer's whole frame as BMP)
 //                     [--threads=n]    (the banded device's threads; 0, the default: all cores)
 //                     [--ours]         (our device alone, for profiling)
+//                     [--simd=set]     (our kernels: plain, sse2, avx2 or avx512; the best there, by default)
 #include <GL/gl.h>
 #include <SDL.h>
 
@@ -412,6 +413,7 @@ struct options {
   std::string save_to;
   bool ours_only = false;
   int threads = 0;
+  platform::soft_simd simd = platform::soft_device::best_simd();
 };
 
 options parse(int argc, char** argv) {
@@ -423,6 +425,13 @@ options parse(int argc, char** argv) {
     else if (a.rfind("--save=", 0) == 0) o.save_to = a.substr(7);
     else if (a == "--ours") o.ours_only = true;
     else if (a.rfind("--threads=", 0) == 0) o.threads = std::max(0, std::atoi(argv[i] + 10));
+    else if (a.rfind("--simd=", 0) == 0) {
+      const std::string set = a.substr(7);
+      o.simd = set == "avx512" ? platform::soft_simd::avx512
+               : set == "avx2" ? platform::soft_simd::avx2
+               : set == "sse2" ? platform::soft_simd::sse2
+                               : platform::soft_simd::scalar;
+    }
     else o.frames = std::max(1, std::atoi(argv[i]));
   }
   return o;
@@ -433,7 +442,9 @@ struct contest {
   ours_on one, all;
   std::unique_ptr<peer> linear, nearest;
 
-  contest(const scene& sc, bool with_peers, int threads) : one(sc, 1), all(sc, threads) {
+  contest(const scene& sc, bool with_peers, int threads, platform::soft_simd simd) : one(sc, 1), all(sc, threads) {
+    one.graph.device().set_simd(simd);
+    all.graph.device().set_simd(simd);
     if (!with_peers) return;
     linear = std::make_unique<peer>(sc, SDL_ScaleModeLinear);
     nearest = std::make_unique<peer>(sc, SDL_ScaleModeNearest);
@@ -461,7 +472,7 @@ int main(int argc, char** argv) {
   const int frames = opt.frames;
   const bool peers = !opt.ours_only;
   scene sc;
-  contest c(sc, peers, opt.threads);
+  contest c(sc, peers, opt.threads, opt.simd);
   if (peers && !c.linear->renderer) {
     std::printf("SDL software renderer unavailable: %s\n", SDL_GetError());
     return 1;
@@ -471,7 +482,8 @@ int main(int argc, char** argv) {
   std::printf("reference scene %dx%d: 1 background, %zu sprites, %zu glyphs (clipped), %zu additive particles\n", W, H,
               sc.sprites.size(), sc.glyphs.size(), sc.particles.size());
   std::printf("median of %d interleaved frames; kernels %s; %d threads on this machine\n", frames,
-              c.one.graph.device().simd() == platform::soft_simd::avx2 ? "AVX2"
+              c.one.graph.device().simd() == platform::soft_simd::avx512 ? "AVX-512"
+              : c.one.graph.device().simd() == platform::soft_simd::avx2 ? "AVX2"
               : c.one.graph.device().simd() == platform::soft_simd::sse2 ? "SSE2"
                                                                           : "plain C++",
               threads);

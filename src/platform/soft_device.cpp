@@ -58,6 +58,9 @@ raster::edge_fn make_edge(int64_t px, int64_t py, int64_t qx, int64_t qy) {
 
 const raster::kernel_set* kernels_for(soft_simd s) {
   switch (s) {
+    case soft_simd::avx512:
+      if (const raster::kernel_set* k = raster::avx512_kernels()) return k;
+      [[fallthrough]];
     case soft_simd::avx2:
       if (const raster::kernel_set* k = raster::avx2_kernels()) return k;
       [[fallthrough]];
@@ -89,6 +92,7 @@ soft_device::soft_device() {
 soft_device::~soft_device() = default;
 
 soft_simd soft_device::best_simd() {
+  if (raster::avx512_kernels()) return soft_simd::avx512;
   if (raster::avx2_kernels()) return soft_simd::avx2;
   if (raster::sse2_kernels()) return soft_simd::sse2;
   return soft_simd::scalar;
@@ -97,7 +101,8 @@ soft_simd soft_device::best_simd() {
 void soft_device::set_simd(soft_simd s) {
   flush();
   kernels_ = kernels_for(s);
-  simd_ = kernels_ == raster::avx2_kernels() ? soft_simd::avx2
+  simd_ = kernels_ == raster::avx512_kernels() ? soft_simd::avx512
+          : kernels_ == raster::avx2_kernels()  ? soft_simd::avx2
           : kernels_ == raster::sse2_kernels() ? soft_simd::sse2
                                                : soft_simd::scalar;
 }

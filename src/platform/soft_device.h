@@ -43,7 +43,7 @@ struct soft_vertex_layout {
 };
 
 // The instruction sets the span kernels come in.
-enum class soft_simd : int32_t { scalar = 0, sse2 = 1, avx2 = 2 };
+enum class soft_simd : int32_t { scalar = 0, sse2 = 1, avx2 = 2, avx512 = 3 };
 
 namespace raster {
 struct command;

@@ -1,6 +1,6 @@
 // Inside the software device: the pixel arithmetic every path shares, the
 // records that draw calls leave for the rasteriser, and the table of span
-// kernels (plain C++, SSE2 or AVX2, chosen at run time).
+// kernels (plain C++, SSE2, AVX2 or AVX-512, chosen at run time).
 //
 // Draw calls are set up on the caller's thread and recorded; the frame is then
 // drawn band by band (horizontal strips of rows), possibly on several threads.
@@ -315,6 +315,7 @@ extern const kernel_set scalar_kernels;
 // Null where the build or the processor lacks the instructions.
 const kernel_set* sse2_kernels();
 const kernel_set* avx2_kernels();
+const kernel_set* avx512_kernels();
 
 // Draws the rows [y0, y1) of the commands listed by index into the frame.
 struct frame_view {

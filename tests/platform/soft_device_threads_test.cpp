@@ -124,8 +124,8 @@ TEST(SoftDeviceThreads, EveryBandSplitAndInstructionSetGivesTheSamePixels) {
   struct config {
     int threads;
     soft_simd simd;
-  } configs[] = {{1, soft_simd::sse2}, {2, soft_simd::sse2}, {2, soft_simd::avx2}, {3, soft_simd::avx2},
-                 {8, soft_simd::scalar}, {8, soft_simd::avx2}};
+  } configs[] = {{1, soft_simd::sse2},   {2, soft_simd::sse2},   {2, soft_simd::avx2},  {3, soft_simd::avx2},
+                 {8, soft_simd::scalar}, {8, soft_simd::avx2},   {1, soft_simd::avx512}, {3, soft_simd::avx512}};
   for (const config& c : configs) {
     SCOPED_TRACE(testing::Message() << c.threads << " threads, instruction set " << int(c.simd));
     const std::vector<uint32_t> p = picture(c.threads, c.simd);
@@ -140,8 +140,10 @@ TEST(SoftDeviceThreads, AskedInstructionSetIsUsedWhereThereAndFallsBackElsewhere
   EXPECT_EQ(d.simd(), soft_simd::scalar);
   d.set_simd(soft_simd::sse2);
   EXPECT_EQ(d.simd(), soft_simd::sse2);  // every x86-64 processor has it
-  d.set_simd(soft_simd::avx2);
+  d.set_simd(soft_simd::avx512);
   EXPECT_EQ(d.simd(), soft_device::best_simd());
+  d.set_simd(soft_simd::avx2);
+  EXPECT_EQ(d.simd(), std::min(soft_device::best_simd(), soft_simd::avx2));
   d.set_threads(0);
   EXPECT_GE(d.threads(), 1);
   d.set_threads(1);
