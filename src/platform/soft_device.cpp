@@ -389,6 +389,36 @@ void soft_device::clip_box(const int64_t* X, const int64_t* Y, int n, int box[4]
 
 // The attribute planes of one triangle over its snapped corners, and how its
 // spans are shaded. False when it covers no pixel.
+namespace {
+
+// Fixed-point stage 0 planes over `box` for a filtered part, when its
+// positions and steps there are within what the kernels take (in_limits).
+void fit_planes(part_state& st, const int box[4]) {
+  // Positions are linear over the pixels: the value at a corner of the box
+  // and the gradients times its size bound them (half the limit leaves room
+  // for rounding and the stepping within a row).
+  const double w = box[2] - box[0], h = box[3] - box[1], limit = 0.5 * double(raster::piece_position_limit) / 65536.0;
+  auto bounded = [&](const raster::plane& p) {
+    return std::fabs(p.at(box[0], box[1], st.ox, st.oy)) + std::fabs(p.dx) * w + std::fabs(p.dy) * h < limit;
+  };
+  // The fixed planes take gradients within 2^13 texels a pixel, so no
+  // product leaves 64 bits over the box.
+  const double gradient_limit = 8192.0;
+  auto small = [&](const raster::plane& p) {
+    return std::fabs(p.dx) < gradient_limit && std::fabs(p.dy) < gradient_limit;
+  };
+  st.in_limits = st.ds >= -raster::piece_step_limit && st.ds <= raster::piece_step_limit &&
+                 st.dt >= -raster::piece_step_limit && st.dt <= raster::piece_step_limit && bounded(st.s0) &&
+                 bounded(st.t0) && small(st.s0) && small(st.t0);
+  if (st.in_limits) {
+    st.fs0 = raster::to_fixed(st.s0, box[0], box[1], st.ox, st.oy);
+    st.ft0 = raster::to_fixed(st.t0, box[0], box[1], st.ox, st.oy);
+    std::copy(box, box + 4, st.box);
+  }
+}
+
+}  // namespace
+
 bool soft_device::setup_part(const snapped& tri, part_state& st) const {
   int box[4];
   clip_box(tri.X, tri.Y, 3, box);
@@ -448,29 +478,7 @@ bool soft_device::setup_part(const snapped& tri, part_state& st) const {
     st.cb = make_plane(ch(0, 0), ch(1, 0), ch(2, 0));
   }
   st.fused = st.color != raster::color_kind::gouraud && st.stage1 == soft_stage_op::disable;
-  if (st.fetch == raster::fetch_kind::bilinear) {
-    // Positions are linear over the pixels: the value at a corner of the box
-    // and the gradients times its size bound them (half the limit leaves room
-    // for rounding and the stepping within a row).
-    const double w = box[2] - box[0], h = box[3] - box[1], limit = 0.5 * double(raster::piece_position_limit) / 65536.0;
-    auto bounded = [&](const raster::plane& p) {
-      return std::fabs(p.at(box[0], box[1], st.ox, st.oy)) + std::fabs(p.dx) * w + std::fabs(p.dy) * h < limit;
-    };
-    // The fixed planes take gradients within 2^13 texels a pixel, so no
-    // product leaves 64 bits over the box.
-    const double gradient_limit = 8192.0;
-    auto small = [&](const raster::plane& p) {
-      return std::fabs(p.dx) < gradient_limit && std::fabs(p.dy) < gradient_limit;
-    };
-    st.in_limits = st.ds >= -raster::piece_step_limit && st.ds <= raster::piece_step_limit &&
-                   st.dt >= -raster::piece_step_limit && st.dt <= raster::piece_step_limit && bounded(st.s0) &&
-                   bounded(st.t0) && small(st.s0) && small(st.t0);
-    if (st.in_limits) {
-      st.fs0 = raster::to_fixed(st.s0, box[0], box[1], st.ox, st.oy);
-      st.ft0 = raster::to_fixed(st.t0, box[0], box[1], st.ox, st.oy);
-      std::copy(box, box + 4, st.box);
-    }
-  }
+  if (st.fetch == raster::fetch_kind::bilinear) fit_planes(st, box);
   return true;
 }
 
@@ -579,6 +587,25 @@ bool soft_device::pair(const vertex* const* first, const vertex* const* second) 
     // An opaque copy over the whole frame hides everything recorded before
     // it (a clear under the background, above all): that is never drawn.
     if (hides_frame(c)) commands_.erase(commands_.begin(), commands_.end() - 1);
+  } else if (has0 && has1) {
+    // A parallelogram on the screen mapped from a parallelogram of texels:
+    // both triangles lie in one plane, so every row is shaded from part 0's
+    // planes over the whole quad without parting it.
+    const raster::dev_vertex *vx = a.v[a_own], *vs1 = a.v[s1], *vs2 = a.v[s2], *vd = b.v[b_own];
+    const part_state &p0 = c.part[0], &p1 = c.part[1];
+    const bool flat = Xx + Dx == S1x + S2x && Xy + Dy == S1y + S2y &&
+                      double(vx->u0) + double(vd->u0) == double(vs1->u0) + double(vs2->u0) &&
+                      double(vx->v0) + double(vd->v0) == double(vs1->v0) + double(vs2->v0);
+    if (flat && p0.fused && p1.fused && p0.fetch == raster::fetch_kind::bilinear &&
+        p1.fetch == raster::fetch_kind::bilinear && p0.tex0 == p1.tex0 && p0.constant == p1.constant &&
+        p0.blend == p1.blend) {
+      part_state whole = p0;
+      fit_planes(whole, box);
+      if (whole.in_limits) {
+        c.part[0] = whole;
+        c.parts = 1;
+      }
+    }
   }
   return true;
 }

@@ -428,7 +428,8 @@ TEST(SoftDevice, ACopyOverTheWholeFrameSeesTheTexelsOfTheLastLock) {
 TEST(SoftDevice, QuadsDrawExactlyAsTheirTwoTrianglesApart) {
   // A draw call joins two triangles sharing an edge into one quad; drawn in
   // separate calls they stay apart. Both must give the same pixels, with
-  // filtering, clamping, Gouraud colour and the second stage alike.
+  // filtering, clamping, Gouraud colour and the second stage alike, and
+  // without the second stage (then a parallelogram is shaded as one plane).
   auto v = [](float x, float y, float u, float w, uint32_t c) { return tv{x, y, 1, 1, c, u, w, u * 3, w * 3}; };
   struct shape {
     const char* name;
@@ -447,6 +448,9 @@ TEST(SoftDevice, QuadsDrawExactlyAsTheirTwoTrianglesApart) {
       {"shared corner on a pixel centre", soft_primitive::triangle_strip,
        {v(2, 18, 0, 1, 0xFFFFFFFFu), v(6, 3, 0, 0, 0xFFFFFFFFu), v(19, 22, 1, 1, 0xFFFFFFFFu),
         v(23, 7, 1, 0, 0xFFFFFFFFu)}},
+      {"turned and scaled parallelogram", soft_primitive::triangle_strip,
+       {v(3.25f, 17.5f, -0.2f, 1.1f, 0xC0FF8040u), v(6.5f, 2.75f, -0.2f, -0.1f, 0xC0FF8040u),
+        v(20.75f, 21.0f, 1.2f, 1.1f, 0xC0FF8040u), v(24.0f, 6.25f, 1.2f, -0.1f, 0xC0FF8040u)}},
       {"not convex", soft_primitive::triangle_strip,
        {v(2.5f, 12.5f, 0, 0.5f, 0xFFFFFFFFu), v(12.5f, 2.5f, 0.5f, 0, 0xFFFFFFFFu),
         v(9.5f, 12.5f, 0.5f, 0.5f, 0xFFFFFFFFu), v(22.5f, 22.5f, 1, 1, 0xFFFFFFFFu)}},
@@ -454,33 +458,35 @@ TEST(SoftDevice, QuadsDrawExactlyAsTheirTwoTrianglesApart) {
        {v(22.5f, 22.5f, 1, 1, 0xFFFFFFFFu), v(9.5f, 12.5f, 0.5f, 0.5f, 0xFFFFFFFFu),
         v(12.5f, 2.5f, 0.5f, 0, 0xFFFFFFFFu), v(2.5f, 12.5f, 0, 0.5f, 0xFFFFFFFFu)}},
   };
-  for (const shape& s : shapes) {
-    SCOPED_TRACE(s.name);
-    std::vector<uint32_t> frames[2];
-    for (int apart = 0; apart < 2; ++apart) {
-      soft_device d;
-      ASSERT_TRUE(d.create_frame(26, 24));
-      d.clear(0xFF101010u);
-      d.set_texture(0, make_texture(d, 5, 4, pattern(5, 4)));
-      d.set_texture(1, make_texture(d, 2, 2, {0xFF808080u, 0x80FFFFFFu, 0xFF404040u, 0xC0C0C0C0u}));
-      d.set_stage1_op(soft_stage_op::modulate);
-      d.set_blend(soft_blend::add);
-      if (!apart) {
-        draw(d, s.p, s.verts);
-      } else {
-        // The same triangles one call each.
-        std::vector<std::vector<tv>> tris;
-        const auto& w = s.verts;
-        for (size_t i = 0; i + 2 < w.size(); i += s.p == soft_primitive::triangle_list ? 3 : 1) {
-          if (s.p == soft_primitive::triangle_fan) tris.push_back({w[0], w[i + 1], w[i + 2]});
-          else tris.push_back({w[i], w[i + 1], w[i + 2]});
-          if (s.p == soft_primitive::triangle_fan && i + 3 >= w.size()) break;
+  for (const bool second_stage : {true, false}) {
+    for (const shape& s : shapes) {
+      SCOPED_TRACE(testing::Message() << s.name << (second_stage ? ", second stage" : ""));
+      std::vector<uint32_t> frames[2];
+      for (int apart = 0; apart < 2; ++apart) {
+        soft_device d;
+        ASSERT_TRUE(d.create_frame(26, 24));
+        d.clear(0xFF101010u);
+        d.set_texture(0, make_texture(d, 5, 4, pattern(5, 4)));
+        d.set_texture(1, make_texture(d, 2, 2, {0xFF808080u, 0x80FFFFFFu, 0xFF404040u, 0xC0C0C0C0u}));
+        d.set_stage1_op(second_stage ? soft_stage_op::modulate : soft_stage_op::disable);
+        d.set_blend(soft_blend::add);
+        if (!apart) {
+          draw(d, s.p, s.verts);
+        } else {
+          // The same triangles one call each.
+          std::vector<std::vector<tv>> tris;
+          const auto& w = s.verts;
+          for (size_t i = 0; i + 2 < w.size(); i += s.p == soft_primitive::triangle_list ? 3 : 1) {
+            if (s.p == soft_primitive::triangle_fan) tris.push_back({w[0], w[i + 1], w[i + 2]});
+            else tris.push_back({w[i], w[i + 1], w[i + 2]});
+            if (s.p == soft_primitive::triangle_fan && i + 3 >= w.size()) break;
+          }
+          for (const auto& t : tris) draw(d, soft_primitive::triangle_list, t);
         }
-        for (const auto& t : tris) draw(d, soft_primitive::triangle_list, t);
+        frames[apart].assign(d.frame(), d.frame() + 26 * 24);
       }
-      frames[apart].assign(d.frame(), d.frame() + 26 * 24);
+      for (size_t i = 0; i < frames[0].size(); ++i)
+        ASSERT_EQ(frames[0][i], frames[1][i]) << "pixel " << i % 26 << "," << i / 26;
     }
-    for (size_t i = 0; i < frames[0].size(); ++i)
-      ASSERT_EQ(frames[0][i], frames[1][i]) << "pixel " << i % 26 << "," << i / 26;
   }
 }
