@@ -17,6 +17,7 @@
 #include "engine/e_app.h"
 #include "engine/e_font.h"
 #include "engine/e_image.h"
+#include "engine/e_text.h"
 #include "engine/e_text_manager.h"
 #include "engine/e_xml.h"
 #include "game/base/script_host.h"
@@ -172,6 +173,7 @@ class checker {
       check_object_files();
       check_scripts();
       check_keys();
+      check_text_boxes();
       check_cursors();
     }
     m_languages.clear();
@@ -351,6 +353,7 @@ class checker {
     }
     const std::string font_name = e.get_attr_str("font");
     if (font_name.empty()) return;
+    m_text_objects[{path, e.text}] = {font_name, e.get_attr_str("rect")};
     e_engine::i_font* font = m_app->get_font(font_name.c_str());
     if (!font) {
       add(path + ": '" + e.text + "' names the font " + font_name + ", which no section loads");
@@ -387,6 +390,46 @@ class checker {
         if (use.line) where << ":" << use.line;
         add(where.str() + ": the text key '" + use.key + "' (" + use.what + ") is not in " + l.file);
       }
+    }
+  }
+
+  void check_text_boxes() {
+    for (const text_box& box : m_opts.text_boxes) {
+      const auto found = m_text_objects.find({box.file, box.element});
+      if (found == m_text_objects.end()) {
+        add(box.file + ": no text object '" + box.element + "' with a font");
+        continue;
+      }
+      const std::string& font_name = found->second.first;
+      // Corners bottom-left, top-left, bottom-right, top-right.
+      float c[8] = {};
+      if (std::sscanf(found->second.second.c_str(), "%f,%f,%f,%f,%f,%f,%f,%f", &c[0], &c[1], &c[2], &c[3], &c[4], &c[5],
+                      &c[6], &c[7]) != 8) {
+        add(box.file + ": the text object '" + box.element + "' has no rectangle");
+        continue;
+      }
+      const float width = c[6] - c[2], height = c[1] - c[3];
+      e_engine::i_font* font = m_app->get_font(font_name.c_str());
+      if (!font) continue;  // reported with the object file
+      e_engine::i_text* module = m_app->create_text_module();
+      module->set_font(font);  // the module owns the reference now
+      for (const std::string& key : box.keys)
+        for (const language& l : m_languages) {
+          const char16_t* text = l.texts->find_text(key.c_str());
+          if (!text || !*text) continue;  // reported with the keys
+          module->set_text(text, 0.0f, 0.0f, width, height);
+          module->update_rect();
+          float r[4];
+          module->get_rect(r);
+          // Half a pixel for the rounding of the glyphs' places.
+          if (r[2] - r[0] <= width + 0.5f && r[3] - r[1] <= height + 0.5f) continue;
+          std::ostringstream problem;
+          problem << l.file << ": the text '" << key << "' takes " << r[2] - r[0] << " x " << r[3] - r[1]
+                  << " pixels in " << font_name << ", more than the " << width << " x " << height << " of '"
+                  << box.element << "' in " << box.file;
+          add(problem.str());
+        }
+      m_app->release_text_module(module);
     }
   }
 
@@ -435,6 +478,8 @@ class checker {
   std::vector<language> m_languages;
   std::vector<key_use> m_uses;
   std::set<std::string> m_unknown_types;
+  // The font and rectangle of each text object with a font, by file and name.
+  std::map<std::pair<std::string, std::string>, std::pair<std::string, std::string>> m_text_objects;
   size_t m_messages_reported = 0;
   static checker* g_building;
 };

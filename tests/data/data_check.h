@@ -3,8 +3,8 @@
 // catalogue resource that does not load, an object file that does not
 // build or names a type the factory has no class for, a font an object
 // names that no section loads, a character of a text its font lacks, a text
-// key that no language file holds, a cursor picture that is not the strip
-// the game registers.
+// key that no language file holds, a text too big for the box that shows
+// it, a cursor picture that is not the strip the game registers.
 #pragma once
 
 #include <string>
@@ -50,6 +50,15 @@ struct named_resource {
   const char* name;
 };
 
+// Texts the game shows in one text object of an object file (a balloon, a
+// message box) whose rectangle does not grow: in every language file each
+// key's text must lay out inside that rectangle in the object's font.
+struct text_box {
+  std::string file;     // the object file, as files under data/ are named ("data/menu/x.xml")
+  std::string element;  // the text object's name in it
+  std::vector<std::string> keys;
+};
+
 struct options {
   // The game's object factory; null builds with the GUI library's types
   // only. Every object file is built through it, and any type name it makes
@@ -65,6 +74,7 @@ struct options {
   std::vector<std::string> sequences;
   // Particle effects the game's code starts by name; each kind's image must load.
   std::vector<std::string> effects;
+  std::vector<text_box> text_boxes;
 };
 
 struct result {

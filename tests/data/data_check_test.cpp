@@ -45,7 +45,8 @@ struct BrokenGameFolder : ::testing::Test {
     test_support::write_file(dir + "data/img/there.tga", test_support::write_tga(test_support::picture(8, 4), {}));
     test_support::write_file(dir + "data/img/bad.cur", "not a cursor");
     test_support::write_file(dir + "data/lang/en.txt",
-                             utf16_language(u"ok_key\tFine\r\naccent_key\tCaf\u00e9\r\n"));
+                             utf16_language(u"ok_key\tFine\r\naccent_key\tCaf\u00e9\r\n"
+                                            u"long_key\tA remark far too long for a box of a hundred pixels\r\n"));
     test_support::write_file(dir + "data/resource.xml",
                              "<game w=\"320\" h=\"240\" name=\"Broken\" lang_def=\"0\" txts_0=\"data\\lang\\en.txt\">"
                              "<resource_sections><section>main"
@@ -87,6 +88,7 @@ TEST_F(BrokenGameFolder, EveryFaultIsReportedWithItsFileAndTheSoundFilesAreNot) 
   opts.cursors = {{"data\\img\\there.tga", 3}, {"data\\img\\bad.cur", 0}, {"data\\img\\there.tga", 2}};
   opts.resources = {{"main", "data\\sound\\click.ogg"}, {"main", "data\\img\\there.tga"}};
   opts.sequences = {"no_such_sequence"};
+  opts.text_boxes = {{"data/menu/bad_key.xml", "t", {"ok_key", "long_key"}}, {"data/menu/bad_key.xml", "nothing", {}}};
   const data_check::result checked = data_check::check_game_folder(opts);
   const std::vector<std::string>& problems = checked.problems;
   EXPECT_EQ(checked.sections, 1);
@@ -110,6 +112,8 @@ TEST_F(BrokenGameFolder, EveryFaultIsReportedWithItsFileAndTheSoundFilesAreNot) 
       {"data\\img\\bad.cur", "not a cursor file"},
       {"data/resource.xml", "does not list data\\sound\\click.ogg"},
       {"no_such_sequence", "is in no animation set"},
+      {"data\\lang\\en.txt", "the text 'long_key' takes"},
+      {"data/menu/bad_key.xml", "no text object 'nothing'"},
   };
   for (const expected& f : faults) {
     bool found = false;

@@ -9,8 +9,10 @@
 
 #include <SDL.h>
 
+#include <sstream>
 #include <string>
 
+#include "common/test_support.h"
 #include "data/data_check.h"
 #include "game/app/game_factory.h"
 
@@ -74,6 +76,22 @@ const std::vector<std::string> game_effects = {"excellent",    "button_hint", "h
                                                "add_task",     "del_task",    "eff_end_connection",     "brush_dust",
                                                "sand_elems",   "air_dust"};
 
+// The keys of the English source file whose names hold `part`: the
+// owl's remarks ("_m_") and the tutorial's lessons ("_tut_") by the names
+// the scripts and the scene give them.
+std::vector<std::string> keys_named(const std::string& part) {
+  std::vector<std::string> keys;
+  std::istringstream source(test_support::read_file(std::string(AMB_SOURCE_DIR) + "/data/lang/en.txt"));
+  std::string line;
+  while (std::getline(source, line)) {
+    const size_t tab = line.find('\t');
+    if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;
+    const std::string key = line.substr(0, tab);
+    if (key.find(part) != std::string::npos) keys.push_back(key);
+  }
+  return keys;
+}
+
 std::string lines(const std::vector<std::string>& problems) {
   std::string out;
   for (const std::string& p : problems) out += "  " + p + "\n";
@@ -96,6 +114,13 @@ TEST(GameData, TheGameFolderLoadsWholeThroughTheEngine) {
   opts.resources = game_resources;
   opts.sequences = game_sequences;
   opts.effects = game_effects;
+  // The balloons keep their size: the owl's remark and the tutorial's
+  // lesson must fit in them.
+  const std::vector<std::string> remarks = keys_named("_m_"), lessons = keys_named("_tut_");
+  ASSERT_GE(remarks.size(), 50u);
+  ASSERT_GE(lessons.size(), 5u);
+  opts.text_boxes = {{"data/menu/game_menu.xml", "txt", remarks},
+                     {"data/menu/game_menu.xml", "tutorial_baloon", lessons}};
   const data_check::result checked = data_check::check_game_folder(opts);
   EXPECT_TRUE(checked.problems.empty()) << "The game folder " << AMB_GAME_DIR << " has faults:\n"
                                         << lines(checked.problems);
