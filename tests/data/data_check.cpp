@@ -354,6 +354,8 @@ class checker {
     const std::string font_name = e.get_attr_str("font");
     if (font_name.empty()) return;
     m_text_objects[{path, e.text}] = {font_name, e.get_attr_str("rect")};
+    if (e.name == "text" && !e.get_attr_str("key_text").empty())
+      m_own_texts.push_back({path, e.text, font_name, e.get_attr_str("rect"), e.get_attr_str("key_text")});
     e_engine::i_font* font = m_app->get_font(font_name.c_str());
     if (!font) {
       add(path + ": '" + e.text + "' names the font " + font_name + ", which no section loads");
@@ -400,37 +402,47 @@ class checker {
         add(box.file + ": no text object '" + box.element + "' with a font");
         continue;
       }
-      const std::string& font_name = found->second.first;
-      // Corners bottom-left, top-left, bottom-right, top-right.
-      float c[8] = {};
-      if (std::sscanf(found->second.second.c_str(), "%f,%f,%f,%f,%f,%f,%f,%f", &c[0], &c[1], &c[2], &c[3], &c[4], &c[5],
-                      &c[6], &c[7]) != 8) {
-        add(box.file + ": the text object '" + box.element + "' has no rectangle");
-        continue;
-      }
-      const float width = c[6] - c[2], height = c[1] - c[3];
-      e_engine::i_font* font = m_app->get_font(font_name.c_str());
-      if (!font) continue;  // reported with the object file
-      e_engine::i_text* module = m_app->create_text_module();
-      module->set_font(font);  // the module owns the reference now
-      for (const std::string& key : box.keys)
-        for (const language& l : m_languages) {
-          const char16_t* text = l.texts->find_text(key.c_str());
-          if (!text || !*text) continue;  // reported with the keys
-          module->set_text(text, 0.0f, 0.0f, width, height);
-          module->update_rect();
-          float r[4];
-          module->get_rect(r);
-          // Half a pixel for the rounding of the glyphs' places.
-          if (r[2] - r[0] <= width + 0.5f && r[3] - r[1] <= height + 0.5f) continue;
-          std::ostringstream problem;
-          problem << l.file << ": the text '" << key << "' takes " << r[2] - r[0] << " x " << r[3] - r[1]
-                  << " pixels in " << font_name << ", more than the " << width << " x " << height << " of '"
-                  << box.element << "' in " << box.file;
-          add(problem.str());
-        }
-      m_app->release_text_module(module);
+      check_box(box, found->second.first, found->second.second);
     }
+    // A text object showing its own key shows it in its own rectangle.
+    for (const own_text& t : m_own_texts) check_box({t.file, t.element, {t.key}, false}, t.font, t.rect);
+  }
+
+  void check_box(const text_box& box, const std::string& font_name, const std::string& rect) {
+    // Corners bottom-left, top-left, bottom-right, top-right.
+    float c[8] = {};
+    if (std::sscanf(rect.c_str(), "%f,%f,%f,%f,%f,%f,%f,%f", &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7]) !=
+        8) {
+      add(box.file + ": the text object '" + box.element + "' has no rectangle");
+      return;
+    }
+    const float width = c[6] - c[2], height = c[1] - c[3];
+    e_engine::i_font* font = m_app->get_font(font_name.c_str());
+    if (!font) return;  // reported with the object file
+    e_engine::i_text* module = m_app->create_text_module();
+    module->set_font(font);  // the module owns the reference now
+    for (const std::string& key : box.keys)
+      for (const language& l : m_languages) {
+        const char16_t* text = l.texts->find_text(key.c_str());
+        if (!text || !*text) continue;  // reported with the keys
+        module->set_text(text, 0.0f, 0.0f, width, height);
+        module->update_rect();
+        float r[4];
+        module->get_rect(r);
+        // Half a pixel for the rounding of the glyphs' places; a second
+        // line adds a whole line step.
+        const bool fits = r[2] - r[0] <= width + 0.5f &&
+                          (box.one_line ? r[3] - r[1] < font->get_line_height() : r[3] - r[1] <= height + 0.5f);
+        if (fits) continue;
+        std::ostringstream problem;
+        problem << l.file << ": the text '" << key << "' takes " << r[2] - r[0] << " x " << r[3] - r[1]
+                << " pixels in " << font_name << ", more than ";
+        if (box.one_line) problem << "one line " << width << " wide";
+        else problem << "the " << width << " x " << height;
+        problem << " of '" << box.element << "' in " << box.file;
+        add(problem.str());
+      }
+    m_app->release_text_module(module);
   }
 
   void check_cursors() {
@@ -480,6 +492,11 @@ class checker {
   std::set<std::string> m_unknown_types;
   // The font and rectangle of each text object with a font, by file and name.
   std::map<std::pair<std::string, std::string>, std::pair<std::string, std::string>> m_text_objects;
+  // Text objects that show a key of their own.
+  struct own_text {
+    std::string file, element, font, rect, key;
+  };
+  std::vector<own_text> m_own_texts;
   size_t m_messages_reported = 0;
   static checker* g_building;
 };

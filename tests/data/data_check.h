@@ -53,10 +53,13 @@ struct named_resource {
 // Texts the game shows in one text object of an object file (a balloon, a
 // message box) whose rectangle does not grow: in every language file each
 // key's text must lay out inside that rectangle in the object's font.
+// With one_line, the object is a list that gives each text one line of its
+// width: each text must stay on one line.
 struct text_box {
   std::string file;     // the object file, as files under data/ are named ("data/menu/x.xml")
   std::string element;  // the text object's name in it
   std::vector<std::string> keys;
+  bool one_line = false;
 };
 
 struct options {
@@ -91,8 +94,9 @@ struct result {
 // dummy video and audio drivers must be chosen), reads "data\resource",
 // preloads every section, builds every object file under data/ (each under
 // the root with a player chosen, for a few update steps, then deleted with
-// whatever it opened), checks the keys, fonts and cursors, shuts down and
-// reads the log.
+// whatever it opened), checks the keys, fonts and cursors and that texts fit
+// their boxes (a text object's own key in its own rectangle, and the
+// text_boxes), shuts down and reads the log.
 result check_game_folder(const options& opts);
 
 }  // namespace data_check

@@ -46,7 +46,8 @@ struct BrokenGameFolder : ::testing::Test {
     test_support::write_file(dir + "data/img/bad.cur", "not a cursor");
     test_support::write_file(dir + "data/lang/en.txt",
                              utf16_language(u"ok_key\tFine\r\naccent_key\tCaf\u00e9\r\n"
-                                            u"long_key\tA remark far too long for a box of a hundred pixels\r\n"));
+                                            u"long_key\tA remark far too long for a box of a hundred pixels\r\n"
+                                            u"two_lines_key\tShort\\nlines\r\n"));
     test_support::write_file(dir + "data/resource.xml",
                              "<game w=\"320\" h=\"240\" name=\"Broken\" lang_def=\"0\" txts_0=\"data\\lang\\en.txt\">"
                              "<resource_sections><section>main"
@@ -62,6 +63,8 @@ struct BrokenGameFolder : ::testing::Test {
                              "<object>screen" + text + "key_text=\"no_such_key\">t</text></object>");
     test_support::write_file(dir + "data/menu/accent.xml",
                              "<object>screen" + text + "key_text=\"accent_key\">t</text></object>");
+    test_support::write_file(dir + "data/menu/own_long.xml",
+                             "<object>screen" + text + "key_text=\"long_key\">t</text></object>");
     test_support::write_file(dir + "data/menu/no_font.xml",
                              "<object>screen<text font=\"data\\fonts\\absent.xml\">t</text></object>");
     test_support::write_file(dir + "data/menu/typo.xml", "<object>screen<buton>b</buton></object>");
@@ -88,13 +91,15 @@ TEST_F(BrokenGameFolder, EveryFaultIsReportedWithItsFileAndTheSoundFilesAreNot) 
   opts.cursors = {{"data\\img\\there.tga", 3}, {"data\\img\\bad.cur", 0}, {"data\\img\\there.tga", 2}};
   opts.resources = {{"main", "data\\sound\\click.ogg"}, {"main", "data\\img\\there.tga"}};
   opts.sequences = {"no_such_sequence"};
-  opts.text_boxes = {{"data/menu/bad_key.xml", "t", {"ok_key", "long_key"}}, {"data/menu/bad_key.xml", "nothing", {}}};
+  opts.text_boxes = {{"data/menu/bad_key.xml", "t", {"ok_key", "long_key"}},
+                     {"data/menu/bad_key.xml", "nothing", {}},
+                     {"data/menu/accent.xml", "t", {"ok_key", "two_lines_key"}, true}};
   const data_check::result checked = data_check::check_game_folder(opts);
   const std::vector<std::string>& problems = checked.problems;
   EXPECT_EQ(checked.sections, 1);
   EXPECT_EQ(checked.resources, 3);
-  EXPECT_EQ(checked.object_files, 5);  // the empty file is no object file
-  EXPECT_EQ(checked.keys, 6);  // two in good.xml, one in each broken file, two in the script
+  EXPECT_EQ(checked.object_files, 6);  // the empty file is no object file
+  EXPECT_EQ(checked.keys, 7);  // two in good.xml, one in each other file, two in the script
 
   struct expected {
     const char* file;
@@ -114,6 +119,8 @@ TEST_F(BrokenGameFolder, EveryFaultIsReportedWithItsFileAndTheSoundFilesAreNot) 
       {"no_such_sequence", "is in no animation set"},
       {"data\\lang\\en.txt", "the text 'long_key' takes"},
       {"data/menu/bad_key.xml", "no text object 'nothing'"},
+      {"data\\lang\\en.txt", "the text 'two_lines_key' takes"},
+      {"data\\lang\\en.txt", "100 x 20 of 't' in data/menu/own_long.xml"},
   };
   for (const expected& f : faults) {
     bool found = false;

@@ -2,7 +2,8 @@
 // real engine: every resource of every section loads, every object file
 // builds with the game's own factory (every object the class the game
 // makes), every text key and font an object file or script names exists,
-// and the cursors are the strips the game registers.
+// every text fits the box that shows it, and the cursors are the strips the
+// game registers.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -77,8 +78,9 @@ const std::vector<std::string> game_effects = {"excellent",    "button_hint", "h
                                                "sand_elems",   "air_dust"};
 
 // The keys of the English source file whose names hold `part`: the
-// owl's remarks ("_m_") and the tutorial's lessons ("_tut_") by the names
-// the scripts and the scene give them.
+// owl's remarks ("_m_", "_mess_"), the dialogues' lines ("hero_"), the help
+// texts ("_help") and the tasks ("_task_") by the names the scripts, object
+// files and the scene give them.
 std::vector<std::string> keys_named(const std::string& part) {
   std::vector<std::string> keys;
   std::istringstream source(test_support::read_file(std::string(AMB_SOURCE_DIR) + "/data/lang/en.txt"));
@@ -114,13 +116,22 @@ TEST(GameData, TheGameFolderLoadsWholeThroughTheEngine) {
   opts.resources = game_resources;
   opts.sequences = game_sequences;
   opts.effects = game_effects;
-  // The balloons keep their size: the owl's remark and the tutorial's
-  // lesson must fit in them.
-  const std::vector<std::string> remarks = keys_named("_m_"), lessons = keys_named("_tut_");
-  ASSERT_GE(remarks.size(), 50u);
-  ASSERT_GE(lessons.size(), 5u);
+  // The balloons keep their size: the owl's remarks and the dialogues'
+  // lines must fit in a balloon (every one has the owl's text box), the help
+  // of levels and mini-games in the tutorial's message; each task takes one
+  // line of the task note. (Text objects with a key of their own, such as the
+  // tutorial's lessons, are checked against their own rectangles.)
+  std::vector<std::string> remarks = keys_named("_m_");
+  const std::vector<std::string> said = keys_named("_mess_"), talk = keys_named("hero_"), help = keys_named("_help"),
+                                 tasks = keys_named("_task_");
+  remarks.insert(remarks.end(), said.begin(), said.end());
+  remarks.insert(remarks.end(), talk.begin(), talk.end());
+  ASSERT_GE(remarks.size(), 150u);
+  ASSERT_GE(help.size(), 30u);
+  ASSERT_GE(tasks.size(), 10u);
   opts.text_boxes = {{"data/menu/game_menu.xml", "txt", remarks},
-                     {"data/menu/game_menu.xml", "tutorial_baloon", lessons}};
+                     {"data/menu/game_menu.xml", "tutorial_baloon", help},
+                     {"data/menu/game_menu.xml", "panel_tasks", tasks, true}};
   const data_check::result checked = data_check::check_game_folder(opts);
   EXPECT_TRUE(checked.problems.empty()) << "The game folder " << AMB_GAME_DIR << " has faults:\n"
                                         << lines(checked.problems);
