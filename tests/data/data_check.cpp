@@ -354,7 +354,7 @@ class checker {
     const std::string font_name = e.get_attr_str("font");
     if (font_name.empty()) return;
     m_text_objects[{path, e.text}] = {font_name, e.get_attr_str("rect")};
-    if (e.name == "text" && !e.get_attr_str("key_text").empty())
+    if ((e.name == "text" || e.name == "button") && !e.get_attr_str("key_text").empty())
       m_own_texts.push_back({path, e.text, font_name, e.get_attr_str("rect"), e.get_attr_str("key_text")});
     e_engine::i_font* font = m_app->get_font(font_name.c_str());
     if (!font) {
@@ -404,8 +404,10 @@ class checker {
       }
       check_box(box, found->second.first, found->second.second);
     }
-    // A text object showing its own key shows it in its own rectangle.
-    for (const own_text& t : m_own_texts) check_box({t.file, t.element, {t.key}, false}, t.font, t.rect);
+    // A text or button showing its own key shows it in its own rectangle
+    // (one without a rectangle takes its picture's size).
+    for (const own_text& t : m_own_texts)
+      if (!t.rect.empty()) check_box({t.file, t.element, {t.key}, false}, t.font, t.rect);
   }
 
   void check_box(const text_box& box, const std::string& font_name, const std::string& rect) {
@@ -492,7 +494,7 @@ class checker {
   std::set<std::string> m_unknown_types;
   // The font and rectangle of each text object with a font, by file and name.
   std::map<std::pair<std::string, std::string>, std::pair<std::string, std::string>> m_text_objects;
-  // Text objects that show a key of their own.
+  // Texts and buttons that show a key of their own.
   struct own_text {
     std::string file, element, font, rect, key;
   };
