@@ -27,11 +27,16 @@ namespace {
 
 #define simd_inline inline __attribute__((always_inline))
 
+#include "platform/soft_traits_avx2.inc"
+
 struct avx512 {
   using w16 = __m512i;
   using i32 = __m512i;
   using mask = __mmask16;
   static constexpr int block = 16;
+  // The last eight pixels of a row or fewer go through AVX2's block.
+  using half = avx2;
+  static simd_inline avx2::i32 low(i32 x) { return _mm512_castsi512_si256(x); }
 
   // A constant the compiler does not see through: built once where the loops
   // start and kept rather than rebuilt in every block.
