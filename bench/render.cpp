@@ -497,7 +497,12 @@ int main(int argc, char** argv) {
     std::printf("speed ratio SDL nearest / ours:  %6.2f (1 thread)  %6.2f (%d threads)\n", ms[3] / ms[0], ms[3] / ms[1],
                 threads);
   }
+  // Frames one after another, as the game draws them: the interleaved
+  // frames above start each with the caches full of the other renderers'.
   double record = 0, bands = 0;
+  c.one.split(sc, frames, &record, &bands);
+  std::printf("one frame after another on 1 thread: %.2f ms (%.2f ms recording the draw calls, %.2f ms drawing)\n",
+              record + bands, record, bands);
   c.all.split(sc, frames, &record, &bands);
   std::printf("of a frame on %d threads: %.2f ms recording the draw calls, %.2f ms drawing the bands\n", threads,
               record, bands);
