@@ -116,22 +116,25 @@ TEST(GameData, TheGameFolderLoadsWholeThroughTheEngine) {
   opts.resources = game_resources;
   opts.sequences = game_sequences;
   opts.effects = game_effects;
-  // The balloons keep their size: the owl's remarks and the dialogues'
-  // lines must fit in a balloon (every one has the owl's text box), the help
-  // of levels and mini-games in the tutorial's message; each task takes one
-  // line of the task note. (Text objects with a key of their own, such as the
-  // tutorial's lessons, are checked against their own rectangles.)
+  // The boxes keep their size: the owl's remarks and the dialogues' lines
+  // must fit in a balloon (every one has the owl's text box), the help of
+  // levels and mini-games in the tutorial's message, the story's captions
+  // under its slides; each task takes one line of the task note. (Text
+  // objects with a key of their own, such as the tutorial's lessons, are
+  // checked against their own rectangles.)
   std::vector<std::string> remarks = keys_named("_m_");
   const std::vector<std::string> said = keys_named("_mess_"), talk = keys_named("hero_"), help = keys_named("_help"),
-                                 tasks = keys_named("_task_");
+                                 tasks = keys_named("_task_"), captions = keys_named("slide_text_");
   remarks.insert(remarks.end(), said.begin(), said.end());
   remarks.insert(remarks.end(), talk.begin(), talk.end());
   ASSERT_GE(remarks.size(), 150u);
   ASSERT_GE(help.size(), 30u);
   ASSERT_GE(tasks.size(), 10u);
+  ASSERT_GE(captions.size(), 10u);
   opts.text_boxes = {{"data/menu/game_menu.xml", "txt", remarks},
                      {"data/menu/game_menu.xml", "tutorial_baloon", help},
-                     {"data/menu/game_menu.xml", "panel_tasks", tasks, true}};
+                     {"data/menu/game_menu.xml", "panel_tasks", tasks, true},
+                     {"data/menu/slide_menu.xml", "text_slide", captions}};
   const data_check::result checked = data_check::check_game_folder(opts);
   EXPECT_TRUE(checked.problems.empty()) << "The game folder " << AMB_GAME_DIR << " has faults:\n"
                                         << lines(checked.problems);
