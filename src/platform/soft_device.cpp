@@ -387,8 +387,6 @@ void soft_device::clip_box(const int64_t* X, const int64_t* Y, int n, int box[4]
   box[3] = int(std::min<int64_t>(raster::floor_div(maxy, sub_one), clip_y1));
 }
 
-// The attribute planes of one triangle over its snapped corners, and how its
-// spans are shaded. False when it covers no pixel.
 namespace {
 
 // Fixed-point stage 0 planes over `box` for a filtered part, when its
@@ -419,6 +417,8 @@ void fit_planes(part_state& st, const int box[4]) {
 
 }  // namespace
 
+// The attribute planes of one triangle over its snapped corners, and how its
+// spans are shaded. False when it covers no pixel.
 bool soft_device::setup_part(const snapped& tri, part_state& st) const {
   int box[4];
   clip_box(tri.X, tri.Y, 3, box);
@@ -596,9 +596,7 @@ bool soft_device::pair(const vertex* const* first, const vertex* const* second) 
     const bool flat = Xx + Dx == S1x + S2x && Xy + Dy == S1y + S2y &&
                       double(vx->u0) + double(vd->u0) == double(vs1->u0) + double(vs2->u0) &&
                       double(vx->v0) + double(vd->v0) == double(vs1->v0) + double(vs2->v0);
-    if (flat && p0.fused && p1.fused && p0.fetch == raster::fetch_kind::bilinear &&
-        p1.fetch == raster::fetch_kind::bilinear && p0.tex0 == p1.tex0 && p0.constant == p1.constant &&
-        p0.blend == p1.blend) {
+    if (flat && raster::filtered_alike(p0, p1)) {
       part_state whole = p0;
       fit_planes(whole, box);
       if (whole.in_limits) {

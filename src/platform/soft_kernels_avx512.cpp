@@ -90,7 +90,6 @@ struct avx512 {
     return _mm512_add_epi32(_mm512_set1_epi32(base), _mm512_mullo_epi32(ramp(), _mm512_set1_epi32(step)));
   }
   static simd_inline i32 add32(i32 a, i32 b) { return _mm512_add_epi32(a, b); }
-  static simd_inline i32 and32(i32 a, i32 b) { return _mm512_and_si512(a, b); }
   static simd_inline w16 or16(w16 a, w16 b) { return _mm512_or_si512(a, b); }
   static simd_inline i32 srai32(i32 a, int n) { return _mm512_srai_epi32(a, n); }
   static simd_inline mask gt32(i32 a, i32 b) { return _mm512_cmpgt_epi32_mask(a, b); }

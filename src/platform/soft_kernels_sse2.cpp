@@ -57,7 +57,6 @@ struct sse2 {
   static simd_inline i32 lanes(int32_t base, int32_t step) { return _mm_add_epi32(_mm_set1_epi32(base), mul_ramp(step)); }
   static simd_inline i32 mul_ramp(int32_t step) { return _mm_setr_epi32(0, step, 2 * step, 3 * step); }
   static simd_inline i32 add32(i32 a, i32 b) { return _mm_add_epi32(a, b); }
-  static simd_inline i32 and32(i32 a, i32 b) { return _mm_and_si128(a, b); }
   static simd_inline w16 or16(w16 a, w16 b) { return _mm_or_si128(a, b); }
   static simd_inline bool all_clear(w16 texels) {
     const __m128i a = _mm_and_si128(texels, _mm_set1_epi32(int(0xFF000000u)));

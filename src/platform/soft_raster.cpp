@@ -135,6 +135,22 @@ struct run {
   int xa, xb;
 };
 
+// Whether pixels [xa, xb] of row y lie in the box of the part's fixed planes.
+bool in_fixed_box(const part_state& st, int64_t xa, int64_t xb, int64_t y) {
+  return st.in_limits && xa >= st.box[0] && xb <= st.box[2] && y >= st.box[1] && y <= st.box[3];
+}
+
+// The pieces of pixels [xa, xb] of row y from the part's fixed planes, one
+// per chunk (the pixels in its box).
+void add_fixed_pieces(const part_state& st, int64_t xa, int64_t xb, int64_t y, bilinear_piece* pieces, int& count) {
+  const int64_t ry = y - st.box[1];
+  for (int64_t x = xa; x <= xb; x += chunk) {
+    const int64_t rx = x - st.box[0];
+    pieces[count++] = {int32_t(st.fs0.at16(rx, ry)), int32_t(st.ft0.at16(rx, ry)), int32_t(st.ds), int32_t(st.dt),
+                       int(std::min<int64_t>(chunk, xb - x + 1))};
+  }
+}
+
 // The pieces of a filtered run: one per chunk, each from its part's planes.
 // False when positions or steps leave what a kernel takes.
 bool add_pieces(const run& r, int y, bilinear_piece* pieces, int& count) {
@@ -143,13 +159,8 @@ bool add_pieces(const run& r, int y, bilinear_piece* pieces, int& count) {
                         st.dt > piece_step_limit))
     return false;
   auto inside = [](int64_t v) { return v >= -piece_position_limit && v <= piece_position_limit; };
-  if (st.in_limits && r.xa >= st.box[0] && r.xb <= st.box[2] && y >= st.box[1] && y <= st.box[3]) {
-    const int64_t rx = r.xa - st.box[0], ry = y - st.box[1];
-    for (int x = r.xa; x <= r.xb; x += chunk) {
-      const int n = std::min(chunk, r.xb - x + 1);
-      const int64_t dx = rx + (x - r.xa);
-      pieces[count++] = {int32_t(st.fs0.at16(dx, ry)), int32_t(st.ft0.at16(dx, ry)), int32_t(st.ds), int32_t(st.dt), n};
-    }
+  if (in_fixed_box(st, r.xa, r.xb, y)) {
+    add_fixed_pieces(st, r.xa, r.xb, y, pieces, count);
     return true;
   }
   for (int x = r.xa; x <= r.xb; x += chunk) {
@@ -200,9 +211,6 @@ void shade_runs(const run* runs, int count, bool one_pass, int y, uint32_t* row,
   }
 }
 
-// A filtered part that the kernels shade in one pass.
-bool one_pass(const part_state& st) { return st.fused && st.fetch == fetch_kind::bilinear; }
-
 void draw_polygon(const frame_view& f, const command& c, int y0, int y1, const kernel_set& k) {
   const int ya = std::max(c.y0, y0), yb = std::min(c.y1, y1 - 1);
   if (ya > yb) return;
@@ -211,8 +219,7 @@ void draw_polygon(const frame_view& f, const command& c, int y0, int y1, const k
   if (c.parts == 2) split.start(c.split, ya);
   const part_state &p0 = c.part[0], &p1 = c.part[c.parts - 1];
   // Both parts shaded in one pass when they filter one texture alike.
-  const bool joined = one_pass(p0) && one_pass(p1) && p0.tex0 == p1.tex0 && p0.constant == p1.constant &&
-                      p0.blend == p1.blend;
+  const bool joined = filtered_alike(p0, p1);
   // Filtered rows go to the kernel a batch at a time.
   constexpr int batch_rows = 32, batch_pieces = 256;
   bilinear_piece pieces[batch_pieces];
@@ -244,13 +251,8 @@ void draw_polygon(const frame_view& f, const command& c, int y0, int y1, const k
       int count = piece_count;
       bool ok = true;
       auto piece = [&](const part_state& st, int64_t xa, int64_t xb) {
-        ok = ok && xa >= st.box[0] && xb <= st.box[2] && py >= st.box[1] && py <= st.box[3];
-        const int64_t ry = py - st.box[1];
-        for (int64_t x = xa; x <= xb; x += chunk) {
-          const int64_t rx = x - st.box[0];
-          pieces[count++] = {int32_t(st.fs0.at16(rx, ry)), int32_t(st.ft0.at16(rx, ry)), int32_t(st.ds),
-                             int32_t(st.dt), int(std::min<int64_t>(chunk, xb - x + 1))};
-        }
+        ok = ok && in_fixed_box(st, xa, xb, py);
+        if (ok) add_fixed_pieces(st, xa, xb, py, pieces, count);
       };
       if (c.parts == 1 || lo0 > hi0) {
         piece(p1, lo, hi);

@@ -182,6 +182,13 @@ struct part_state {
   plane s0, t0, s1, t1, ca, cr, cg, cb;
 };
 
+// Whether two parts are filtered in one pass alike: texture, colour and blend
+// only, from one texture with one colour and blend.
+inline bool filtered_alike(const part_state& a, const part_state& b) {
+  return a.fused && b.fused && a.fetch == fetch_kind::bilinear && b.fetch == fetch_kind::bilinear &&
+         a.tex0 == b.tex0 && a.constant == b.constant && a.blend == b.blend;
+}
+
 // A half-plane bounding a polygon: pixel centres (px, py) with
 // a * px + dx * (py * sub_one - ay) + dy * ax + bias >= 0 are inside.
 struct edge_fn {

@@ -44,10 +44,6 @@ class s_menu_game_interface : public s_menu_dark_basic {
     frames_in = 4,        // the scene's script brings the frames back
     frames_out = 5,       // the scene's script slides the frames away
   };
-  // While the script has the frames out (a mini-game takes the whole
-  // screen), what stands on them is not drawn, so it neither covers nor
-  // takes the presses meant for the game; the slide in (also a restored
-  // game's) brings it back.
   // The tutorial message.
   enum tutorial_state : uint8_t { tutorial_closed = 0, tutorial_opening = 1, tutorial_open = 2 };
 
@@ -148,7 +144,10 @@ class s_menu_game_interface : public s_menu_dark_basic {
   void on_frame_slide_end(int32_t track);
   // Draws or hides what stands on the frames and hangs from them: every
   // child but the scene, the frames, the guide, the tutorial message, the
-  // tool panel with its hover zone and the tool sprites.
+  // tool panel with its hover zone and the tool sprites. While the script
+  // has the frames out (a mini-game takes the whole screen) it is hidden, so
+  // it neither covers nor takes the presses meant for the game; the slide in
+  // (also a restored game's) brings it back.
   void show_frame_contents(bool show);
   void on_tutorial_anim_end(int32_t track);
   // A click handled by the interface; false for a button it does not know.
