@@ -2,6 +2,7 @@
 
   main.py list  --recipes DIR                   outputs of every recipe module, for the build
   main.py make  --recipes DIR --out GAME [--module NAME] --font-gen PATH --ogg-enc PATH
+                                                one module, or every module in a process of its own
   main.py lang  SOURCE OUT                      a UTF-8 language source as the game's UTF-16 file
   main.py verify --recipes DIR --game GAME --lang DIR --font-gen PATH --ogg-enc PATH
                                                 makes everything again and compares it with GAME
@@ -37,11 +38,33 @@ def cmd_list(args):
         print("|".join([name, source, ",".join(tools), ",".join(outputs)]))
 
 
+def make_in_processes(args, out, modules):
+    """Makes each module in a process of its own, as the build does: cairo's
+    glyph cache carries over from one picture to the next in a process, so
+    text drawn after another module's text could differ in its last bit."""
+    import subprocess
+    from concurrent.futures import ThreadPoolExecutor
+
+    def make(module):
+        return subprocess.run([sys.executable, os.path.abspath(__file__), "make", "--recipes", args.recipes,
+                               "--out", out, "--module", module, "--font-gen", args.font_gen,
+                               "--ogg-enc", args.ogg_enc], capture_output=True, text=True)
+
+    with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        for done in pool.map(make, sorted(modules)):
+            if done.returncode != 0:
+                sys.exit(done.stderr.strip() or "datagen: making failed")
+
+
 def cmd_make(args):
     kit.load_modules(args.recipes)
+    if args.module is None:
+        # Everything: one process a module, so the bytes are the build's.
+        make_in_processes(args, args.out, by_module(kit.recipes()))
+        return
     tools = {"font_gen": args.font_gen, "ogg_enc": args.ogg_enc}
-    chosen = [r for r in kit.recipes() if args.module is None or r.module == args.module]
-    if args.module is not None and not chosen:
+    chosen = [r for r in kit.recipes() if r.module == args.module]
+    if not chosen:
         sys.exit("datagen: no recipe module '%s' in %s" % (args.module, args.recipes))
     for r in chosen:
         try:
@@ -68,25 +91,17 @@ def cmd_verify(args):
 
     from kit import files
 
-    import subprocess
-    from concurrent.futures import ThreadPoolExecutor
-
     kit.load_modules(args.recipes)
     modules = by_module(kit.recipes())
     expected = [o for recipes in modules.values() for r in recipes for o in r.outputs]
     with tempfile.TemporaryDirectory() as again:
-        # Each module in a process of its own, as the build makes it: cairo's
-        # glyph cache carries over from one picture to the next in a process,
-        # so text drawn after another module's text can differ in its last bit.
-        def make(module):
-            return subprocess.run([sys.executable, os.path.abspath(__file__), "make", "--recipes", args.recipes,
-                                   "--out", again, "--module", module, "--font-gen", args.font_gen,
-                                   "--ogg-enc", args.ogg_enc], capture_output=True, text=True)
-
-        with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-            for done in pool.map(make, sorted(modules)):
-                if done.returncode != 0:
-                    sys.exit(done.stderr.strip() or "datagen: making again failed")
+        # As a developer makes it by hand (tools/README.md): everything in
+        # one command, which must give the build's bytes.
+        import subprocess
+        done = subprocess.run([sys.executable, os.path.abspath(__file__), "make", "--recipes", args.recipes,
+                               "--out", again, "--font-gen", args.font_gen, "--ogg-enc", args.ogg_enc])
+        if done.returncode != 0:
+            sys.exit("datagen: making again failed")
         for entry in sorted(os.listdir(args.lang)):
             if entry.endswith(".txt"):
                 out = "data/lang/" + entry
