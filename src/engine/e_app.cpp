@@ -84,7 +84,7 @@ bool s_app::init(int width, int height, uint8_t depth, int renderer, const char*
   p_mgr_cursor = new e_cursor::s_cursor_mgr(this);
   s_window_os* window = p_window;
   p_mgr_cursor->set_cursor_query([window](platform::cursor_snapshot* s) { return window->get_cursor_snapshot(s); });
-  if (!p_mgr_cursor->start()) return false;
+  if (!p_mgr_cursor->start(b_cursor_thread)) return false;
   write_log(">    p_mgr_cursor ok\n");
 
   if (!p_graph->init()) return false;

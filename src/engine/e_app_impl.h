@@ -131,6 +131,11 @@ class s_app : public i_app, public s_timer_manager {
   // Draws one frame: only when the object tree is dirty, so an unchanged
   // screen keeps its last picture.
   void draw_frame();
+  // Before init: whether a thread of its own polls the cursor every 50 ms
+  // besides the poll at each mouse event (the game's way). A run that a test
+  // steps goes without it: the cursor and the redraws it asks for then move
+  // only with the run's input.
+  void set_cursor_thread(bool on) { b_cursor_thread = on; }
 
  protected:
   i_graph* p_graph = nullptr;
@@ -159,6 +164,7 @@ class s_app : public i_app, public s_timer_manager {
   std::atomic<bool> b_windowed{true};
   bool b_ready = false;
   bool b_frame_limit = true;
+  bool b_cursor_thread = true;
   std::atomic<bool> b_quit{false};
   // One load of a kind at a time; an image load also waits for a font load.
   std::mutex font_loading;

@@ -31,8 +31,8 @@ s_cursor_mgr::~s_cursor_mgr() {
   }
 }
 
-bool s_cursor_mgr::start() {
-  if (thread_.joinable()) return true;
+bool s_cursor_mgr::start(bool own_thread) {
+  if (thread_.joinable() || !own_thread) return true;
   b_run = true;
   try {
     thread_ = std::thread(&s_cursor_mgr::poll_thread, this);
@@ -181,12 +181,11 @@ void s_cursor_mgr::get_pos(e_engine::s_point* pos) {
 }
 
 void s_cursor_mgr::poll() {
-  if (b_polling.exchange(true)) return;
+  std::lock_guard<std::mutex> polling(poll_mutex);
   platform::cursor_snapshot snap;
   if (!query_ || !query_(&snap)) {
     // The position stays; without it the cursor counts as outside.
     b_inside = false;
-    b_polling = false;
     return;
   }
   // Windowed, the game is the client area one to one; full screen, the
@@ -203,16 +202,16 @@ void s_cursor_mgr::poll() {
   b_inside = snap.x >= picture.x && snap.x < picture.x + picture.w && snap.y >= picture.y &&
              snap.y < picture.y + picture.h;
 
-  // Whoever holds the sprites is quick; a poll missed here places them at the next.
-  bool placed = false;
-  if (sprite_mutex.try_lock()) {
+  // Whoever holds the sprites is quick: every poll places them, so they
+  // stand where the last poll found the cursor.
+  bool placed;
+  {
+    std::lock_guard<std::mutex> lock(sprite_mutex);
     if (p_active_cursor) place_cursor(p_active_cursor, at);
     if (p_active_icon) place_icon(p_active_icon, at);
     placed = p_active_cursor || p_active_icon;
-    sprite_mutex.unlock();
   }
   if (placed) p_app->invalidate();
-  b_polling = false;
 }
 
 static void set_quad(s_cursor_sprite* sprite, float left, float top) {

@@ -1,6 +1,7 @@
 // Image cursors and the icon that follows them: kept by name, animated by
 // update steps, drawn on top of every frame; and the poll that maps the
-// system cursor into game pixels, repeated every 50 ms by a thread of its own.
+// system cursor into game pixels, made at each mouse event and repeated every
+// 50 ms by a thread of its own (a run stepped by a test goes without it).
 #pragma once
 
 #include <atomic>
@@ -50,8 +51,10 @@ class s_cursor_mgr {
 
   // Where the poll reads the system cursor; set before start.
   void set_cursor_query(cursor_query query) { query_ = std::move(query); }
-  // Starts the poll thread; false when it cannot be made.
-  bool start();
+  // Starts the poll thread; false when it cannot be made. Without
+  // `own_thread` nothing starts: the cursor moves only at the polls the
+  // application makes itself (at each mouse event).
+  bool start(bool own_thread = true);
 
   // False for a name already taken or an image that does not load.
   bool add_cursor(const char* name, const char* image_file, float speed, bool loop, const e_engine::s_point* offset,
@@ -72,7 +75,8 @@ class s_cursor_mgr {
   void reset_icon_anim();
 
   // Maps the system cursor to game pixels and places the active sprites.
-  // One poll at a time: a poll that finds another running returns at once.
+  // One poll at a time: a poll waits for one running, so a poll made after
+  // the window noted a move always reads it.
   void poll();
   // One update step of the animations.
   void update(uint32_t step_ms);
@@ -115,7 +119,7 @@ class s_cursor_mgr {
   s_cursor_sprite* p_active_cursor = nullptr;
   s_cursor_sprite* p_active_icon = nullptr;
 
-  std::atomic<bool> b_polling{false};
+  std::mutex poll_mutex;
   std::atomic<bool> b_run{false};
   std::mutex run_mutex;
   std::condition_variable run_wake;

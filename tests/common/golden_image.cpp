@@ -35,8 +35,24 @@ void write_argb(const std::string& path, const uint32_t* pixels, int w, int h) {
   write_file(path, out);
 }
 
-testing::AssertionResult matches_golden(const std::string& path, const uint32_t* frame, int w, int h) {
-  if (std::getenv("AMB_WRITE_GOLDEN")) write_argb(path, frame, w, h);
+bool writing_golden() { return std::getenv("AMB_WRITE_GOLDEN") != nullptr; }
+
+std::string got_path(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + "_got";
+  return path.substr(0, dot) + "_got" + path.substr(dot);
+}
+
+testing::AssertionResult written_instead(const std::string& got, const std::string& golden,
+                                         const testing::AssertionResult& compared) {
+  return testing::AssertionFailure() << "AMB_WRITE_GOLDEN is set: the frame is written to " << got
+                                     << "; look at it and move it over " << golden << " (against the old one: "
+                                     << (compared ? std::string("the same") : std::string(compared.message()))
+                                     << ")";
+}
+
+static testing::AssertionResult compare(const std::string& path, const uint32_t* frame, int w, int h) {
   int gw = 0, gh = 0;
   const std::vector<uint32_t> want = read_argb(path, gw, gh);
   if (gw != w || gh != h) return testing::AssertionFailure() << path << " is " << gw << " x " << gh;
@@ -50,6 +66,13 @@ testing::AssertionResult matches_golden(const std::string& path, const uint32_t*
         return testing::AssertionFailure() << text;
       }
   return testing::AssertionSuccess();
+}
+
+testing::AssertionResult matches_golden(const std::string& path, const uint32_t* frame, int w, int h) {
+  if (!writing_golden()) return compare(path, frame, w, h);
+  const std::string got = got_path(path);
+  write_argb(got, frame, w, h);
+  return written_instead(got, path, compare(path, frame, w, h));
 }
 
 }  // namespace test_support

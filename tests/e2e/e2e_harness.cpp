@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "common/golden_image.h"
 #include "common/png_image.h"
 #include "engine/e_app_impl.h"
 #include "engine/e_file.h"
@@ -30,9 +31,10 @@ namespace {
 // An audio driver SDL does not have: no sound device opens.
 const char* const no_audio_driver = "amb_no_audio_device";
 // How long the test waits for the game to hand control back, and the game
-// for a loader thread: bounds that only keep a broken run from hanging.
+// for a loader thread: bounds that only keep a broken run from hanging, far
+// above what the slowest load takes on a machine busy with other work.
 const auto hand_over_limit = std::chrono::seconds(400);
-const int load_limit_ms = 120000;
+const int load_limit_ms = 400000;
 
 // The lines of a run without a sound device.
 const char* const no_sound_lines[] = {"Can't initialize sound device", ">    p_mgr_sound bad"};
@@ -84,14 +86,11 @@ frame frame::shrunk(int factor) const {
   return out;
 }
 
-testing::AssertionResult matches_golden(const frame& f, const std::string& name, int tolerance) {
-  const frame small = f.shrunk(4);
-  if (small.empty()) return testing::AssertionFailure() << "no frame to compare";
-  const std::string path = std::string(AMB_SOURCE_DIR) + "/tests/fixtures/e2e/" + name + ".png";
-  if (std::getenv("AMB_WRITE_GOLDEN")) {
-    e_engine::make_dirs((std::string(AMB_SOURCE_DIR) + "/tests/fixtures/e2e/").c_str());
-    test_support::write_png(path, small.argb.data(), small.w, small.h);
-  }
+namespace {
+
+// The shrunk frame against the golden picture at `path`.
+testing::AssertionResult compare_golden(const frame& small, const std::string& path, const std::string& name,
+                                        int tolerance) {
   int gw = 0, gh = 0;
   const std::vector<uint32_t> want = test_support::read_png(path, gw, gh);
   if (gw != small.w || gh != small.h)
@@ -114,6 +113,21 @@ testing::AssertionResult matches_golden(const frame& f, const std::string& name,
   return testing::AssertionFailure() << differing << " pixels of " << name << " differ (first at " << first_x << ","
                                      << first_y << " of the shrunk frame, worst by " << worst << "); see " << got
                                      << " and " << golden;
+}
+
+}  // namespace
+
+testing::AssertionResult matches_golden(const frame& f, const std::string& name, int tolerance) {
+  const frame small = f.shrunk(4);
+  if (small.empty()) return testing::AssertionFailure() << "no frame to compare";
+  const std::string folder = std::string(AMB_SOURCE_DIR) + "/tests/fixtures/e2e/";
+  const std::string path = folder + name + ".png";
+  if (!test_support::writing_golden()) return compare_golden(small, path, name, tolerance);
+  // Beside the old picture, and never a pass (tests/common/golden_image.h).
+  e_engine::make_dirs(folder.c_str());
+  const std::string got = test_support::got_path(path);
+  test_support::write_png(got, small.argb.data(), small.w, small.h);
+  return test_support::written_instead(got, path, compare_golden(small, path, name, tolerance));
 }
 
 // ---------------------------------------------------------------------------
@@ -206,6 +220,9 @@ game_run::game_run(run_options options) : p_pump(new pump(this)), p_watcher(new 
   game.audio_driver = no_audio_driver;
   game.clock = &m_clock;
   game.input = p_pump.get();
+  // The cursor moves only at the harness's input, never at a poll that a
+  // thread makes in real time.
+  game.cursor_thread = false;
   game.working_folder = options.game_folder.empty() ? std::string(AMB_GAME_DIR) : options.game_folder;
   game.observer = p_watcher.get();
   m_thread = std::thread([this, game] {

@@ -16,7 +16,10 @@
 //   - a stepped clock (tests/common/stepped_clock.h): game time moves only
 //     when the test steps, and the game's sleeps (the wait after the switch
 //     to full screen, the second before the process ends) take no real time;
-//   - scripted input: the window takes its events from the harness.
+//   - scripted input: the window takes its events from the harness, and the
+//     cursor is polled only at those events (the game's poll thread, which
+//     reads the cursor and asks for redraws in real time, is off): focus and
+//     hover move only with the test's input and steps.
 //
 // Lockstep
 //   The game thread and the test never run at once. The game runs its
@@ -78,9 +81,10 @@
 //   fresh frame and copies it. save_capture writes it as a PNG into
 //   build/<preset>/e2e/ to look at. matches_golden compares it, shrunk by 4
 //   in each direction, with a PNG under tests/fixtures/e2e/; with
-//   AMB_WRITE_GOLDEN set in the environment it writes that picture first
-//   (then look at it before committing). A mismatch leaves the frame and the
-//   golden picture side by side in build/<preset>/e2e/.
+//   AMB_WRITE_GOLDEN set in the environment it writes the new picture beside
+//   it (<name>_got.png) and fails: look at it, then move it over the old one.
+//   A mismatch leaves the frame and the golden picture side by side in
+//   build/<preset>/e2e/.
 //
 // The end
 //   close_window() sends the window's close request and quit_from_outside()
@@ -259,8 +263,8 @@ class game_run {
 };
 
 // Whether the frame, shrunk by 4, matches tests/fixtures/e2e/<name>.png: no
-// channel of any pixel off by more than `tolerance`. Written first when
-// AMB_WRITE_GOLDEN is set.
+// channel of any pixel off by more than `tolerance`. With AMB_WRITE_GOLDEN
+// set, written beside it as <name>_got.png, and a failure.
 testing::AssertionResult matches_golden(const frame& f, const std::string& name, int tolerance = 4);
 
 // Players.

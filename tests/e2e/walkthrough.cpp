@@ -286,6 +286,21 @@ e_gui::s_obj* walker::focus_object() {
   return under;
 }
 
+AssertionResult walker::wait_for_focus(const std::function<e_gui::s_obj*()>& obj, const std::string& what,
+                                      int limit) {
+  for (int i = 0; i < limit && !m_run.finished(); ++i) {
+    m_run.step(1);
+    e_gui::s_obj* wanted = obj();
+    if (!wanted) return AssertionFailure() << what << " has gone";
+    // The manager answers the object the last hover gave the focus to; an
+    // object that held the focus already is on the focus chain.
+    if (focus_object() == wanted || wanted->has_global_focus()) return AssertionSuccess();
+  }
+  const e_gui::s_obj* under = focus_object();
+  return AssertionFailure() << what << " does not take the cursor in " << limit << " steps (it stays on '"
+                            << (under ? under->m_object_name : std::string("nothing")) << "')";
+}
+
 void walker::press_middle(const e_gui::s_obj* obj) {
   const box b = box_of(obj);
   m_run.move(b.cx(), b.cy());
@@ -458,11 +473,8 @@ AssertionResult walker::pass_level(walker& w, s_base_level* level) {
   // Pressed as a player presses it: it must be what the cursor finds there.
   const box b = box_of(button());
   w.run().move(b.cx(), b.cy());
-  w.run().step(1);
-  const e_gui::s_obj* under = w.focus_object();
-  if (!button() || under != button())
-    return AssertionFailure() << "the pass button does not take the cursor (it stays on '"
-                              << (under ? under->m_object_name : std::string("nothing")) << "')";
+  AssertionResult focused = w.wait_for_focus(button, "the pass button");
+  if (!focused) return focused;
   w.run().press(b.cx(), b.cy());
   w.run().step(1);
   const s_base_level* passed = find_level(w, name);

@@ -145,6 +145,11 @@ class walker {
   void press_middle(const e_gui::s_obj* obj);
   // The object under the cursor that has the focus (asked on the game thread).
   e_gui::s_obj* focus_object();
+  // Steps, one at a time, until the object `obj` gives (asked anew after each
+  // step: a step may replace it) has the cursor's focus; at most `limit`
+  // steps. The failure names `what` and the object that holds the focus.
+  testing::AssertionResult wait_for_focus(const std::function<e_gui::s_obj*()>& obj, const std::string& what,
+                                          int limit = 50);
   // Where presses that must hit nothing go.
   const float* neutral() const { return m_neutral; }
 

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "app_test_fakes.h"
+#include "common/gl_driver.h"
 #include "engine/e_text.h"
 #include "engine/e_text_manager.h"
 #include "engine/e_win_os.h"
@@ -127,10 +128,8 @@ TEST_F(StartUp, FullScreenLetterboxesAndComesBack) {
 
 // Renderer 1 needs an OpenGL-capable window from the application itself.
 TEST(AppOpenGl, RendererOneStartsOnTheApplicationsWindow) {
-  // Keep video and the OpenGL driver loaded for the rest of the process, so
-  // leak reports can still name the driver's allocations after shutdown.
-  static bool gl_kept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
-  if (!gl_kept) GTEST_SKIP() << "no OpenGL driver on this machine";
+  // Loaded once for the program and let go of after its last test.
+  if (!test_support::load_gl_driver()) GTEST_SKIP() << "no OpenGL driver on this machine";
   std::string log_path = use_temp_user_folder();
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   {

@@ -383,3 +383,41 @@ TEST(CursorMgrThreads, ConcurrentPollsNeverInterleave) {
   EXPECT_GT(polls.load(), 0);
   EXPECT_STREQ(mgr.get_cursor_name(), "c7");
 }
+
+// A poll made after the cursor moved places it there even while another
+// poll, which read the old place, is still running: it waits for that one.
+TEST(CursorMgrThreads, APollAfterAMoveWaitsForARunningPollAndReadsTheMove) {
+  cursor_app app;
+  s_cursor_mgr mgr(&app);
+  std::mutex cursor;
+  float system_x = 10.0f;
+  std::atomic<int> polls{0};
+  std::atomic<bool> first_read{false}, moved{false};
+  mgr.set_cursor_query([&](platform::cursor_snapshot* s) {
+    {
+      std::lock_guard<std::mutex> lock(cursor);
+      s->x = system_x;
+    }
+    s->y = 5.0f;
+    if (polls++ == 0) {
+      first_read = true;
+      // Still running when the move's poll is made.
+      test_support::wait_until([&] { return moved.load(); });
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  });
+  std::thread earlier([&] { mgr.poll(); });
+  ASSERT_TRUE(test_support::wait_until([&] { return first_read.load(); }));
+  {
+    std::lock_guard<std::mutex> lock(cursor);
+    system_x = 300.0f;
+  }
+  moved = true;
+  mgr.poll();
+  earlier.join();
+  s_point p;
+  mgr.get_pos(&p);
+  EXPECT_EQ(p.x, 300.0f);
+  EXPECT_EQ(polls.load(), 2);
+}

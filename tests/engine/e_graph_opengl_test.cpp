@@ -16,6 +16,7 @@
 
 #include "common/fake_app.h"
 #include "common/fake_image.h"
+#include "common/gl_driver.h"
 #include "common/test_support.h"
 #include "engine/e_graph_dx7.h"
 #include "engine/e_log.h"
@@ -39,10 +40,8 @@ struct gl_window {
   bool ok = false;
 
   gl_window(int w, int h, uint32_t flags = SDL_WINDOW_OPENGL) {
-    // Video and the OpenGL library stay loaded for the whole process, so the
-    // drivers' own allocations are still known by name at exit.
-    static const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
-    if (!video) return;
+    // Loaded once for the program and let go of after its last test.
+    if (!test_support::load_gl_driver()) return;
     platform::gl_request_framebuffer(32);
     window = SDL_CreateWindow("gl test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, flags);
     if (!window) return;

@@ -2,9 +2,10 @@
 // software device from the game folder this build made: the splash
 // pictures, the loading screen once its section is in, then the main menu,
 // whose picture equals its golden picture, and out through its Quit button
-// and the exit menu's. Skipped without a display or a
-// game folder. AMB_WRITE_GOLDEN=1 writes the golden picture anew (after a
-// change of the menu's art); AMB_FRONT_END_FRAMES=<folder> keeps the frames.
+// and the exit menu's. Skipped without a display; fails without the
+// game folder. AMB_WRITE_GOLDEN=1 writes the new picture beside the golden
+// one (after a change of the menu's art; the test then fails until it is
+// moved over the old); AMB_FRONT_END_FRAMES=<folder> keeps the frames.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -177,7 +178,7 @@ struct preload_waiter : e_gui::s_listener_preload {
 
 TEST(FrontEndWindow, SplashLoadingAndMainMenuFromTheGameFolder) {
   std::string why;
-  if (!e_engine::file_exists(AMB_GAME_DIR "/data/resource.xml")) GTEST_SKIP() << "no game folder in this build";
+  ASSERT_TRUE(e_engine::file_exists(AMB_GAME_DIR "/data/resource.xml")) << "no game folder at " AMB_GAME_DIR;
   if (!test_support::open_display(&why)) GTEST_SKIP() << why;
   const std::string home = test_support::temp_dir();
   setenv("XDG_DATA_HOME", home.c_str(), 1);

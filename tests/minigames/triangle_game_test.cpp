@@ -637,7 +637,7 @@ bool would_fit(s_game* game, int32_t key) {
 
 TEST(TriangleGame, TheDemoLevelIsCoveredTileByTile) {
   const std::string board = std::string(AMB_GAME_DIR) + "/data/menu/levels/minigames/triangle/board_1.lev";
-  if (std::string(AMB_GAME_DIR).empty() || !std::filesystem::exists(board)) GTEST_SKIP() << "no game folder";
+  ASSERT_TRUE(std::filesystem::exists(board)) << "no game folder: " << board << " is missing";
   triangle_harness h;
   in_folder folder(AMB_GAME_DIR);
   ASSERT_TRUE(folder.ok);

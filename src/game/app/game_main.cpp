@@ -26,7 +26,10 @@ const char* const catalogue_path = "data\\resource";
 // when one is given.
 class s_process_app : public e_engine::s_app {
  public:
-  explicit s_process_app(platform::event_source* input) : s_app(maker_name, product_path), p_input(input) {}
+  s_process_app(platform::event_source* input, bool cursor_thread)
+      : s_app(maker_name, product_path), p_input(input) {
+    set_cursor_thread(cursor_thread);
+  }
 
   bool init(int width, int height, uint8_t depth, int renderer, const char* title) override {
     const bool ok = s_app::init(width, height, depth, renderer, title);
@@ -106,7 +109,7 @@ int game_main(const game_options& options) {
   scoped_clock clock(options.clock);
   game_observer& observer = options.observer ? *options.observer : g_no_observer;
 
-  e_engine::i_app* app = new s_process_app(options.input);
+  e_engine::i_app* app = new s_process_app(options.input, options.cursor_thread);
   e_gui::s_gui_manager* gui = e_gui::create_gui_manager(app);
   observer.on_created(app, gui);
 

@@ -44,6 +44,10 @@ struct game_options {
   e_engine::i_clock* clock = nullptr;
   // Where the window's input comes from; null keeps the window's own.
   platform::event_source* input = nullptr;
+  // Whether the cursor is also polled by a thread of its own, in real time.
+  // A run that a test steps turns it off: the cursor is then polled only at
+  // the input's mouse events, so focus and hover follow the test's steps.
+  bool cursor_thread = true;
   // The game folder (the executable beside data/), entered for the run and
   // left at the end; empty stays in the current folder.
   std::string working_folder;
