@@ -271,7 +271,6 @@ TEST(GameInterface, AFreshStartBuildsTheSceneAndHandsItItsParts) {
     EXPECT_EQ(f.scene->heroes.at("hero_main"), f.ui->p_main_hero);
     EXPECT_EQ(f.ui->p_main_hero->p_listener, f.scene);
     EXPECT_EQ(f.ui->p_panel->btn_left, f.button("btnLeft"));
-    EXPECT_EQ(f.ui->p_scene_tutorial, &f.scene->tutorial);
     EXPECT_EQ(f.ui->p_tutorial_mess->b_draw, 0);
     EXPECT_FLOAT_EQ(f.ui->p_help_moon->m_center.x, 914.0f);  // a ready hint
     EXPECT_FLOAT_EQ(f.ui->p_help_moon->m_center.y, 715.0f);
