@@ -196,7 +196,7 @@ struct interface_fixture {
     user = h.add_user(u"Ann", location, difficulty);
     if (under_parent) parent = h.add_parent();
     ui = dynamic_cast<s_menu_game_interface*>(h.load_xml(xml, parent));
-    if (ui) scene = dynamic_cast<recording_scene*>(ui->p_scene);
+    if (ui) scene = dynamic_cast<recording_scene*>(ui->p_scene.get());
   }
   ~interface_fixture() {
     if (!old_cwd.empty() && chdir(old_cwd.c_str()) != 0) ADD_FAILURE() << "cannot return to " << old_cwd;

@@ -307,6 +307,7 @@ TEST(GameNavi, ALevelThatGoesEndsTheStepItWasPartOf) {
     ASSERT_TRUE(l.scene->is_busy()) << r.what;
     l.h.env()->delete_object(l.h.env()->get_child(l.scene, r.gone));
     ASSERT_GE(l.h.step_until([&] { return !l.scene->is_busy(); }, 300), 0) << r.what;
+    l.h.step();
     EXPECT_EQ(l.scene->find_level(r.gone), nullptr) << r.what;
     const strings t = trace(l.scene);
     EXPECT_NE(std::find_if(t.begin(), t.end(), [](const std::string& e) { return e.rfind("11018:", 0) == 0; }), t.end())
