@@ -25,9 +25,9 @@ struct s_game::tool {
   const char* sound;   // played when a press with the tool is held back
   const char* effect;  // started at the cursor when the press is delivered
   uint8_t s_game::*flag;
-  e_gui::s_button* s_game::*button;
-  e_gui::s_button* s_game::*blocked;
-  s_unical_gobj* s_game::*sprite;
+  script_handles::weak_obj<e_gui::s_button> s_game::*button;
+  script_handles::weak_obj<e_gui::s_button> s_game::*blocked;
+  script_handles::weak_obj<s_unical_gobj> s_game::*sprite;
 };
 
 namespace {
@@ -425,14 +425,18 @@ void s_game::on_diary_page_showed(const std::string& bookmark, int32_t page) {
 }
 
 void s_game::add_hero(s_hero_object* hero) {
-  if (!hero || heroes.count(hero->m_object_name)) return;
+  if (!hero) return;
+  auto it = heroes.find(hero->m_object_name);
+  if (it != heroes.end() && it->second) return;
   hero->p_listener = this;
   heroes[hero->m_object_name] = hero;
 }
 
 void s_game::hide_hero_messages() {
-  for (auto& entry : heroes)
-    if (!entry.second->uses_focus()) entry.second->hide_message();
+  for (auto& entry : heroes) {
+    s_hero_object* hero = entry.second;
+    if (hero && !hero->uses_focus()) hero->hide_message();
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -239,25 +239,26 @@ class s_game : public s_game_script,
   bool is_drop_timer_armed() const { return drop_delay != 0.0f && drop_left != 0.0f; }
 
   s_hint_record glint_points;
-  boost::unordered_map<std::string, s_hero_object*> heroes;  // not owned
+  boost::unordered_map<std::string, script_handles::weak_obj<s_hero_object> > heroes;
   boost::unordered_map<std::string, s_group_object> objects;  // groups by name, built in place
   float tool_delay = 0.0f;
   float tool_left = 0.0f;
   float drop_delay = 0.0f;
   float drop_left = 0.0f;
-  s_game_object_panel* panel = nullptr;  // "panel_objects", not owned
-  s_game_task_panel* task_panel = nullptr;  // "panel_tasks", not owned
+  // What the scene does not own is held weakly: a script may delete any of it.
+  script_handles::weak_obj<s_game_object_panel> panel;    // "panel_objects"
+  script_handles::weak_obj<s_game_task_panel> task_panel;  // "panel_tasks"
   s_group_object glow;
   e_engine::i_app* app = nullptr;
-  e_gui::s_button* btn_brush = nullptr;
-  e_gui::s_button* btn_hummer = nullptr;
-  e_gui::s_button* btn_spade = nullptr;
-  e_gui::s_button* btn_brush_blocked = nullptr;
-  e_gui::s_button* btn_hummer_blocked = nullptr;
-  e_gui::s_button* btn_spade_blocked = nullptr;
-  s_unical_gobj* obj_brush = nullptr;
-  s_unical_gobj* obj_hummer = nullptr;
-  s_unical_gobj* obj_spade = nullptr;
+  script_handles::weak_obj<e_gui::s_button> btn_brush;
+  script_handles::weak_obj<e_gui::s_button> btn_hummer;
+  script_handles::weak_obj<e_gui::s_button> btn_spade;
+  script_handles::weak_obj<e_gui::s_button> btn_brush_blocked;
+  script_handles::weak_obj<e_gui::s_button> btn_hummer_blocked;
+  script_handles::weak_obj<e_gui::s_button> btn_spade_blocked;
+  script_handles::weak_obj<s_unical_gobj> obj_brush;
+  script_handles::weak_obj<s_unical_gobj> obj_hummer;
+  script_handles::weak_obj<s_unical_gobj> obj_spade;
   uint8_t brush_on = 0;
   uint8_t hummer_on = 0;
   uint8_t spade_on = 0;

@@ -74,7 +74,7 @@ s_game_object* s_game::find_state_object(const std::string& name, const std::str
 
 s_hero_object* s_game::need_hero(const std::string& name, int line) {
   auto it = heroes.find(name);
-  if (it != heroes.end()) return it->second;
+  if (it != heroes.end() && it->second) return it->second;
   show_msg("Cannot find hero '%s'  file-'%s', line ='%d'", name.c_str(), ops_source, line);
   return nullptr;
 }

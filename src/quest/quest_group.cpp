@@ -16,8 +16,10 @@ constexpr float anim_rate = 100.0f;
 s_group_object::s_group_object(const std::string& group_name) : name(group_name), states(11) {}
 
 s_group_object::~s_group_object() {
-  for (auto& entry : states)
-    if (entry.second && entry.second->get_group() == this) entry.second->set_group(nullptr);
+  for (auto& entry : states) {
+    s_game_object* obj = entry.second;
+    if (obj && obj->get_group() == this) obj->set_group(nullptr);
+  }
 }
 
 void s_group_object::add_state(s_game_object* obj) {
@@ -36,9 +38,9 @@ void s_group_object::add_state(s_game_object* obj) {
 
 void s_group_object::change(const std::string& state, bool show) {
   const bool had_current = current != nullptr;
-  if (current) {
-    pos = current->get_pos();
-    current->set_active(false);
+  if (s_game_object* old = current) {
+    pos = old->get_pos();
+    old->set_active(false);
     current = nullptr;
   }
   s_game_object* next = find_state(state);
@@ -57,9 +59,10 @@ void s_group_object::set_state_mouse(const std::string& state, bool flag) {
 }
 
 void s_group_object::play_anim(const std::string& anim, float duration, int32_t track) {
-  if (!current) return;
-  current->i_track = track;
-  current->get_env()->play_anim(current, duration, anim.c_str(), e_engine::anim_once, anim_rate);
+  s_game_object* obj = current;
+  if (!obj) return;
+  obj->i_track = track;
+  obj->get_env()->play_anim(obj, duration, anim.c_str(), e_engine::anim_once, anim_rate);
 }
 
 void s_group_object::forget(s_game_object* obj) {

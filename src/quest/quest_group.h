@@ -17,6 +17,7 @@
 #include <boost/unordered_map.hpp>
 
 #include "engine/e_app.h"
+#include "game/base/script_handles.h"
 
 namespace quest_game {
 
@@ -51,8 +52,10 @@ class s_group_object {
   s_game_object* find_state(const std::string& state) const;
 
   std::string name;
-  s_game_object* current = nullptr;  // not owned
-  boost::unordered_map<std::string, s_game_object*> states;  // not owned
+  // Objects of the tree, held weakly (a script may delete one), though an
+  // object also leaves its group as it goes.
+  script_handles::weak_obj<s_game_object> current;
+  boost::unordered_map<std::string, script_handles::weak_obj<s_game_object> > states;
   e_engine::s_point pos;             // where the logical object is
 
  private:

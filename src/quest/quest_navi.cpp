@@ -1,5 +1,7 @@
 #include "quest/quest_navi.h"
 
+#include <iterator>
+
 #include "engine/e_log.h"
 #include "game/base/game_codes.h"
 #include "gui/gui_stream.h"
@@ -45,8 +47,13 @@ bool s_game_navi::play(s_base_level* level, float duration, const std::string& n
   return false;
 }
 
+bool s_game_navi::is_changing() const { return level_out || level_in; }
+
+bool s_game_navi::is_tab_running() const { return tab != nullptr; }
+
 bool s_game_navi::add_level(s_base_level* level) {
-  if (!level || levels.count(level->m_object_name)) return false;
+  // The name of a level that has gone is free again.
+  if (!level || find_level(level->m_object_name)) return false;
   set_live(level, false);
   levels[level->m_object_name] = level;
   return true;
@@ -54,7 +61,7 @@ bool s_game_navi::add_level(s_base_level* level) {
 
 s_base_level* s_game_navi::find_level(const std::string& name) const {
   auto it = levels.find(name);
-  return it == levels.end() ? nullptr : it->second;
+  return it == levels.end() ? nullptr : it->second.get();
 }
 
 void s_game_navi::give_focus(s_base_level* level) {
@@ -63,6 +70,7 @@ void s_game_navi::give_focus(s_base_level* level) {
 }
 
 void s_game_navi::update_focus() {
+  end_gone_steps();
   if (focus_wanted.empty()) return;
   s_base_level* level = find_level(focus_wanted);
   // Hidden again in the meantime: it no longer wants the focus.
@@ -86,8 +94,26 @@ void s_game_navi::show_level(s_base_level* level, bool show, bool make_current) 
   }
 }
 
+void s_game_navi::end_gone_steps() {
+  if (level_out.is_gone()) {
+    // The leaving level went: the new one comes in now.
+    level_out.reset();
+    leaving_done();
+  }
+  if (level_in.is_gone()) {
+    // Nothing to come in: the change ends and the menu button is free.
+    level_in.reset();
+    report(nullptr, msg_level_unlock, 0);
+  }
+  if (tab.is_gone()) {
+    tab.reset();
+    report(nullptr, msg_level_unlock, 0);
+  }
+}
+
 void s_game_navi::change_sublevel(const std::string& anim_out_name, int32_t track_out_id, const std::string& new_name,
                                   const std::string& anim_in_name, int32_t track_in_id) {
+  end_gone_steps();
   if (is_busy()) return;
   s_base_level* old_level = find_level(current_name);
   s_base_level* new_level = find_level(new_name);
@@ -112,6 +138,7 @@ void s_game_navi::change_sublevel(const std::string& anim_out_name, int32_t trac
 }
 
 bool s_game_navi::on_transition_anim_end(e_gui::s_obj* sender) {
+  end_gone_steps();
   if (level_out) {
     if (!stop_matches(sender, level_out, anim_out, track_out)) return false;
     leaving_done();
@@ -123,13 +150,16 @@ bool s_game_navi::on_transition_anim_end(e_gui::s_obj* sender) {
 }
 
 void s_game_navi::leaving_done() {
-  set_live(level_out, false);
-  level_out->on_hidden();
-  level_out = nullptr;
-  if (!level_in) return;
-  current_name = level_in->m_object_name;
-  set_live(level_in, true);
-  if (!play(level_in, change_duration, anim_in, track_in)) entering_done();
+  if (s_base_level* old_level = level_out) {
+    set_live(old_level, false);
+    old_level->on_hidden();
+  }
+  level_out.reset();
+  s_base_level* new_level = level_in;
+  if (!new_level) return;
+  current_name = new_level->m_object_name;
+  set_live(new_level, true);
+  if (!play(new_level, change_duration, anim_in, track_in)) entering_done();
 }
 
 void s_game_navi::entering_done() {
@@ -201,6 +231,10 @@ bool s_game_navi::init(bool restored, e_gui::s_obj* scene) {
 
 void s_game_navi::serialise(gui_stream& stream) {
   stream.io_text(current_name);
+  if (!stream.is_reading()) {
+    // Levels that have gone are forgotten.
+    for (auto it = levels.begin(); it != levels.end();) it = it->second ? std::next(it) : levels.erase(it);
+  }
   uint32_t count = static_cast<uint32_t>(levels.size());
   if (!stream.is_reading() && count > max_saved_levels) {
     write_log("> navigation: %u levels are more than a save holds\n", count);

@@ -17,7 +17,10 @@
 //   - init (restored, scene) from its init_object and serialise (stream)
 //     inside its own record.
 // The levels are direct children of the scene; the navigation reaches the
-// GUI services through each level's environment. The owner calls
+// GUI services through each level's environment. The levels are held
+// weakly: a script may delete any of them, which leaves its name unknown to
+// the navigation and ends a change or a tab animation it was part of. The
+// owner calls
 // update_focus from its update, so that a level shown before the scene was
 // drawn gets the focus once it is. A level whose animation
 // cannot start (an unknown name) ends that phase at once, with a log line.
@@ -27,6 +30,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "game/base/script_handles.h"
 
 class gui_stream;
 class s_base_level;
@@ -76,20 +81,22 @@ class s_game_navi {
   // The current name and the filed names; read names wait for init.
   void serialise(gui_stream& stream);
 
-  bool is_changing() const { return level_out || level_in; }
-  bool is_tab_running() const { return tab != nullptr; }
+  bool is_changing() const;
+  bool is_tab_running() const;
+  // A change or a tab animation whose level has gone ends at once.
+  void end_gone_steps();
   bool is_busy() const { return is_changing() || is_tab_running(); }
 
-  boost::unordered_map<std::string, s_base_level*> levels;
+  boost::unordered_map<std::string, script_handles::weak_obj<s_base_level> > levels;
   std::string current_name;
   std::vector<std::string> saved_names;
-  s_base_level* level_out = nullptr;
-  s_base_level* level_in = nullptr;
+  script_handles::weak_obj<s_base_level> level_out;
+  script_handles::weak_obj<s_base_level> level_in;
   std::string anim_out;
   std::string anim_in;
   int32_t track_out = 0;
   int32_t track_in = 0;
-  s_base_level* tab = nullptr;
+  script_handles::weak_obj<s_base_level> tab;
   int32_t tab_track = 0;
   uint8_t tab_opening = 0;
   // The level that waits for the focus; not saved.

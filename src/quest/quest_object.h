@@ -22,6 +22,7 @@
 #include <string>
 
 #include "engine/e_app.h"
+#include "game/base/script_handles.h"
 #include "game/base/wraper_controller.h"
 #include "gui/o_sprite.h"
 
@@ -49,7 +50,8 @@ class s_unical_gobj : public t_s_wraper_controller_quad_fly<e_gui::s_sprite> {
   void on_fly_end() override;
   void on_fly_step() override;
 
-  s_listener_unical* listener = nullptr;
+  // The scene, held weakly: the sprite lives in the interface, beside it.
+  script_handles::weak_obj<s_listener_unical> listener;
 };
 
 // What the scene object asks of the scene. Implemented by the scene.
@@ -171,12 +173,13 @@ class s_game_object : public t_s_wraper_controller_show_alpha<e_gui::s_sprite> {
   std::string go_action_1;  // a second accepted action
   std::string state_data;   // free text of the script
   s_group_object* group = nullptr;              // not owned
-  s_game_object_listener* listener = nullptr;   // the scene, not owned
+  // The scene; weak, as a script may move the object out of it.
+  script_handles::weak_obj<s_game_object_listener> listener;
   float fly_t = 0.0f;                           // panel flight, 1 at rest
   e_engine::s_point fly_from;
   e_engine::s_point fly_to;
   e_engine::s_point panel_pos{-100.0f, -100.0f};  // centre of its inventory cell
-  s_game_object* target = nullptr;              // of a connection flight, not owned
+  script_handles::weak_obj<s_game_object> target;  // of a connection flight
   std::string target_name;                      // target's group, as read from a save
   int32_t found = 1;          // "g_cnt_finded"
   int32_t needed = 1;         // "g_cnt_find"

@@ -36,7 +36,25 @@ uint32_t multiply_colours(uint32_t a, uint32_t b) {
 
 s_game_object_panel::s_game_object_panel(e_gui::i_gui_env* env) : s_obj(env) { b_modal = 0; }
 
-s_panel_scene* s_game_object_panel::owner() const { return dynamic_cast<s_panel_scene*>(scene); }
+s_panel_scene* s_game_object_panel::owner() const { return dynamic_cast<s_panel_scene*>(scene.get()); }
+
+std::vector<s_game_object*> s_game_object_panel::live_items() const {
+  std::vector<s_game_object*> live;
+  live.reserve(items.size());
+  for (s_game_object* obj : items)
+    if (obj) live.push_back(obj);
+  return live;
+}
+
+bool s_game_object_panel::drop_gone_items() {
+  const std::vector<s_game_object*> live = live_items();
+  if (live.size() == items.size()) return false;
+  items.assign(live.begin(), live.end());
+  shown_count = 0;
+  for (s_game_object* obj : live) shown_count += obj->in_cells ? 1 : 0;
+  clamp_first();
+  return true;
+}
 
 bool s_game_object_panel::set_param(const std::string& key, const std::string& value) {
   s_obj::set_param(key, value);
@@ -82,7 +100,7 @@ bool s_game_object_panel::init_object(bool restored) {
     }
     // The counts follow the items found again.
     shown_count = 0;
-    for (s_game_object* obj : items) shown_count += obj->in_cells ? 1 : 0;
+    for (s_game_object* obj : live_items()) shown_count += obj->in_cells ? 1 : 0;
     if (first < 0) first = 0;
     clamp_first();
   }
@@ -113,12 +131,14 @@ void s_game_object_panel::serialise(gui_stream& stream) {
     if (!stream.is_ok()) saved_item_names.clear();
     return;
   }
-  uint32_t n = uint32_t(items.size());
+  const std::vector<s_game_object*> live = live_items();
+  uint32_t n = uint32_t(live.size());
   stream.io_count(n, 5);
-  for (s_game_object* obj : items) stream.io_text(obj->go);
-  uint8_t has_held = held ? 1 : 0;
+  for (s_game_object* obj : live) stream.io_text(obj->go);
+  s_game_object* carried = held;
+  uint8_t has_held = carried ? 1 : 0;
   stream.io_flag(has_held);
-  if (held) stream.io_text(held->go);
+  if (carried) stream.io_text(carried->go);
 }
 
 // ---------------------------------------------------------------------------
@@ -160,14 +180,16 @@ void s_game_object_panel::scroll_to_end() {
 
 void s_game_object_panel::refresh_cells() {
   if (!b_initialised) return;
+  drop_gone_items();
   for (int32_t i = 0; i < cell_count; ++i) set_cell(i, nullptr);
+  const std::vector<s_game_object*> live = live_items();
   int32_t cell_items = 0;
-  for (s_game_object* obj : items) cell_items += obj->in_cells ? 1 : 0;
+  for (s_game_object* obj : live) cell_items += obj->in_cells ? 1 : 0;
   if (btn_left) btn_left->enable(first > 0);
   if (btn_right) btn_right->enable(cell_items - first > cell_count);
   int32_t skip = first;
   int32_t next = 0;
-  for (s_game_object* obj : items) {
+  for (s_game_object* obj : live) {
     if (next >= cell_count) break;
     if (!obj->in_cells) continue;
     if (skip > 0) {
@@ -184,7 +206,8 @@ void s_game_object_panel::refresh_cells() {
 
 void s_game_object_panel::set_cell(int32_t index, s_game_object* obj) {
   s_game_ceil_panel_object& cell = cells[index];
-  if (cell.object && cell.object != held) cell.object->set_active(false);
+  s_game_object* old = cell.object;
+  if (old && old != held) old->set_active(false);
   cell.object = obj;
   if (obj && obj->in_cells) obj->set_active(true);
   write_counter(cell);
@@ -202,8 +225,9 @@ void s_game_object_panel::write_counter(const s_game_ceil_panel_object& cell) {
       std::snprintf(buf, sizeof buf, "%d/%d", int(obj->found), int(obj->needed));
     for (const char* c = buf; *c; ++c) text += char16_t(*c);
   }
-  cell.counter->m_text = text;
-  cell.counter->set_text(text.c_str());
+  e_gui::s_text* counter = cell.counter;
+  counter->m_text = text;
+  counter->set_text(text.c_str());
 }
 
 void s_game_object_panel::refresh_counters() {
@@ -224,13 +248,14 @@ int32_t s_game_object_panel::cell_at(const e_engine::s_point& pos) const {
 
 s_game_object* s_game_object_panel::find_item(const std::string& name) const {
   for (s_game_object* obj : items)
-    if (obj->go == name) return obj;
+    if (obj && obj->go == name) return obj;
   return nullptr;
 }
 
 bool s_game_object_panel::contains(const s_game_object* obj) const {
+  if (!obj) return false;
   for (const s_game_object* listed : items)
-    if (listed == obj) return obj != nullptr;
+    if (listed == obj) return true;
   return false;
 }
 
@@ -260,19 +285,19 @@ void s_game_object_panel::hold_item(s_game_object* obj) {
     show_msg("Object is NUll %s %d", source_name, __LINE__);
     return;
   }
-  if (s_game_object* listed = find_item(obj->go)) {
-    held = listed;
-  } else {
-    held = obj;
+  s_game_object* carried = find_item(obj->go);
+  if (!carried) {
+    carried = obj;
     add_item(obj);
   }
-  held->set_held(true);
+  held = carried;
+  carried->set_held(true);
 }
 
 void s_game_object_panel::release_held() {
-  if (!held) return;
-  held->set_held(false);
-  held = nullptr;
+  s_game_object* carried = held;
+  held.reset();
+  if (carried) carried->set_held(false);
 }
 
 void s_game_object_panel::leave_cells(s_game_object* obj) {
@@ -402,8 +427,10 @@ bool s_game_object_panel::update(uint32_t step_ms) {
     fly(obj, cell.x, cell.y);
   }
   // An arrival reaches the script, which may add and remove items: the walk
-  // goes over a copy of the list and ends there.
-  const std::vector<s_game_object*> listed = items;
+  // goes over a copy of the list and ends there. Objects a script deletes
+  // go at the end of the step, so the copy stays valid through it.
+  if (drop_gone_items()) refresh_cells();
+  const std::vector<s_game_object*> listed = live_items();
   for (s_game_object* obj : listed) {
     obj->update(step_ms);
     if (obj->in_cells || obj->fly_t == 1.0f || obj->is_held || anim_playing(obj)) continue;
@@ -416,17 +443,18 @@ bool s_game_object_panel::update(uint32_t step_ms) {
       break;
     }
     obj->fly_t += fly_step;
-    if (obj->target)
-      fly(obj, obj->target->m_center.x, obj->target->m_center.y);
-    else
-      fly(obj, obj->fly_to.x, obj->fly_to.y);
+    // A target that goes away leaves the flight going to where it was last,
+    // and it ends there as a flight to a point.
+    if (s_game_object* target = obj->target) obj->fly_to = target->m_center;
+    fly(obj, obj->fly_to.x, obj->fly_to.y);
   }
   return s_obj::update(step_ms);
 }
 
 bool s_game_object_panel::draw() {
-  for (s_game_object* obj : items) {
-    if (obj == held) continue;
+  s_game_object* carried = held;
+  for (s_game_object* obj : live_items()) {
+    if (obj == carried) continue;
     if (!obj->ga && (obj->fly_t == 1.0f || obj->is_held)) continue;
     const uint32_t colour = obj->i_color;
     obj->i_color = multiply_colours(colour, i_color);
@@ -434,7 +462,7 @@ bool s_game_object_panel::draw() {
     obj->i_color = colour;
   }
   s_obj::draw();
-  if (held) held->draw();
+  if (carried) carried->draw();
   return false;
 }
 

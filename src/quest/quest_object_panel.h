@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/e_app.h"
+#include "game/base/script_handles.h"
 #include "gui/o_button.h"
 #include "gui/o_obj.h"
 #include "gui/o_text.h"
@@ -55,12 +56,13 @@ class s_panel_scene {
   virtual bool is_sublevel_changing() = 0;
 };
 
-// One cell: its centre, the item shown in it and its counter (not owned).
+// One cell: its centre, the item shown in it and its counter, both held
+// weakly (a script may delete either).
 struct s_game_ceil_panel_object {
   float x = 0.0f;
   float y = 0.0f;
-  s_game_object* object = nullptr;
-  e_gui::s_text* counter = nullptr;
+  script_handles::weak_obj<s_game_object> object;
+  script_handles::weak_obj<e_gui::s_text> counter;
 };
 
 class s_game_object_panel : public e_gui::s_obj {
@@ -130,8 +132,8 @@ class s_game_object_panel : public e_gui::s_obj {
   void connect_to_point(const e_engine::s_point& point, s_game_object* obj);
 
   s_game_ceil_panel_object cells[cell_count];
-  // The owning scene (not owned); it serves the panel as an s_panel_scene.
-  e_gui::s_obj* scene = nullptr;
+  // The scene that set itself here; it serves the panel as an s_panel_scene.
+  script_handles::weak_obj<e_gui::s_obj> scene;
   float spare[2] = {0.0f, 0.0f};
   float cell_gap = 10.0f;
   float cell_size = 83.0f;
@@ -141,13 +143,20 @@ class s_game_object_panel : public e_gui::s_obj {
   std::string held_name;
   int32_t first = 0;                  // the cell item shown in the first cell
   int32_t shown_count = 0;            // listed items that stand in cells
-  std::vector<s_game_object*> items;  // not owned
-  e_gui::s_button* btn_left = nullptr;
-  e_gui::s_button* btn_right = nullptr;
-  s_game_object* held = nullptr;  // the item carried on the mouse, also listed
+  // The listed items: the scene's objects, held weakly, as a script may
+  // delete any of them (or the whole scene); the gone ones are dropped.
+  std::vector<script_handles::weak_obj<s_game_object> > items;
+  script_handles::weak_obj<e_gui::s_button> btn_left;
+  script_handles::weak_obj<e_gui::s_button> btn_right;
+  script_handles::weak_obj<s_game_object> held;  // the item carried on the mouse, also listed
 
  private:
   s_panel_scene* owner() const;
+  // Drops the listed items that have gone (true when there were some); the
+  // count of items in cells follows the live ones.
+  bool drop_gone_items();
+  // The live listed items, in order.
+  std::vector<s_game_object*> live_items() const;
   void clamp_first();
   void scroll_to_end();
   // Puts the object (or none) into the cell: the object that was there

@@ -16,7 +16,9 @@ using game_test::game_harness;
 using game_test::recording_parent;
 
 // The scene's side of a guide: what it hears and whether presses may hide.
-struct listener : s_hero_listener {
+// An object of the tree, as the guide holds its listener weakly.
+struct listener : e_gui::s_obj, s_hero_listener {
+  using s_obj::s_obj;
   void on_hero_message(s_hero_object* hero, int32_t shown) override { calls.emplace_back(hero, shown); }
   bool can_hide_hero_message() override { return can_hide; }
   std::vector<std::pair<s_hero_object*, int32_t> > calls;
@@ -60,7 +62,7 @@ struct guide_fixture {
   recording_parent* parent;
   target* scene;
   s_hero_object* hero;
-  listener heard;
+  listener heard{h.env()};
 
   explicit guide_fixture(const char* xml = guide_xml) {
     h.add_type("target", [](e_gui::i_gui_env* env) { return new target(env); });

@@ -15,8 +15,10 @@ namespace {
 
 using game_test::game_harness;
 
-// The location scene as the diary sees it.
-struct page_listener : s_diary_listener {
+// The location scene as the diary sees it: an object of the tree, as the
+// diary holds its listener weakly.
+struct page_listener : e_gui::s_obj, s_diary_listener {
+  using s_obj::s_obj;
   void on_diary_page_showed(const std::string& bookmark, int32_t page) override { shown.push_back({bookmark, page}); }
   std::vector<std::pair<std::string, int32_t> > shown;
 };
@@ -104,7 +106,7 @@ struct diary {
   }
 
   game_harness h;
-  page_listener listener;
+  page_listener listener{h.env()};
   game_test::recording_parent* location = nullptr;
   s_menu_diary* menu = nullptr;
 };

@@ -196,7 +196,7 @@ struct interface_fixture {
     user = h.add_user(u"Ann", location, difficulty);
     if (under_parent) parent = h.add_parent();
     ui = dynamic_cast<s_menu_game_interface*>(h.load_xml(xml, parent));
-    if (ui) scene = dynamic_cast<recording_scene*>(ui->p_scene);
+    if (ui) scene = dynamic_cast<recording_scene*>(ui->p_scene.get());
   }
   ~interface_fixture() {
     if (!old_cwd.empty() && chdir(old_cwd.c_str()) != 0) ADD_FAILURE() << "cannot return to " << old_cwd;
@@ -271,7 +271,6 @@ TEST(GameInterface, AFreshStartBuildsTheSceneAndHandsItItsParts) {
     EXPECT_EQ(f.scene->heroes.at("hero_main"), f.ui->p_main_hero);
     EXPECT_EQ(f.ui->p_main_hero->p_listener, f.scene);
     EXPECT_EQ(f.ui->p_panel->btn_left, f.button("btnLeft"));
-    EXPECT_EQ(f.ui->p_scene_tutorial, &f.scene->tutorial);
     EXPECT_EQ(f.ui->p_tutorial_mess->b_draw, 0);
     EXPECT_FLOAT_EQ(f.ui->p_help_moon->m_center.x, 914.0f);  // a ready hint
     EXPECT_FLOAT_EQ(f.ui->p_help_moon->m_center.y, 715.0f);

@@ -430,7 +430,7 @@ TEST(Scene, TheSceneFixtureOfTheDataFilesItsObjectsIntoTheirGroups) {
   EXPECT_EQ(current("butterfly"), "flying");
   EXPECT_EQ(current("coins"), "pile");
   EXPECT_EQ(h.scene->glow.states.size(), 1u);
-  EXPECT_NE(dynamic_cast<quest_game::s_fly_game_object*>(h.scene->find_gobj("butterfly")->current), nullptr);
+  EXPECT_NE(dynamic_cast<quest_game::s_fly_game_object*>(h.scene->find_gobj("butterfly")->current.get()), nullptr);
   EXPECT_NE(dynamic_cast<quest_game::s_unical_gobj*>(h.env()->get_child(level, "feather")), nullptr);
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,45 @@ TEST(GameNavi, AnAnimationThatCannotStartEndsItsStepAtOnce) {
   l.scene->open_tab(false, "chest");
   EXPECT_EQ(trace(l.scene), (strings{"11017:chest", "11018:chest", "10104:chest", "11017:chest", "11018:chest",
                                      "10105:chest", "10099:chest"}));
+}
+
+// A level deleted (as a script may) while a change or a tab animation has
+// it: the step it was part of ends, the menu button is unlocked, and the
+// navigation takes requests again; its name is unknown and free.
+TEST(GameNavi, ALevelThatGoesEndsTheStepItWasPartOf) {
+  struct row {
+    const char* what;
+    const char* gone;  // hall: the leaving one; yard: the entering one; chest: the tab
+    int when;          // steps into the change or tab
+  };
+  const row rows[] = {{"leaving", "hall", 10}, {"entering", "yard", 150}, {"tab", "chest", 10}};
+  for (const row& r : rows) {
+    location l;
+    l.change("hall");
+    l.scene->clear();
+    if (std::string(r.gone) == "chest")
+      l.scene->open_tab(true, "chest");
+    else
+      l.scene->change_sublevel("leave", 7, "yard", "enter", 8);
+    l.h.step(r.when);
+    ASSERT_TRUE(l.scene->is_busy()) << r.what;
+    l.h.env()->delete_object(l.h.env()->get_child(l.scene, r.gone));
+    ASSERT_GE(l.h.step_until([&] { return !l.scene->is_busy(); }, 300), 0) << r.what;
+    l.h.step();
+    EXPECT_EQ(l.scene->find_level(r.gone), nullptr) << r.what;
+    const strings t = trace(l.scene);
+    EXPECT_NE(std::find_if(t.begin(), t.end(), [](const std::string& e) { return e.rfind("11018:", 0) == 0; }), t.end())
+        << r.what << ": unlocked";
+    if (std::string(r.gone) == "hall") {
+      EXPECT_EQ(l.scene->current_name, "yard");
+      EXPECT_TRUE(l.shown(l.yard));
+    }
+    // Requests are taken again; a level of the gone one's name may be filed.
+    l.change(std::string(r.gone) == "hall" ? "chest" : "hall");
+    EXPECT_FALSE(l.scene->is_busy()) << r.what;
+    EXPECT_NE(add_level(l.h, r.gone), nullptr) << r.what;
+    EXPECT_NE(l.scene->find_level(r.gone), nullptr) << r.what;
+  }
 }
 
 TEST(GameNavi, AddLevelFilesANameOnce) {

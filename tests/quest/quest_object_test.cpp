@@ -462,11 +462,14 @@ TEST(FlyingObject, ItsRecordKeepsItsLegAndBound) {
 // The tool sprite
 
 TEST(ToolSprite, FliesToItsEndWithATrailThenHidesAndTellsItsListener) {
-  struct listener : quest_game::s_listener_unical {
+  // An object of the tree, as the sprite holds its listener weakly.
+  struct listener : e_gui::s_obj, quest_game::s_listener_unical {
+    using s_obj::s_obj;
     int ends = 0;
     void on_unical_flight_end(quest_game::s_unical_gobj*) override { ++ends; }
-  } told;
+  };
   game_test::game_harness h;
+  listener told(h.env());
   h.add_effect("shelf_item");
   h.set_fallback_creator(quest_game::create_object);
   auto* tool = dynamic_cast<quest_game::s_unical_gobj*>(

@@ -21,6 +21,7 @@
 
 #include <boost/unordered_map.hpp>
 
+#include "game/base/script_handles.h"
 #include "game/base/wraper_controller.h"
 #include "gui/o_sprite.h"
 #include "gui/o_text.h"
@@ -147,7 +148,9 @@ class s_hero_object : public t_s_wraper_controller_show_alpha<e_gui::s_obj>, pub
   // The mouth "normal" and no more moves.
   void set_mouth_normal();
 
-  s_hero_listener* p_listener = nullptr;
+  // The scene that speaks through the guide, held weakly: the guide lives
+  // in the interface, beside it.
+  script_handles::weak_obj<s_hero_listener> p_listener;
   s_hero_baloon* p_baloons[max_baloons] = {};
   uint8_t i_baloon_count = 0;
   std::string m_last_key;

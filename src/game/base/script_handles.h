@@ -8,10 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
-namespace e_gui {
-class s_obj;
-}
+#include "gui/o_obj.h"
 
 namespace script_handles {
 
@@ -26,25 +25,42 @@ template <class T>
 T* object_as(int32_t handle) {
   return dynamic_cast<T*>(object_of(handle));
 }
-// Handles in use (live objects a script has seen).
+// Handles in use (live objects a script or a weak reference has seen).
 size_t count();
 
-// A pointer to an object of the tree that does not keep it alive: it holds
-// the object's handle and finds null once the object is deleted. Main thread.
+// The one weak reference to an object of the tree, for every object that
+// points at one it does not own (a button of the interface, an item of the
+// panel, a level of the navigation, a listener): it holds the object's handle
+// and finds null once the object is deleted, whoever deletes it (a script
+// through __api__.delete_object, its parent, the manager). It reads as the
+// pointer it stands for, so every use must allow for null. T is a class of
+// the tree or an interface one implements. Main thread.
 template <class T>
 class weak_obj {
  public:
   weak_obj() = default;
-  weak_obj(T* obj) : i_handle(handle_of(obj)) {}  // NOLINT: stands for a pointer
+  weak_obj(T* obj) : i_handle(handle_of(as_obj(obj))) {}  // NOLINT: stands for a pointer
   weak_obj& operator=(T* obj) {
-    i_handle = handle_of(obj);
+    i_handle = handle_of(as_obj(obj));
     return *this;
   }
+  // The live object, or null.
   T* get() const { return object_as<T>(i_handle); }
+  operator T*() const { return get(); }  // NOLINT: stands for a pointer
   T* operator->() const { return get(); }
-  explicit operator bool() const { return get() != nullptr; }
+  T& operator*() const { return *get(); }
+  void reset() { i_handle = 0; }
+  // Pointed at an object that has gone since.
+  bool is_gone() const { return i_handle != 0 && !get(); }
 
  private:
+  static e_gui::s_obj* as_obj(T* obj) {
+    if constexpr (std::is_base_of<e_gui::s_obj, T>::value)
+      return obj;
+    else
+      return dynamic_cast<e_gui::s_obj*>(obj);
+  }
+
   int32_t i_handle = 0;
 };
 

@@ -16,6 +16,7 @@
 
 #include "game/base/diary_listener.h"
 #include "game/base/menu_basic.h"
+#include "game/base/script_handles.h"
 #include "gui/o_button.h"
 
 // The fade of the diary and its parts: 26 update steps.
@@ -104,7 +105,7 @@ class s_menu_diary : public s_menu_alpha_basic {
   std::vector<s_bookmark_diary*> p_bookmarks;  // in registration order; not owned
   e_gui::s_button* p_btn_left = nullptr;
   e_gui::s_button* p_btn_right = nullptr;
-  s_diary_listener* p_listener = nullptr;
+  script_handles::weak_obj<s_diary_listener> p_listener;  // the scene, held weakly
   int32_t i_cur_bookmark = 0;
 
  private:

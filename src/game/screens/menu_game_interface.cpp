@@ -225,7 +225,6 @@ bool s_menu_game_interface::init_object(bool restored) {
     f_hint_time = user->difficulty ? hint_time_hard : hint_time_light;
     f_hint_left = 0.0f;
   }
-  p_scene_tutorial = &p_scene->tutorial;
   if (!find_children(restored)) {
     fail_to_main_menu();
     return false;
@@ -413,7 +412,8 @@ bool s_menu_game_interface::on_mouse_down(const e_engine::s_point* pos, int butt
     return true;
   }
   if (pos && cursor_over_panel(pos->x, pos->y)) dispatch_event(msg_drop_tool, 0);
-  s_tutorial_object* tutorial = p_scene_tutorial ? p_scene_tutorial->get() : nullptr;
+  quest_game::s_game* scene = p_scene;
+  s_tutorial_object* tutorial = scene ? scene->tutorial.get() : nullptr;
   if (tutorial && tutorial->step_index != -1) {
     // The press lands on the scene, the inventory panel or a tool button.
     e_gui::s_obj* tool = p_menu_hero ? p_menu_hero->p_focus : nullptr;
@@ -426,7 +426,7 @@ bool s_menu_game_interface::on_mouse_down(const e_engine::s_point* pos, int butt
         case 0:
           return true;
         case 2:
-          *p_scene_tutorial = nullptr;
+          scene->tutorial = nullptr;
           break;
         default:
           break;
