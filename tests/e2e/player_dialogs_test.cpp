@@ -184,7 +184,8 @@ TEST(PlayerDialogs, ASecondPlayerIsMadeChosenAndRemoved) {
 }
 
 // The name box takes its editing keys as it takes the letters, wherever the
-// pointer is: off the box, off the dialog, after passing over OK.
+// pointer is: over OK (which then holds the dialog's focus), off the box,
+// off the dialog, after passing over OK.
 TEST(PlayerDialogs, TheNameBoxTakesItsKeysWhereverThePointerIs) {
   e2e::game_run run;
   ASSERT_TRUE(run.started());
@@ -196,7 +197,10 @@ TEST(PlayerDialogs, TheNameBoxTakesItsKeysWhereverThePointerIs) {
   struct {
     const char* where;
     float x, y;
-  } places[] = {{"off the dialog", 100, 100}, {"on the panel", 300, 300}, {"over the box", 400, 378}};
+  } places[] = {{"over OK", ok.x, ok.y},
+                {"off the dialog", 100, 100},
+                {"on the panel", 300, 300},
+                {"over the box", 400, 378}};
   for (const auto& place : places) {
     SCOPED_TRACE(place.where);
     run.move(ok.x, ok.y);
