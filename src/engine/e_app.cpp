@@ -1,5 +1,6 @@
 #include "engine/e_app.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/e_app_impl.h"
@@ -133,8 +134,10 @@ int s_app::tick() {
   // A stall of half a second or more is dropped; only one step is made up.
   i_update_accumulator = sum > 499 ? i_app_update_step : uint32_t(sum);
 
+  bool worked = false;
   if (listener && i_app_update_step > 0) {
     while (i_update_accumulator >= i_app_update_step) {
+      worked = true;
       listener->update(i_app_update_step);
       if (p_mgr_cursor) p_mgr_cursor->update(i_app_update_step);
       ++i_updates;
@@ -149,7 +152,9 @@ int s_app::tick() {
       if (listener) listener->set_dirty();
       draw_frame();
       i_draw_clock = 0;
+      worked = true;
     } else if (i_draw_clock >= interval) {
+      worked = true;
       uint32_t t0 = get_clock()->time_ms();
       draw_frame();
       i_draw_clock = 0;
@@ -164,7 +169,24 @@ int s_app::tick() {
 
   count_second();
   if (listener) listener->flush_deleted();
-  return b_quit.load() ? 2 : 1;
+  if (b_quit.load()) return 2;
+  return worked ? 1 : 0;
+}
+
+uint32_t s_app::get_idle_wait() {
+  // Nothing is due before the next step or frame: a step once the
+  // accumulator fills (only with a listener to take it), a frame once its
+  // interval has gone by.
+  uint32_t wait = UINT32_MAX;
+  if (p_listener.load() && i_app_update_step > 0)
+    wait = i_update_accumulator < i_app_update_step ? i_app_update_step - i_update_accumulator : 0;
+  if (i_frame_rate > 0) {
+    if (!p_graph || !p_graph->is_ready()) return 0;
+    const uint32_t interval = 1000u / uint32_t(i_frame_rate);
+    wait = std::min(wait, i_draw_clock < interval ? interval - i_draw_clock : 0u);
+  }
+  // With neither there is nothing to wait for but input; look again now and then.
+  return wait == UINT32_MAX ? 100 : wait;
 }
 
 void s_app::draw_frame() {

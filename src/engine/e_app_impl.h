@@ -28,6 +28,8 @@ class s_app : public i_app, public s_timer_manager {
   bool init_with_window(void* window, int width, int height, uint8_t depth, int renderer) override { return false; }
   void quit() override { b_quit = true; }
   bool is_quitting() override { return b_quit.load(); }
+  // One turn of the frame function: 2 once quit has been asked for, 0 when
+  // no update step was due and no frame either, 1 otherwise.
   int tick() override;
   void shutdown() override;
   void run() override;
@@ -136,6 +138,10 @@ class s_app : public i_app, public s_timer_manager {
   // steps goes without it: the cursor and the redraws it asks for then move
   // only with the run's input.
   void set_cursor_thread(bool on) { b_cursor_thread = on; }
+  // After a tick that had nothing to do: the milliseconds until the next
+  // update step or frame is due, which the message loop may spend waiting
+  // for input.
+  uint32_t get_idle_wait();
 
  protected:
   i_graph* p_graph = nullptr;

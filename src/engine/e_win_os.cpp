@@ -1,5 +1,6 @@
 #include "engine/e_win_os.h"
 
+#include "engine/e_app_impl.h"
 #include "engine/e_log.h"
 
 namespace e_engine {
@@ -53,6 +54,13 @@ void s_window_os::message_loop() {
       int r = p_app->tick();
       if (r == 2) return;
       if (r != 0) continue;
+      // Nothing was due: wait for input, or until the next update step or
+      // frame is due. The steps and frames come when they came before; the
+      // time between is no longer spent asking for them.
+      if (auto* app = dynamic_cast<s_app*>(p_app)) {
+        source()->wait_for(app->get_idle_wait());
+        continue;
+      }
     }
     source()->wait();
   }

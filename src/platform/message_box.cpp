@@ -13,6 +13,7 @@ namespace platform {
 namespace {
 std::mutex g_mutex;
 message_handler g_handler;
+message_handler g_fallback;
 
 bool has_display() {
   const char* x = std::getenv("DISPLAY");
@@ -26,9 +27,19 @@ void default_box(const std::string& caption, const std::string& text) {
   const std::string t = utf8_from_cp1251(text.c_str());
   if (has_display() && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, c.c_str(), t.c_str(), nullptr) == 0)
     return;
-  std::fprintf(stderr, "[%s] %s\n", c.c_str(), t.c_str());
+  message_fallback(caption, text);
 }
 }  // namespace
+
+void message_fallback(const std::string& caption, const std::string& text) {
+  message_handler fallback;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    fallback = g_fallback;
+  }
+  std::fprintf(stderr, "[%s] %s\n", utf8_from_cp1251(caption.c_str()).c_str(), utf8_from_cp1251(text.c_str()).c_str());
+  if (fallback) fallback(caption, text);
+}
 
 void message_box(const char* caption, const char* text) {
   message_handler handler;
@@ -47,6 +58,11 @@ void message_box(const char* caption, const char* text) {
 void set_message_handler(message_handler handler) {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_handler = std::move(handler);
+}
+
+void set_message_fallback(message_handler fallback) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_fallback = std::move(fallback);
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 // The modal message box (one OK button). Tests replace the handler to record
-// messages instead of blocking; with no display the text goes to stderr.
+// messages instead of blocking. Where the system's box cannot show (no
+// display, or a desktop with no way to show one) the message goes to
+// stderr and to the fallback, where the game shows a box of its own.
 #pragma once
 
 #include <functional>
@@ -14,5 +16,11 @@ void message_box(const char* caption, const char* text);
 
 // Replaces the handler; an empty function restores the default one.
 void set_message_handler(message_handler handler);
+
+// Replaces the fallback; an empty function leaves stderr alone.
+void set_message_fallback(message_handler fallback);
+// What the default handler does with a message the system's box could not
+// show: stderr, then the fallback.
+void message_fallback(const std::string& caption, const std::string& text);
 
 }  // namespace platform

@@ -650,8 +650,15 @@ bool soft_device::present(SDL_Window* window, bool windowed) {
   flush();
   SDL_Surface* target = SDL_GetWindowSurface(window);
   if (!target) return false;
+  // Where the window keeps our pixels' layout without alpha (XRGB8888), the
+  // frame is handed over in the window's own format: the blit is then a
+  // plain copy and the scaling a same-format stretch, not a conversion of
+  // every pixel. The alpha byte lands in the unused one.
+  const SDL_PixelFormat* tf = target->format;
+  const bool same_layout = tf->BytesPerPixel == 4 && tf->Rmask == 0x00FF0000u && tf->Gmask == 0x0000FF00u &&
+                           tf->Bmask == 0x000000FFu;
   SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(frame_.data(), width_, height_, 32, width_ * 4,
-                                                        SDL_PIXELFORMAT_ARGB8888);
+                                                        same_layout ? tf->format : Uint32(SDL_PIXELFORMAT_ARGB8888));
   if (!src) return false;
   SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
   bool ok = true;
@@ -660,8 +667,16 @@ bool soft_device::present(SDL_Window* window, bool windowed) {
     ok = SDL_BlitSurface(src, nullptr, target, &dst) == 0;
   } else {
     placement pl = compute_placement(width_, height_, target->w, target->h);
-    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
     SDL_Rect dst{int(std::lround(pl.x)), int(std::lround(pl.y)), int(std::lround(pl.w)), int(std::lround(pl.h))};
+    // Only the bars round the picture are filled: the picture covers the rest.
+    const int right = dst.x + dst.w, bottom = dst.y + dst.h;
+    const SDL_Rect bars[4] = {{0, 0, target->w, dst.y},
+                              {0, bottom, target->w, target->h - bottom},
+                              {0, dst.y, dst.x, dst.h},
+                              {right, dst.y, target->w - right, dst.h}};
+    const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
+    for (const SDL_Rect& bar : bars)
+      if (bar.w > 0 && bar.h > 0) SDL_FillRect(target, &bar, black);
     ok = SDL_BlitScaled(src, nullptr, target, &dst) == 0;
   }
   SDL_FreeSurface(src);

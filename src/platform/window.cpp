@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace platform {
@@ -399,6 +400,11 @@ bool window::poll(event& e) {
 void window::wait() {
   if (queue_count > 0 || !b_video) return;
   SDL_WaitEvent(nullptr);
+}
+
+void window::wait_for(uint32_t milliseconds) {
+  if (queue_count > 0 || !b_video) return;
+  SDL_WaitEventTimeout(nullptr, milliseconds > INT32_MAX ? INT32_MAX : int(milliseconds));
 }
 
 }  // namespace platform

@@ -53,6 +53,11 @@ class event_source {
   virtual bool poll(event& e) = 0;
   // Blocks until an event is waiting (it is not taken).
   virtual void wait() = 0;
+  // Blocks until an event is waiting or that many milliseconds have passed
+  // (the event is not taken). A source that scripts the time itself (tests,
+  // benchmarks) keeps this default and returns at once: its loop never
+  // waits on real time.
+  virtual void wait_for(uint32_t milliseconds) {}
 };
 
 // Gives back one use of SDL subsystems.
@@ -122,6 +127,7 @@ class window : public event_source {
 
   bool poll(event& e) override;
   void wait() override;
+  void wait_for(uint32_t milliseconds) override;
 
  private:
   void apply_cursor_request();

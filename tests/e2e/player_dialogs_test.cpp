@@ -11,6 +11,8 @@
 #include "engine/e_text.h"
 #include "game/base/game_codes.h"
 #include "game/base/user_mgr.h"
+#include "platform/message_box.h"
+#include "gui/o_edit.h"
 #include "gui/o_list.h"
 #include "gui/o_obj.h"
 #include "gui/o_text.h"
@@ -179,6 +181,92 @@ TEST(PlayerDialogs, ASecondPlayerIsMadeChosenAndRemoved) {
   EXPECT_EQ(users.get_active_user()->get_name(), u"Ada");
   EXPECT_EQ(run.log_errors(), std::vector<std::string>{});
   EXPECT_TRUE(run.messages().empty());
+}
+
+// The name box takes its editing keys as it takes the letters, wherever the
+// pointer is: over OK (which then holds the dialog's focus), off the box,
+// off the dialog, after passing over OK.
+TEST(PlayerDialogs, TheNameBoxTakesItsKeysWhereverThePointerIs) {
+  e2e::game_run run;
+  ASSERT_TRUE(run.started());
+  ASSERT_GE(run.go_to_main_menu(), 0);
+  ASSERT_TRUE(wait_for_dialog(run, "main_menu/name_menu"));
+  auto* box = dynamic_cast<e_gui::s_edit*>(run.find("main_menu/name_menu/edit_name"));
+  ASSERT_NE(box, nullptr);
+  const e_engine::s_point ok = middle_of(run.find("main_menu/name_menu/btn_ok"));
+  struct {
+    const char* where;
+    float x, y;
+  } places[] = {{"over OK", ok.x, ok.y},
+                {"off the dialog", 100, 100},
+                {"on the panel", 300, 300},
+                {"over the box", 400, 378}};
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.where);
+    run.move(ok.x, ok.y);
+    run.step(2);
+    run.move(place.x, place.y);
+    run.step(2);
+    run.type("Abcd");
+    run.key(e_gui::edit_key_backspace);
+    run.type("\b");
+    run.key(e_gui::edit_key_home);
+    run.key(e_gui::edit_key_delete);
+    run.key(e_gui::edit_key_right);
+    run.type("x");
+    run.key(e_gui::edit_key_end);
+    run.type("y");
+    EXPECT_EQ(box->get_text(), u"bxcy");
+    for (int i = 0; i < 4; ++i) run.key(e_gui::edit_key_backspace);
+    EXPECT_EQ(box->get_text(), u"");
+  }
+  run.type("Cy");
+  run.key(13);
+  run.type("\r");
+  ASSERT_TRUE(wait_until_gone(run, "main_menu/name_menu"));
+  EXPECT_EQ(active_user(), u"Cy");
+  EXPECT_EQ(run.log_errors(), std::vector<std::string>{});
+}
+
+// A damaged profile is announced; where the system's box cannot show (an X
+// server without a window manager), the main menu shows the message in a
+// box of the game's own before it asks for a name.
+TEST(PlayerDialogs, ADamagedProfileIsToldInTheGamesOwnBoxWhenTheSystemsCannotShow) {
+  std::vector<std::string> shown;
+  // Messages are recorded again at the end, however the test ends.
+  struct recording_again {
+    ~recording_again() { test_support::record_messages(); }
+  } again;
+  platform::set_message_handler([&](const std::string& caption, const std::string& text) {
+    shown.push_back(text);
+    platform::message_fallback(caption, text);  // the system's box failed
+  });
+  e2e::run_options options;
+  options.prepare = [](const std::string& folder) {
+    e_engine::make_dirs((folder + "profile/").c_str());
+    test_support::write_file(folder + "profile/profile.dat", std::string("\x07\0\0\0", 4) + std::string(60, 'x'));
+  };
+  {
+    e2e::game_run run(options);
+    ASSERT_TRUE(run.started());
+    ASSERT_GE(run.go_to_main_menu(), 0);
+    ASSERT_TRUE(wait_for_dialog(run, "main_menu/message_menu"));
+    EXPECT_EQ(run.find("main_menu/name_menu"), nullptr) << "the name dialog waits for the message";
+    auto* text = dynamic_cast<e_gui::s_text*>(run.find("main_menu/message_menu/txt_text"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::u16string(text->get_text()), u"profile.dat was corrupted.\nSaved data was lost.");
+    run.save_capture(run.capture(), "message_menu");
+
+    press_at(run, "main_menu/message_menu/btn_ok");
+    ASSERT_TRUE(wait_until_gone(run, "main_menu/message_menu"));
+    ASSERT_TRUE(wait_for_dialog(run, "main_menu/name_menu"));
+    run.type("Ada");
+    run.key(13);
+    ASSERT_TRUE(wait_until_gone(run, "main_menu/name_menu"));
+    EXPECT_EQ(e2e::greeted_name(run), u"Ada");
+    EXPECT_EQ(run.find("main_menu/message_menu"), nullptr) << "one message, one box";
+  }
+  EXPECT_EQ(shown, std::vector<std::string>{"profile.dat was corrupted.\nSaved data was lost."});
 }
 
 }  // namespace

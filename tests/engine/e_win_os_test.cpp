@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
+
 #include "app_test_fakes.h"
+#include "common/stepped_clock.h"
 #include "engine/e_win_os.h"
 
 using namespace app_test;
@@ -197,4 +201,119 @@ TEST_F(WindowLoop, MouseInputCarriesThePolledPosition) {
   }
   delete app.p_mgr_cursor;
   app.p_mgr_cursor = nullptr;
+}
+
+namespace {
+
+// Ten seconds of a game standing still, on the stepped clock, with two
+// inputs on the way. The source's time is that clock: a loop that spins
+// sees a millisecond pass at each poll that finds nothing; a loop that
+// waits sees the clock move by the wait it asks for, up to the next input.
+class idle_source : public platform::event_source {
+ public:
+  idle_source(test_support::stepped_clock* clock, bool honours_waits) : p_clock(clock), b_waits(honours_waits) {}
+
+  struct timed {
+    uint32_t at;
+    event_kind kind;
+  };
+  std::deque<timed> inputs;
+  int polls = 0;
+  int waits = 0;
+  uint64_t waited_ms = 0;
+
+  bool poll(platform::event& e) override {
+    ++polls;
+    if (!inputs.empty() && inputs.front().at <= p_clock->now) {
+      e = platform::event{};
+      e.kind = inputs.front().kind;
+      e.key = 0x25;
+      inputs.pop_front();
+      return true;
+    }
+    if (!b_waits) p_clock->advance(1);
+    return false;
+  }
+  void wait() override { ADD_FAILURE() << "the window is active: no endless wait"; }
+  void wait_for(uint32_t ms) override {
+    ++waits;
+    if (!b_waits) return;
+    EXPECT_GT(ms, 0u) << "a wait is asked for only when nothing is due";
+    if (!inputs.empty()) ms = std::min<uint32_t>(ms, inputs.front().at - p_clock->now);
+    p_clock->advance(ms);
+    waited_ms += ms;
+  }
+
+ private:
+  test_support::stepped_clock* p_clock;
+  bool b_waits;
+};
+
+struct idle_run {
+  std::vector<std::string> steps_and_frames;  // "update <ms>", "draw <ms>": ms since the start
+  std::vector<std::string> inputs;            // when each input reached the game
+  int frames = 0;                             // frames drawn
+  int polls = 0, waits = 0;
+  uint64_t waited_ms = 0;
+};
+
+idle_run run_idle(bool honours_waits) {
+  use_temp_user_folder();
+  test_support::stepped_clock clock;
+  e_engine::set_clock(&clock);
+  idle_run out;
+  {
+    test_app app;
+    recording_listener listener;
+    app.p_graph = new counting_graph();
+    app.set_listener(&listener);
+    app.i_last_time = clock.now;
+    idle_source source(&clock, honours_waits);
+    const uint32_t start = clock.now;
+    source.inputs = {{start + 5003, event_kind::mouse_move}, {start + 7777, event_kind::key_down}};
+    e_engine::s_window_os window{&app};
+    window.set_event_source(&source);
+    const auto since = [&] { return std::to_string(clock.now - start); };
+    // Something moves all the time (an animation): every frame draws.
+    listener.on_update = [&] {
+      out.steps_and_frames.push_back("update " + since());
+      listener.dirty = true;
+      if (clock.now - start >= 10000) app.quit();
+    };
+    listener.on_draw = [&] {
+      out.steps_and_frames.push_back("draw " + since());
+      ++out.frames;
+    };
+    listener.calls.clear();
+    window.message_loop();
+    for (const std::string& call : listener.calls)
+      if (call == "mouse_move" || call.rfind("key", 0) == 0) out.inputs.push_back(call);
+    out.polls = source.polls;
+    out.waits = source.waits;
+    out.waited_ms = source.waited_ms;
+    EXPECT_EQ(listener.updates, 1000);
+  }
+  e_engine::set_clock(nullptr);
+  return out;
+}
+
+}  // namespace
+
+// Standing still, the loop waits between the update steps and frames
+// instead of asking for them again and again; they come at the same times
+// as from a loop that spins, and input still comes at once.
+TEST(IdleLoop, WaitsBetweenStepsAndFramesWithTheSameStepsAndFrames) {
+  const idle_run spinning = run_idle(false);
+  const idle_run waiting = run_idle(true);
+  EXPECT_EQ(waiting.steps_and_frames, spinning.steps_and_frames);
+  EXPECT_EQ(waiting.frames, spinning.frames);
+  EXPECT_GT(waiting.frames, 500);
+  EXPECT_EQ(waiting.inputs, (std::vector<std::string>{"mouse_move", "key 37"}));
+  EXPECT_EQ(waiting.inputs, spinning.inputs);
+  // Every millisecond of the ten seconds passed in a wait; each wait
+  // followed a tick with nothing to do, and each tick with nothing to do
+  // followed one that had work or an input.
+  EXPECT_EQ(waiting.waited_ms, 10000u);
+  EXPECT_LE(waiting.polls, 2 * (1000 + waiting.frames) + 6);
+  EXPECT_GE(spinning.polls, 10000);
 }

@@ -70,6 +70,7 @@ TEST(GameFactory, EveryNameMakesItsClassAndAnythingElseAPlainObject) {
       {"name_menu", typeid(s_menu_name), true},
       {"dublicate_menu", typeid(s_menu_dublicate), true},
       {"maximum_user_menu", typeid(s_menu_maximum_user), true},
+      {"message_menu", typeid(s_menu_message), true},
       {"delete_menu", typeid(s_menu_delete), true},
       {"ingame_menu", typeid(s_menu_ingame), true},
       {"difficulty_menu", typeid(s_menu_difficult), true},

@@ -256,32 +256,35 @@ TEST(NameMenu, ANewNameMakesTheActiveUser) {
   }
 }
 
-TEST(NameMenu, KeysReachTheEditBoxUnlessAButtonHoldsTheFocus) {
-  name_fixture f;
-  f.open_name();
-  f.h.type("abc");
-  f.h.key(e_gui::edit_key_backspace);
-  EXPECT_EQ(f.menu->p_edit_name->get_text(), u"ab");
-  // Enter typed also arrives as the character 13: refused, and silent.
-  f.h.type("\r");
-  EXPECT_EQ(f.presses(), 3);
-
-  // The pointer over OK: the button holds the dialog's focus and gets the keys.
-  f.h.move(10, 120);
-  f.h.step();
-  ASSERT_EQ(f.menu->p_focus, f.child(f.menu, "btn_ok"));
-  f.h.key(e_gui::edit_key_backspace);
-  f.h.key(13);
-  EXPECT_EQ(f.menu->p_edit_name->get_text(), u"ab");
-  EXPECT_EQ(f.menu->i_show_state, show_state_shown);
-
-  // Over the edit box, which takes the focus itself, Enter still confirms.
-  f.h.move(10, 10);
-  f.h.step();
-  ASSERT_EQ(f.menu->p_focus, f.menu->p_edit_name);
-  f.h.key(13);
-  EXPECT_EQ(f.menu->i_show_state, show_state_hiding);
-  EXPECT_NE(f.h.users().find_user(u"ab"), nullptr);
+// The editing keys and Enter go to the edit box as the characters do,
+// wherever the pointer is: over the box, over OK (which holds the dialog's
+// focus then), off every child.
+TEST(NameMenu, KeysReachTheEditBoxWhereverThePointerIs) {
+  struct {
+    const char* where;
+    float x, y;
+  } places[] = {{"over the box", 10, 10}, {"over OK", 10, 120}, {"off every child", 300, 300}};
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.where);
+    name_fixture f;
+    f.open_name();
+    f.h.move(place.x, place.y);
+    f.h.step();
+    f.h.type("abcd");
+    f.h.key(e_gui::edit_key_backspace);
+    f.h.key(e_gui::edit_key_left);
+    f.h.key(e_gui::edit_key_left);
+    f.h.key(e_gui::edit_key_delete);
+    f.h.key(e_gui::edit_key_end);
+    f.h.type("x");
+    EXPECT_EQ(f.menu->p_edit_name->get_text(), u"acx");
+    // Enter typed also arrives as the character 13: refused, and silent.
+    f.h.type("\r");
+    EXPECT_EQ(f.presses(), 5);
+    f.h.key(13);
+    EXPECT_EQ(f.menu->i_show_state, show_state_hiding);
+    EXPECT_NE(f.h.users().find_user(u"acx"), nullptr);
+  }
 }
 
 TEST(NameMenu, ANameLongerThanTheRecordIsRefused) {

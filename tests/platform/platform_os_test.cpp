@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <string>
+#include <vector>
+
+#include "common/test_support.h"
+#include "platform/message_box.h"
 #include "platform/platform_os.h"
 
 TEST(PlatformOs, ClocksAdvanceAndSleepWaits) {
@@ -21,4 +27,27 @@ TEST(PlatformOs, ShellOpenRefusesOptionsAndEmpty) {
   EXPECT_FALSE(platform::shell_open("-h"));
   EXPECT_FALSE(platform::shell_open("--version"));
   EXPECT_FALSE(platform::shell_open(""));
+}
+
+// A message the system's box cannot show (here: no display at all) goes to
+// the fallback, whose game shows it in a box of its own; none set, to stderr
+// alone.
+TEST(MessageBox, WhatTheSystemCannotShowGoesToTheFallback) {
+  std::string display, wayland;
+  const bool had_display = getenv("DISPLAY"), had_wayland = getenv("WAYLAND_DISPLAY");
+  if (had_display) display = getenv("DISPLAY");
+  if (had_wayland) wayland = getenv("WAYLAND_DISPLAY");
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  std::vector<std::string> caught;
+  platform::set_message_handler(nullptr);
+  platform::set_message_fallback(
+      [&](const std::string& caption, const std::string& text) { caught.push_back(caption + ": " + text); });
+  platform::message_box("MSG", "profile.dat was corrupted.");
+  platform::set_message_fallback(nullptr);
+  platform::message_box("MSG", "only on stderr");
+  test_support::record_messages();
+  if (had_display) setenv("DISPLAY", display.c_str(), 1);
+  if (had_wayland) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+  EXPECT_EQ(caught, std::vector<std::string>{"MSG: profile.dat was corrupted."});
 }

@@ -204,6 +204,67 @@ TEST_F(SdlEvents, KeysCharactersButtonsAndWindowEvents) {
 
 TEST_F(SdlEvents, RefreshRateIsNeverZero) { EXPECT_GT(window.refresh_rate(), 0); }
 
+// A wait for input ends once an event is there, and leaves it to be taken.
+TEST_F(SdlEvents, AWaitEndsWithAnEventAndLeavesIt) {
+  SDL_Event s{};
+  s.type = SDL_WINDOWEVENT;
+  s.window.event = SDL_WINDOWEVENT_CLOSE;
+  s.window.windowID = SDL_GetWindowID(window.handle());
+  SDL_PushEvent(&s);
+  window.wait_for(60000);
+  auto events = take();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, event_kind::close_request);
+  window.wait_for(1);  // nothing comes: the time runs out
+  EXPECT_TRUE(take().empty());
+}
+
+// The frame reaches the window surface as SDL's conversion of it always
+// put it there: one to one, or scaled into the middle with black bars,
+// whatever the surface held before.
+TEST_F(SdlEvents, PresentedPixelsAreTheConvertedFrame) {
+  const int game_w = 64, game_h = 48;
+  platform::soft_device device;
+  ASSERT_TRUE(device.create_frame(game_w, game_h));
+  uint32_t seed = 12345;
+  for (int i = 0; i < game_w * game_h; ++i) device.frame()[i] = seed = seed * 1664525u + 1013904223u;
+  std::vector<uint32_t> frame(device.frame(), device.frame() + game_w * game_h);
+  struct {
+    int w, h;
+    bool windowed;
+  } cases[] = {{64, 48, true}, {64, 48, false}, {150, 80, false}, {97, 131, false}, {200, 150, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    SDL_SetWindowSize(window.handle(), c.w, c.h);
+    SDL_Surface* target = SDL_GetWindowSurface(window.handle());
+    ASSERT_NE(target, nullptr);
+    ASSERT_EQ(target->w, c.w);
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 200, 100, 50));
+    ASSERT_TRUE(device.present(window.handle(), c.windowed));
+
+    // What a conversion blit of the ARGB frame over a black surface gives.
+    SDL_Surface* want = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, target->format->format);
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(frame.data(), game_w, game_h, 32, game_w * 4,
+                                                          SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(want && src);
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+    SDL_FillRect(want, nullptr, SDL_MapRGB(want->format, 0, 0, 0));
+    const platform::placement p = platform::compute_placement(game_w, game_h, c.w, c.h);
+    SDL_Rect dst{int(std::lround(p.x)), int(std::lround(p.y)), int(std::lround(p.w)), int(std::lround(p.h))};
+    SDL_BlitScaled(src, nullptr, want, &dst);
+    int differing = 0;
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        const uint32_t a = static_cast<const uint32_t*>(target->pixels)[y * target->pitch / 4 + x] & 0xFFFFFFu;
+        const uint32_t b = static_cast<const uint32_t*>(want->pixels)[y * want->pitch / 4 + x] & 0xFFFFFFu;
+        differing += a != b;
+      }
+    EXPECT_EQ(differing, 0);
+    SDL_FreeSurface(src);
+    SDL_FreeSurface(want);
+  }
+}
+
 TEST_F(SdlEvents, CursorSnapshotFollowsTheMouseAndThePicture) {
   platform::cursor_snapshot s;
   EXPECT_FALSE(window.cursor_state(&s)) << "no position yet";

@@ -7,6 +7,7 @@
 #include "engine/e_file.h"
 #include "engine/e_log.h"
 #include "game/app/game_factory.h"
+#include "game/base/player_notices.h"
 #include "game/base/save_interface.h"
 #include "game/base/script_host.h"
 #include "game/base/user_mgr.h"
@@ -79,6 +80,7 @@ s_game_app::~s_game_app() {
   g_save_enabled = 0;
   set_script_env(nullptr);
   stop_python();
+  catch_player_notices(false);
   g_game_app = nullptr;
 }
 
@@ -109,6 +111,9 @@ bool s_game_app::init_game() {
   p_env->set_object_creator(&create_object_by_class);
   e_engine::make_dirs((folder + "saves\\").c_str());
   e_engine::make_dirs((folder + "profile\\").c_str());
+  // From here on a message the system's box cannot show waits for the main
+  // menu, which shows it in a box of the game's own.
+  catch_player_notices(true);
   // A missing file is a first start; a damaged one has shown its message.
   g_user_mgr->load((folder + "profile\\profile.dat").c_str());
 

@@ -44,6 +44,7 @@ const e_gui::object_creator game_creators[] = {
     &create_name_menu_object,
     &create_dublicate_menu_object,
     &create_maximum_user_menu_object,
+    &create_message_menu_object,
     &create_delete_menu_object,
     &create_ingame_menu_object,
     &create_difficulty_menu_object,

@@ -6,6 +6,7 @@
 //   create_name_menu_object          "name_menu"
 //   create_dublicate_menu_object     "dublicate_menu"
 //   create_maximum_user_menu_object  "maximum_user_menu"
+//   create_message_menu_object       "message_menu"
 //   create_delete_menu_object        "delete_menu"
 //   create_options_menu_object       "options_menu"
 //   create_difficulty_menu_object    "difficulty_menu"

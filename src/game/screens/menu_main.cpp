@@ -2,7 +2,9 @@
 
 #include "engine/e_log.h"
 #include "game/base/game_codes.h"
+#include "game/base/player_notices.h"
 #include "game/base/user_mgr.h"
+#include "game/screens/menu_profile.h"
 #include "game/screens/screen_common.h"
 #include "gui/o_common.h"
 #include "gui/o_text.h"
@@ -25,6 +27,9 @@ constexpr animated_child animated_children[] = {
 };
 
 s_user_struct* active_user() { return g_user_mgr ? g_user_mgr->get_active_user() : nullptr; }
+
+const char message_menu_file[] = "data/menu/message_menu.xml";
+const char message_menu_type[] = "message_menu";
 
 // Whether a direct child of the object is of that type.
 bool has_child_of_type(const e_gui::s_obj& obj, const char* type_name) {
@@ -71,12 +76,35 @@ void s_menu_main::update_welcome() {
   const s_user_struct* user = active_user();
   if (!user) {
     // Asked again each time the menu gains the focus while there is no user,
-    // but never a second dialog over one still open.
+    // but never a second dialog over one still open, and not before a
+    // message waiting to be shown (a damaged profile's) has been read.
+    if (b_message_open || has_player_notice()) return;
     if (!has_child_of_type(*this, "name_menu")) p_env->load_object_file("data/menu/name_menu.xml", this);
     return;
   }
   const std::u16string text = m_welcome + user->get_name();
   if (text != p_txt_name_user->get_text()) p_txt_name_user->set_text(text.c_str());
+}
+
+bool s_menu_main::update(uint32_t step_ms) {
+  const bool result = s_menu_dark_basic::update(step_ms);
+  if (b_message_open) {
+    if (has_child_of_type(*this, message_menu_type)) return result;
+    // Read and gone: what the message held back comes now.
+    b_message_open = false;
+    update_welcome();
+  }
+  const bool free = i_show_state == show_state_shown && p_parent && p_parent->p_focus == this &&
+                    !(p_focus && p_focus->b_modal);
+  if (free && has_player_notice()) {
+    auto* box = dynamic_cast<s_menu_message*>(p_env->load_object_file(message_menu_file, this));
+    const std::u16string text = take_player_notice();
+    if (box) {
+      box->set_message(text);
+      b_message_open = true;
+    }
+  }
+  return result;
 }
 
 bool s_menu_main::on_focus_gained() {

@@ -27,14 +27,19 @@ class s_menu_main : public s_menu_dark_basic {
   bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
   // Gone (only ever on the Play road): the story slides follow.
   void on_hidden() override;
+  // Shown and holding the focus, with no dialog open: a message the
+  // system's box could not show opens in a box of the game's own; once it
+  // is read, the name dialog follows when there is no user.
+  bool update(uint32_t step_ms) override;
 
   // The welcome prefix and the active user's name into "txt_welcome", set
   // only when it differs from what is shown; without a user the name dialog
-  // opens under the menu, unless one is open already.
+  // opens under the menu, unless one is open already or a message waits.
   void update_welcome();
 
   std::u16string m_welcome;                  // the text "txt_welcome" held at init, then "\n"
   e_gui::s_text* p_txt_name_user = nullptr;  // the child "txt_welcome"
+  bool b_message_open = false;               // a message box is open under the menu
 };
 
 e_gui::s_obj* create_main_menu_object(const char* type_name, e_gui::i_gui_env* env);

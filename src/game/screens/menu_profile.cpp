@@ -10,6 +10,7 @@
 #include "gui/o_common.h"
 #include "gui/o_edit.h"
 #include "gui/o_list.h"
+#include "gui/o_text.h"
 
 namespace {
 
@@ -147,9 +148,9 @@ bool s_menu_name::on_char(char c) {
 }
 
 bool s_menu_name::on_key_down(int key) {
-  // A button under the cursor holds the focus and takes the key; the edit
-  // box holding it still confirms on Enter.
-  if (!p_edit_name || (p_focus && p_focus != p_edit_name)) return s_dialog_basic::on_key_down(key);
+  // The keys go where the letters go, to the edit box, wherever the pointer
+  // is; only a notice open over the dialog takes them.
+  if (!p_edit_name || (p_focus && p_focus->b_modal)) return s_dialog_basic::on_key_down(key);
   p_edit_name->on_key_down(key);
   if (key == key_enter) confirm_name();
   return true;
@@ -196,6 +197,10 @@ bool s_menu_notice::on_child_event(e_gui::s_obj* sender, int code, intptr_t para
   return true;
 }
 
+void s_menu_message::set_message(const std::u16string& text) {
+  if (auto* line = dynamic_cast<e_gui::s_text*>(p_env->get_child(this, "txt_text"))) line->set_text(text.c_str());
+}
+
 bool s_menu_delete::on_child_event(e_gui::s_obj* sender, int code, intptr_t param) {
   if (code != gui_msg_button_released) return s_dialog_basic::on_child_event(sender, code, param);
   if (is_named(sender, "btn_delete")) {
@@ -225,6 +230,10 @@ e_gui::s_obj* create_dublicate_menu_object(const char* type_name, e_gui::i_gui_e
 
 e_gui::s_obj* create_maximum_user_menu_object(const char* type_name, e_gui::i_gui_env* env) {
   return e_gui::create_named<s_menu_maximum_user>("maximum_user_menu", type_name, env);
+}
+
+e_gui::s_obj* create_message_menu_object(const char* type_name, e_gui::i_gui_env* env) {
+  return e_gui::create_named<s_menu_message>("message_menu", type_name, env);
 }
 
 e_gui::s_obj* create_delete_menu_object(const char* type_name, e_gui::i_gui_env* env) {

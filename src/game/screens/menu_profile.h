@@ -59,8 +59,8 @@ class s_menu_name : public s_dialog_basic {
   using s_dialog_basic::s_dialog_basic;
 
   bool init_object(bool flag) override;
-  // Keys go to the edit box (Enter confirms) unless another child holds
-  // the focus, which then gets them.
+  // Keys go to the edit box (Enter confirms) wherever the pointer is, as
+  // the characters do; a notice open over the dialog gets them instead.
   bool on_key_down(int key) override;
   // Every character goes to the edit box, with the press sound.
   bool on_char(char c) override;
@@ -92,6 +92,14 @@ class s_menu_maximum_user : public s_menu_notice {
   using s_menu_notice::s_menu_notice;
 };
 
+// A message the system's box could not show, in a box of the game's own:
+// its text goes into "txt_text"; "btn_ok" closes it.
+class s_menu_message : public s_menu_notice {
+ public:
+  using s_menu_notice::s_menu_notice;
+  void set_message(const std::u16string& text);
+};
+
 // "btn_delete" sends 11012 up and closes; "btn_cancel" only closes.
 class s_menu_delete : public s_dialog_basic {
  public:
@@ -103,4 +111,5 @@ e_gui::s_obj* create_profile_menu_object(const char* type_name, e_gui::i_gui_env
 e_gui::s_obj* create_name_menu_object(const char* type_name, e_gui::i_gui_env* env);
 e_gui::s_obj* create_dublicate_menu_object(const char* type_name, e_gui::i_gui_env* env);
 e_gui::s_obj* create_maximum_user_menu_object(const char* type_name, e_gui::i_gui_env* env);
+e_gui::s_obj* create_message_menu_object(const char* type_name, e_gui::i_gui_env* env);
 e_gui::s_obj* create_delete_menu_object(const char* type_name, e_gui::i_gui_env* env);
