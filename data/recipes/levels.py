@@ -16,6 +16,12 @@ pixels of the 1024 x 768 screen, top-left corners):
   obj_pass   sprite, img data/img/level/obj_pass.tga (44 x 64), at (770, 690):
              the hourglass of the countdown, hidden with the bar by the pass
 
+A mini-game shows with the interface's frames slid away. A close-up (a tab
+of a location's own folder) shows inside them: its close button stands at
+(948, 76), below the top frame and above the tool panel, and its things keep
+clear of the frames and the task note (the data check holds every level to
+this).
+
 The buttons are four looks side by side (disabled, normal, hover, pressed:
 "cols" 4). The hint button's magnifier stands at its left end and the pass
 button's arrows at its right end, so the centred caption stays clear of them.

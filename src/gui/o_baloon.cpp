@@ -232,6 +232,41 @@ void s_tooltips::place_near_cursor(float x, float y) {
     m_frame.tr[1] = y - 30.0f;
   }
   rebuild_transform();
+  keep_on_screen();
+}
+
+void s_tooltips::keep_on_screen() {
+  e_engine::i_app* app = p_env->get_app();
+  if (!app) return;
+  float left, top, right, bottom;
+  get_bounds(left, top, right, bottom);
+  const float width = static_cast<float>(app->get_width()), height = static_cast<float>(app->get_height());
+  // Past the right or bottom edge it moves back in; a tooltip larger than
+  // the screen keeps its left and top edges in sight.
+  float dx = right > width ? width - right : 0.0f;
+  float dy = bottom > height ? height - bottom : 0.0f;
+  if (left + dx < 0.0f) dx = -left;
+  if (top + dy < 0.0f) dy = -top;
+  if (dx == 0.0f && dy == 0.0f) return;
+  m_frame.tr[0] += dx;
+  m_frame.tr[1] += dy;
+  rebuild_transform();
+}
+
+void s_tooltips::get_bounds(float& left, float& top, float& right, float& bottom) const {
+  left = top = right = bottom = 0.0f;
+  bool any = false;
+  for (int p = 0; p < piece_count; ++p) {
+    if (p != piece_centre && !p_pieces[p]) continue;
+    for (int i = 0; i < 4; ++i) {
+      const float x = m_screen[p][2 * i], y = m_screen[p][2 * i + 1];
+      left = any ? std::min(left, x) : x;
+      right = any ? std::max(right, x) : x;
+      top = any ? std::min(top, y) : y;
+      bottom = any ? std::max(bottom, y) : y;
+      any = true;
+    }
+  }
 }
 
 bool s_tooltips::update(uint32_t) {

@@ -91,12 +91,19 @@ class s_tooltips : public s_baloon {
   // Shows the language text of the key beside the cursor; null or "" hides.
   void show_text_key(const char* key);
   // Beside the cursor: to the right and above, or to the left and below when
-  // the text would pass x 800.
+  // the text would pass x 800; then moved back onto the screen where that
+  // put a part of it past an edge.
   void place_near_cursor(float x, float y);
+  // The smallest rectangle round the frame as drawn: the text box and every
+  // piece with an image, in screen pixels.
+  void get_bounds(float& left, float& top, float& right, float& bottom) const;
 
   std::string m_key;
   float f_fade = 0.0f;   // 0 .. 255
   int32_t i_show = 1;    // 0 showing, 1 hiding
+
+ private:
+  void keep_on_screen();
 };
 
 s_obj* create_baloon_object(const char* type_name, i_gui_env* env);

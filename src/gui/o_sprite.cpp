@@ -71,6 +71,13 @@ void s_sprite::set_image(const std::string& name) {
   e_engine::i_image* old = p_img;
   replace_image(p_env->get_app(), p_img, name);
   if (p_img != old) m_points.clear();
+  m_grid_image = p_img ? p_img->get_name() : "";
+}
+
+void s_sprite::apply_grid() {
+  if (!p_img || m_grid_image != p_img->get_name()) return;
+  if (p_img->get_columns() != i_cols) p_img->set_columns(i_cols);
+  if (p_img->get_rows() != i_rows) p_img->set_rows(i_rows);
 }
 
 void s_sprite::update_layout() {
@@ -83,6 +90,7 @@ void s_sprite::update_layout() {
 
 bool s_sprite::draw() {
   if (!p_img) return false;
+  apply_grid();
   e_engine::i_graph* graph = p_env->get_graph();
   if (!graph) return false;
   select_blend(graph, i_mode);
@@ -116,6 +124,7 @@ bool s_sprite::draw() {
 void s_sprite::set_center(const e_engine::s_point* pos) {
   m_center = *pos;
   if (!p_img) return;
+  apply_grid();
   const float hw = static_cast<float>(p_img->get_width()) * 0.5f * (1.0f / static_cast<float>(std::max(1, p_img->get_columns())));
   const float hh = static_cast<float>(p_img->get_height()) * 0.5f * (1.0f / static_cast<float>(std::max(1, p_img->get_rows())));
   const float left = pos->x - hw, right = left + 2.0f * hw;

@@ -56,6 +56,14 @@ class s_sprite : public s_obj {
  protected:
   // Takes the named image (one reference), then gives the old one back.
   void set_image(const std::string& name);
+  // Lays this sprite's grid on the image again when it shows the picture
+  // its "img" names. One image serves every object that shows the file, and
+  // each object's layout lays its own grid on it: without this a sprite
+  // would draw with the grid of whichever object was laid out last.
+  void apply_grid();
+
+ private:
+  std::string m_grid_image;  // the name of the image "img" gave
 };
 
 // A child image object of that name made through the environment's factory,

@@ -227,7 +227,13 @@ e_engine::s_point s_game::hint_point(s_game_object& obj) {
 // Input and focus
 
 bool s_game::on_mouse_down(const e_engine::s_point* pos, int button) {
-  if (!is_busy()) hide_hero_messages();
+  b_press_hushed = !is_busy() && hide_hero_messages() ? 1 : 0;
+  const bool taken = on_press(pos, button);
+  b_press_hushed = 0;
+  return taken;
+}
+
+bool s_game::on_press(const e_engine::s_point* pos, int button) {
   if (p_parent) p_parent->on_child_event(this, msg_scene_pressed, 0);
   restart_glint();
   if (button < 0) {
@@ -277,11 +283,22 @@ bool s_game::on_child_event(e_gui::s_obj* sender, int code, intptr_t param) {
       if (auto* hero = dynamic_cast<s_hero_object*>(sender)) add_hero(hero);
       return true;
     case msg_level_close:
-      if (sender) activate_minigame(false, sender->m_object_name);
+      // A close-up that closes on a press beside its things stays open when
+      // that press only sent the guide's balloon away.
+      if (sender && !b_press_hushed) activate_minigame(false, sender->m_object_name);
       return true;
     case msg_level_first_shown:
       if (sender) {
-        say(level_key("m_first_open_", sender->m_object_name));
+        // Over a tab (a close-up or a game, with its close button) the
+        // remark holds the presses until one sends it away: its balloon lies
+        // over what the tab shows, and that press must neither take nor move
+        // anything, nor close the tab.
+        const std::string remark = level_key("m_first_open_", sender->m_object_name);
+        const auto* level = dynamic_cast<s_base_level*>(sender);
+        if (level && (level->p_btn_close || level->p_btn_pass))
+          say_modal(remark);
+        else
+          say(remark);
         // The level's own tutorial starts with its first showing.
         const std::string name = "tutorial_" + sender->m_object_name;
         if (auto* t = dynamic_cast<s_tutorial_object*>(p_env->get_child(sender, name.c_str()))) start_tutorial(t);
@@ -432,11 +449,15 @@ void s_game::add_hero(s_hero_object* hero) {
   heroes[hero->m_object_name] = hero;
 }
 
-void s_game::hide_hero_messages() {
+bool s_game::hide_hero_messages() {
+  bool hid = false;
   for (auto& entry : heroes) {
     s_hero_object* hero = entry.second;
-    if (hero && !hero->uses_focus()) hero->hide_message();
+    if (!hero || hero->uses_focus() || !hero->p_cur_baloon) continue;
+    hero->hide_message();
+    hid = true;
   }
+  return hid;
 }
 
 // ---------------------------------------------------------------------------

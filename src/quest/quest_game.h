@@ -193,7 +193,8 @@ class s_game : public s_game_script,
   // The guide becomes the scene's to speak through, unless one of its name
   // is registered.
   void add_hero(s_hero_object* hero);
-  void hide_hero_messages();
+  // Hides every balloon that does not hold the presses; whether one was up.
+  bool hide_hero_messages();
   // Files a scene object: into the glow group, or into the group its "go"
   // names (made when missing), current and shown when it is active, current
   // but hidden when it is an item in an inventory cell.
@@ -303,8 +304,10 @@ class s_game : public s_game_script,
   // What an object does as it starts a flight from the scene: track 0,
   // "q_begin_fly", the animation once and "brush_dust" at its centre.
   void start_flight_show(s_game_object* obj, const char* anim);
-  // The guide "hero_main" says the key.
+  // The guide "hero_main" says the key; say_modal holds the presses until
+  // one sends the balloon away.
   void say(const std::string& key);
+  void say_modal(const std::string& key);
   // "<location>_<stem><name>": the guide's text keys of a level.
   std::string level_key(const char* stem, const std::string& name) const;
   // The hint finders, each setting the record's kind and count first.
@@ -326,8 +329,11 @@ class s_game : public s_game_script,
   // A dialogue line in the hero's modal balloon; the hiding that comes
   // before it is the dialogue's own and brings no line.
   void say_dialog_line(const std::string& hero, const std::string& key);
+  // A press on the scene after the guide's balloons are sent away.
+  bool on_press(const e_engine::s_point* pos, int button);
 
   uint8_t b_dialog_showing = 0;  // inside say_dialog_line; not saved
+  uint8_t b_press_hushed = 0;    // inside a press that sent a balloon away; not saved
   void enable_tool(const tool& t, bool flag);
   void show_blocked(const tool& t, bool flag);
   // The first active tool, or null.

@@ -24,6 +24,7 @@
 #include "game/base/user_mgr.h"
 #include "gui/gui_manager.h"
 #include "gui/gui_resource.h"
+#include "gui/o_baloon.h"
 #include "gui/o_obj.h"
 #include "particles/e_particle_settings.h"
 #include "platform/cursor_file.h"
@@ -174,6 +175,7 @@ class checker {
       check_scripts();
       check_keys();
       check_text_boxes();
+      check_layout();
       check_cursors();
     }
     m_languages.clear();
@@ -345,8 +347,31 @@ class checker {
     return obj;
   }
 
-  // Keys and fonts named by one element of an object file.
+  // Keys and fonts named by one element of an object file, and the frame
+  // grid it gives its picture: one picture serves every object that names
+  // it, and objects that cut it into other frames show wrong looks.
   void check_element(const std::string& path, const s_xml_node& e) {
+    const std::string img = e.get_attr_str("img");
+    if (!img.empty()) {
+      int32_t cols = 1, rows = 1;
+      e.get_attr_int("cols", cols);
+      e.get_attr_int("rows", rows);
+      const std::string grid = std::to_string(cols) + " x " + std::to_string(rows);
+      const std::string where = path + " ('" + e.text + "')";
+      const auto known = m_grids.emplace(img, std::make_pair(grid, where)).first;
+      if (known->second.first != grid)
+        add(where + ": cuts " + img + " into " + grid + " frames, " + known->second.second + " into " +
+            known->second.first);
+      // A button's or check box's looks lie side by side, each as wide as it.
+      box b;
+      if ((e.name == "button" || e.name == "chkbox") && cols == 1 && box_of(e, b) && b.r > b.l)
+        if (e_engine::i_image* picture = m_app->load_image(img.c_str(), false)) {
+          if (float(picture->get_width()) >= 2.0f * (b.r - b.l))
+            add(where + ": shows the whole of " + img + ", " + std::to_string(picture->get_width()) +
+                " pixels wide, in " + std::to_string(int(b.r - b.l)) + ": its looks want \"cols\"");
+          m_app->release_image(picture);
+        }
+    }
     for (const std::string& attr : key_attributes) {
       const std::string key = e.get_attr_str(attr.c_str());
       if (!key.empty()) m_uses.push_back({path, 0, key, attr + " of '" + e.name + " " + e.text + "'"});
@@ -447,6 +472,187 @@ class checker {
     m_app->release_text_module(module);
   }
 
+  // ---------------------------------------------------------------------------
+  // Layout
+
+  struct box {
+    float l = 0, t = 0, r = 0, b = 0;
+    std::string name;
+    bool overlaps(const box& o) const { return l < o.r && o.l < r && t < o.b && o.t < b; }
+    std::string text() const {
+      std::ostringstream out;
+      out << "(" << l << ", " << t << ")-(" << r << ", " << b << ")";
+      return out.str();
+    }
+  };
+
+  // The screen rectangle of an element's "rect" (four corners).
+  static bool box_of(const s_xml_node& e, box& out) {
+    float c[8] = {};
+    if (std::sscanf(e.get_attr_str("rect").c_str(), "%f,%f,%f,%f,%f,%f,%f,%f", &c[0], &c[1], &c[2], &c[3], &c[4],
+                    &c[5], &c[6], &c[7]) != 8)
+      return false;
+    out.l = std::min({c[0], c[2], c[4], c[6]});
+    out.r = std::max({c[0], c[2], c[4], c[6]});
+    out.t = std::min({c[1], c[3], c[5], c[7]});
+    out.b = std::max({c[1], c[3], c[5], c[7]});
+    out.name = e.text;
+    return true;
+  }
+
+  static bool is_under(const s_xml_node* e, const s_xml_node* ancestor) {
+    for (; e; e = e->parent)
+      if (e == ancestor) return true;
+    return false;
+  }
+
+  // A scene object a player must press: one taken, or used, or leading on.
+  static bool must_be_pressed(const s_xml_node& e) {
+    if (e.name.rfind("quest_game_object", 0) != 0 || e.name == "quest_game_object_fly") return false;
+    return e.get_attr_str("ga") == "1" || !e.get_attr_str("go_action").empty() ||
+           !e.get_attr_str("g_type_action").empty();
+  }
+
+  void check_layout() {
+    const layout_rules& rules = m_opts.layout;
+    if (rules.interface_file.empty()) return;
+    const e_gui::s_gui_resource& catalogue = *m_mgr->get_resource();
+    const box screen{0.0f, 0.0f, float(catalogue.get_width()), float(catalogue.get_height()), "the screen"};
+    s_xml_document ui;
+    const s_xml_node* root = xml_load_file(ui, rules.interface_file.c_str()) ? xml_list_front(ui) : nullptr;
+    if (!root) {
+      add(rules.interface_file + ": cannot be read for the layout check");
+      return;
+    }
+    std::vector<box> frames_in, frames_out, resting, guide;
+    const s_xml_node* guide_node = nullptr;
+    for (const s_xml_node& e : ui.elements()) {
+      box b;
+      if (e.parent == root && e.text == rules.guide) guide_node = &e;
+      if (guide_node && is_under(&e, guide_node)) {
+        if (box_of(e, b)) guide.push_back(b);
+        continue;
+      }
+      if (e.parent != root || !box_of(e, b)) continue;
+      if (std::find(rules.not_covering.begin(), rules.not_covering.end(), e.text) != rules.not_covering.end())
+        continue;
+      frames_in.push_back(b);
+      if (e.text != rules.tool_panel) {
+        resting.push_back(b);
+        continue;
+      }
+      frames_out.push_back(b);
+      // Where the panel rests: moved by its slide's last key frame.
+      auto* slide = m_mgr->get_anim_controller()->find(rules.tool_panel_slide);
+      if (!slide || uint32_t(rules.tool_panel_out_track) >= slide->get_count()) {
+        add("no animation '" + rules.tool_panel_slide + "' with the track that slides the tool panel out");
+        continue;
+      }
+      box out = b;
+      for (const auto& key : (*slide)[uint32_t(rules.tool_panel_out_track)]) {
+        out.l = b.l + key.tr[0];
+        out.r = b.r + key.tr[0];
+        out.t = b.t + key.tr[1];
+        out.b = b.b + key.tr[1];
+      }
+      resting.push_back(out);
+    }
+    if (!guide_node) add(rules.interface_file + ": no guide '" + rules.guide + "'");
+    if (frames_out.empty()) add(rules.interface_file + ": no tool panel '" + rules.tool_panel + "'");
+
+    for (const std::string& path : files_under(rules.levels_folder, ".xml")) {
+      s_xml_document doc;
+      const s_xml_node* first = xml_load_file(doc, path.c_str()) ? xml_list_front(doc) : nullptr;
+      if (!is_object_file(first)) continue;
+      const bool out = path.rfind(rules.frames_out_folder, 0) == 0;
+      bool tab = false;
+      for (const s_xml_node& e : doc.elements()) tab = tab || (e.name == "button" && e.text == "btn_close");
+      const std::string under_frames = out ? " with the frames out" : " with the frames in";
+      for (const s_xml_node& e : doc.elements()) {
+        box b;
+        if (!box_of(e, b)) continue;
+        if (!out && must_be_pressed(e)) {
+          const box middle{(b.l + b.r) * 0.5f, (b.t + b.b) * 0.5f, (b.l + b.r) * 0.5f, (b.t + b.b) * 0.5f, e.text};
+          for (const box& cover : resting)
+            if (middle.l > cover.l && middle.l < cover.r && middle.t > cover.t && middle.t < cover.b)
+              add(path + ": the middle of the scene object '" + e.text + "' " + b.text() + " lies under '" +
+                  cover.name + "' " + cover.text() + " of " + rules.interface_file);
+        }
+        if (e.name != "button") continue;
+        const std::string what = "the button '" + e.text + "' " + b.text();
+        if (b.l < screen.l || b.t < screen.t || b.r > screen.r || b.b > screen.b)
+          add(path + ": " + what + " does not lie wholly on the screen");
+        for (const box& cover : out ? frames_out : frames_in)
+          if (b.overlaps(cover))
+            add(path + ": " + what + " lies under '" + cover.name + "' " + cover.text() + " of " +
+                rules.interface_file + under_frames);
+        if (!tab) continue;
+        for (const box& cover : guide)
+          if (b.overlaps(cover))
+            add(path + ": " + what + " lies under the guide's '" + cover.name + "' " + cover.text());
+      }
+    }
+    check_tooltips(screen);
+  }
+
+  // Every tooltip text an object names, beside the cursor at the middle and
+  // the corners of that object, in every language.
+  void check_tooltips(const box& screen) {
+    const layout_rules& rules = m_opts.layout;
+    s_xml_document doc;
+    const s_xml_node* tooltip_node = nullptr;
+    if (xml_load_file(doc, rules.tooltip_file.c_str()))
+      for (const s_xml_node& e : doc.elements())
+        if (e.text == rules.tooltip) tooltip_node = &e;
+    auto* tip = tooltip_node ? dynamic_cast<e_gui::s_tooltips*>(m_mgr->create_object(tooltip_node->name.c_str()))
+                             : nullptr;
+    if (!tip) {
+      add(rules.tooltip_file + ": no tooltip '" + rules.tooltip + "'");
+      return;
+    }
+    e_gui::param_list params;
+    for (const std::string& key : tooltip_node->attr_order) params.emplace_back(key, tooltip_node->get_attr_str(key.c_str()));
+    tip->apply_params(params);
+    std::set<std::string> reported;
+    for (const std::string& path : files_under("data", ".xml")) {
+      s_xml_document file;
+      if (!xml_load_file(file, path.c_str()) || !is_object_file(xml_list_front(file))) continue;
+      for (const s_xml_node& e : file.elements()) {
+        box b;
+        if (!box_of(e, b)) continue;
+        for (const char* attr : {"key_text_tooltips", "gftxt"}) {
+          const std::string key = e.get_attr_str(attr);
+          if (key.empty()) continue;
+          for (const language& l : m_languages) {
+            const char16_t* text = l.texts->find_text(key.c_str());
+            if (!text || !*text) continue;  // reported with the keys
+            tip->set_text(text);
+            const float points[5][2] = {{(b.l + b.r) * 0.5f, (b.t + b.b) * 0.5f}, {b.l, b.t}, {b.r, b.t}, {b.l, b.b},
+                                        {b.r, b.b}};
+            for (const auto& p : points) {
+              const float x = std::min(std::max(p[0], screen.l), screen.r - 1.0f);
+              const float y = std::min(std::max(p[1], screen.t), screen.b - 1.0f);
+              tip->place_near_cursor(x, y);
+              box drawn;
+              tip->get_bounds(drawn.l, drawn.t, drawn.r, drawn.b);
+              const float slack = 0.5f;
+              if (drawn.l >= screen.l - slack && drawn.t >= screen.t - slack && drawn.r <= screen.r + slack &&
+                  drawn.b <= screen.b + slack)
+                continue;
+              std::ostringstream problem;
+              problem << path << ": the tooltip '" << key << "' (" << l.file << ") of '" << e.text
+                      << "', with the cursor at (" << x << ", " << y << "), lies at " << drawn.text()
+                      << ", not wholly on the screen";
+              if (reported.insert(path + e.text + key + l.file).second) add(problem.str());
+            }
+          }
+        }
+      }
+    }
+    tip->release();
+    delete tip;
+  }
+
   void check_cursors() {
     for (const cursor_entry& c : m_opts.cursors) {
       if (c.frames == 0) {
@@ -499,6 +705,8 @@ class checker {
     std::string file, element, font, rect, key;
   };
   std::vector<own_text> m_own_texts;
+  // The frame grid each picture was first given, and by which object.
+  std::map<std::string, std::pair<std::string, std::string>> m_grids;
   size_t m_messages_reported = 0;
   static checker* g_building;
 };

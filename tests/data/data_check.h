@@ -62,6 +62,28 @@ struct text_box {
   bool one_line = false;
 };
 
+// Where the interface round a location lies over the location's levels (its
+// sub-levels, close-ups and mini-games), for the layout check. Every level
+// is an object file under `levels_folder`; those under `frames_out_folder`
+// (the mini-games) show with the interface's frames slid away.
+struct layout_rules {
+  std::string interface_file;  // the interface's object file; empty: no layout check
+  std::string levels_folder;
+  std::string frames_out_folder;
+  // The interface's children that lie over no level: zones that are not
+  // drawn, pictures that fly from place to place, messages a press sends away.
+  std::vector<std::string> not_covering;
+  std::string guide;       // the guide (its bodies and balloons lie over the tabs while it speaks)
+  // The tool panel: it rests slid out by this animation's track (its handle
+  // in sight) and slides in while the cursor is at the screen's edge,
+  // whatever the frames do.
+  std::string tool_panel;
+  std::string tool_panel_slide;
+  int tool_panel_out_track = 0;
+  // The tooltip every screen shows: its object file and name.
+  std::string tooltip_file, tooltip;
+};
+
 struct options {
   // The game's object factory; null builds with the GUI library's types
   // only. Every object file is built through it, and any type name it makes
@@ -78,6 +100,7 @@ struct options {
   // Particle effects the game's code starts by name; each kind's image must load.
   std::vector<std::string> effects;
   std::vector<text_box> text_boxes;
+  layout_rules layout;
 };
 
 struct result {
@@ -96,7 +119,20 @@ struct result {
 // the root with a player chosen, for a few update steps, then deleted with
 // whatever it opened), checks the keys, fonts and cursors and that texts fit
 // their boxes (a text object's own key in its own rectangle, and the
-// text_boxes), shuts down and reads the log.
+// text_boxes), that objects naming one picture agree on its frame grid and
+// that no button or check box shows the whole strip of its looks, the layout
+// (below), shuts down and reads the log.
+//
+// The layout: every button of a level lies wholly on the screen and clear of
+// what lies over the level: with the frames in, every child of the interface
+// but those not covering (the frames, the task note, the inventory, the hint
+// button, the tool panel...); with the frames out, the tool panel; on a tab
+// (a level with a close button), the guide. The middle of every scene object
+// a player must press (one taken, used or leading somewhere) of a level shown
+// with the frames in lies clear of the frames' children, the tool panel
+// resting slid out. Every tooltip an object
+// names, placed as the tooltip places itself beside the cursor at the middle
+// and the corners of that object, lies wholly on the screen.
 result check_game_folder(const options& opts);
 
 }  // namespace data_check

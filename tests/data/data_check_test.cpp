@@ -134,6 +134,86 @@ TEST_F(BrokenGameFolder, EveryFaultIsReportedWithItsFileAndTheSoundFilesAreNot) 
   EXPECT_EQ(problems.size(), std::size(faults) + 1) << lines(problems);
 }
 
+TEST_F(BrokenGameFolder, TheLayoutFaultsAreReportedWithTheirLevelAndWhatCoversThem) {
+  // The interface of a 320 x 240 screen: a top frame, a task note, the tool
+  // panel at the right edge and a guide whose balloon lies in the middle.
+  std::filesystem::create_directories(dir + "data/menu/levels/games");
+  const auto rect = [](int l, int t, int r, int b) {
+    const std::string L = std::to_string(l), T = std::to_string(t), R = std::to_string(r), B = std::to_string(b);
+    return "rect=\"" + L + "," + B + "," + L + "," + T + "," + R + "," + B + "," + R + "," + T + "\"";
+  };
+  test_support::write_file(dir + "data/menu/ui.xml",
+                           "<object>ui<object " + rect(0, 0, 320, 20) + ">u_frame</object>"
+                           "<object " + rect(0, 20, 100, 60) + ">note</object>"
+                           "<object " + rect(0, 0, 320, 240) + ">zone</object>"
+                           "<object " + rect(290, 60, 320, 180) + ">panel</object>"
+                           "<object>guide<object " + rect(100, 100, 200, 150) + ">balloon</object></object>"
+                           "</object>");
+  const std::string button = "<button img=\"data\\img\\there.tga\" ";
+  // A close-up: its close button under the top frame, a thing under the note.
+  test_support::write_file(dir + "data/menu/levels/close_up.xml",
+                           "<object>close_up" + button + rect(280, 10, 300, 30) + ">btn_close</button>"
+                           "<quest_game_object ga=\"1\" " + rect(10, 30, 50, 50) + ">coin</quest_game_object>"
+                           "<quest_game_object " + rect(10, 30, 50, 50) + ">dust</quest_game_object></object>");
+  // A game (frames out): off the screen, under the panel, under the balloon.
+  test_support::write_file(dir + "data/menu/levels/games/game.xml",
+                           "<object>game" + button + rect(10, 10, 30, 30) + ">btn_close</button>" + button +
+                               rect(300, 230, 340, 250) + ">btn_hint</button>" + button + rect(280, 100, 300, 120) +
+                               ">btn_pass</button>" + button + rect(150, 140, 170, 160) + ">btn_turn</button>" +
+                               button + rect(10, 200, 40, 220) + ">btn_fine</button></object>");
+  // The same picture cut into other frames than good.xml cuts it, and a
+  // check box showing the whole strip of its looks.
+  test_support::write_file(dir + "data/menu/levels/games/looks.xml",
+                           "<object>looks" + button + "cols=\"4\" " + rect(10, 200, 40, 220) +
+                               ">b</button><chkbox img=\"data\\img\\there.tga\" " + rect(10, 10, 14, 14) +
+                               ">tab</chkbox></object>");
+  // A tooltip wider than the screen.
+  test_support::write_file(dir + "data/menu/tip.xml",
+                           "<object>tips<tooltip font=\"data\\fonts\\sans12.xml\" " + rect(-200, -10, 200, 10) +
+                               ">tip</tooltip><button key_text_tooltips=\"long_key\" " + rect(10, 10, 30, 30) +
+                               ">wide</button></object>");
+  data_check::options opts;
+  opts.layout.interface_file = "data/menu/ui.xml";
+  opts.layout.levels_folder = "data/menu/levels";
+  opts.layout.frames_out_folder = "data/menu/levels/games";
+  opts.layout.not_covering = {"zone"};
+  opts.layout.guide = "guide";
+  opts.layout.tool_panel = "panel";
+  opts.layout.tool_panel_slide = "no_slide";
+  opts.layout.tooltip_file = "data/menu/tip.xml";
+  opts.layout.tooltip = "tip";
+  const std::vector<std::string> problems = data_check::check_game_folder(opts).problems;
+  struct expected {
+    const char* file;
+    const char* fault;
+  };
+  const expected faults[] = {
+      {"data/menu/levels/close_up.xml", "the button 'btn_close' (280, 10)-(300, 30) lies under 'u_frame'"},
+      {"data/menu/levels/close_up.xml", "the middle of the scene object 'coin' (10, 30)-(50, 50) lies under 'note'"},
+      {"data/menu/levels/games/game.xml", "the button 'btn_hint' (300, 230)-(340, 250) does not lie wholly"},
+      {"data/menu/levels/games/game.xml", "the button 'btn_pass' (280, 100)-(300, 120) lies under 'panel'"},
+      {"data/menu/levels/games/game.xml", "the button 'btn_turn' (150, 140)-(170, 160) lies under the guide's 'balloon'"},
+      {"data/menu/levels/games/looks.xml", "cuts data\\img\\there.tga into 4 x 1 frames"},
+      {"data/menu/levels/games/looks.xml", "('tab'): shows the whole of data\\img\\there.tga, 8 pixels wide, in 4"},
+      {"data/menu/tip.xml", "the tooltip 'long_key' (data\\lang\\en.txt) of 'wide'"},
+      {"no_slide", "that slides the tool panel out"},
+  };
+  for (const expected& f : faults) {
+    bool found = false;
+    for (const std::string& p : problems)
+      found |= p.find(f.file) != std::string::npos && p.find(f.fault) != std::string::npos;
+    EXPECT_TRUE(found) << f.file << ": " << f.fault << "\nreported:\n" << lines(problems);
+  }
+  // Nothing more of the layout: the frame's own children, the thing no
+  // player presses, the game's close button (the frames are out) and its
+  // button in the open are in order.
+  size_t layout = 0;
+  for (const std::string& p : problems)
+    layout += p.rfind("data/menu/levels/", 0) == 0 &&
+              (p.find(" lies under ") != std::string::npos || p.find("wholly") != std::string::npos);
+  EXPECT_EQ(layout, 5u) << lines(problems);
+}
+
 TEST_F(BrokenGameFolder, AnUnreadableCatalogueStopsTheCheckWithItsName) {
   test_support::write_file(dir + "data/resource.xml", "<game w=\"320\">no height</game>");
   const std::vector<std::string> problems = data_check::check_game_folder({}).problems;

@@ -2,8 +2,8 @@
 // real engine: every resource of every section loads, every object file
 // builds with the game's own factory (every object the class the game
 // makes), every text key and font an object file or script names exists,
-// every text fits the box that shows it, and the cursors are the strips the
-// game registers.
+// every text fits the box that shows it, the cursors are the strips the
+// game registers, and the levels' buttons and tooltips lie in sight.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -135,6 +135,18 @@ TEST(GameData, TheGameFolderLoadsWholeThroughTheEngine) {
                      {"data/menu/game_menu.xml", "tutorial_baloon", help},
                      {"data/menu/game_menu.xml", "panel_tasks", tasks, true},
                      {"data/menu/slide_menu.xml", "text_slide", captions}};
+  // Over the levels lies the interface round a location: its frames and
+  // what they carry (the tool panel also with the frames out), and the owl
+  // over a tab; every tooltip is the loading screen's.
+  opts.layout.interface_file = "data/menu/game_menu.xml";
+  opts.layout.levels_folder = "data/menu/levels";
+  opts.layout.frames_out_folder = "data/menu/levels/minigames";
+  opts.layout.not_covering = {"menu_focus", "mess_tutorial", "obj_brush", "obj_hummer", "obj_spade"};
+  opts.layout.guide = "hero_main";
+  opts.layout.tool_panel = "menu_hero";
+  opts.layout.tool_panel_slide = "quest_menu_hero";
+  opts.layout.tooltip_file = "data/menu/loading_menu.xml";
+  opts.layout.tooltip = "tooltips_mess";
   const data_check::result checked = data_check::check_game_folder(opts);
   EXPECT_TRUE(checked.problems.empty()) << "The game folder " << AMB_GAME_DIR << " has faults:\n"
                                         << lines(checked.problems);

@@ -350,6 +350,28 @@ TEST(GameInterface, WhatStandsOnTheFramesGoesAndComesBackWithThem) {
   EXPECT_EQ(f.scene->presses, 1);
 }
 
+TEST(GameInterface, ARestoredGameWithAMiniGameInFrontKeepsTheFramesOut) {
+  // Saved with a game (a tab with a pass button) in front, whose buttons lie
+  // where the frames come in: the frames stay out.
+  interface_fixture f;
+  f.open();
+  e_gui::s_obj* game = f.h.load_xml("<quest_level>puzzle<button>btn_pass</button></quest_level>", f.scene);
+  ASSERT_NE(game, nullptr);
+  f.ui->on_child_event(f.scene, msg_frames_out, 0);
+  f.open();
+  f.ui->set_frame_mode(s_menu_game_interface::frames_restored);
+  f.open();
+  EXPECT_EQ(f.child("u_frame")->i_track, 0);
+  EXPECT_EQ(f.child("d_frame")->i_track, 1);
+  EXPECT_FALSE(f.child("btnHint")->b_draw);
+  // Without it they come in, as they do round a close-up.
+  game->enable_draw(false);
+  f.ui->set_frame_mode(s_menu_game_interface::frames_restored);
+  f.open();
+  EXPECT_EQ(f.child("u_frame")->i_track, 2);
+  EXPECT_TRUE(f.child("btnHint")->b_draw);
+}
+
 TEST(GameInterface, WithoutItsAnimationsEveryStepEndsAtOnce) {
   interface_fixture f(0, 0, false, interface_xml(), false);
   // The opening slide cannot run: the interface is not left locked.

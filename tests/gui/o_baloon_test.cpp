@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,9 @@ struct Balloon : ::testing::Test {
     env.attach_object(&parent, &balloon);
   }
   ~Balloon() override { balloon.release(); }
-  void with_pieces() {
-    for (int i = 0; i < s_baloon::piece_count; ++i) balloon.set_param(piece_keys[i], piece_names[i]);
+  void with_pieces() { with_pieces_on(balloon); }
+  void with_pieces_on(s_baloon& b) {
+    for (int i = 0; i < s_baloon::piece_count; ++i) b.set_param(piece_keys[i], piece_names[i]);
   }
   // The local quad of a piece as left, top, right, bottom.
   std::vector<float> box(int piece) const {
@@ -208,11 +210,14 @@ struct Tooltip : Balloon {
 };
 
 TEST_F(Tooltip, PlacedBesideTheCursorTurningLeftPast800) {
-  // 800 is fixed: a wider game turns the tooltip at the same place.
+  // 800 is fixed: a wider game turns the tooltip at the same place. (The
+  // text is centred in a rectangle centred on 0: the translation is the
+  // text's middle.)
+  tip.apply_params({{"rect", "-150,20,-150,-20,150,20,150,-20"}, {"align", "0"}});
   struct {
     int game_width;
     float x, tr_x, tr_y;
-  } cases[] = {{800, 700, 605, 325}, {800, 600, 730, 270}, {1024, 700, 605, 325}, {1024, 600, 730, 270}};
+  } cases[] = {{800, 700, 605, 325}, {1024, 700, 605, 325}, {1024, 600, 730, 270}};
   for (const auto& c : cases) {
     app.width = c.game_width;
     tip.show_text_key(nullptr);
@@ -221,6 +226,45 @@ TEST_F(Tooltip, PlacedBesideTheCursorTurningLeftPast800) {
     ASSERT_EQ(tip.get_width(), 150.0f);
     EXPECT_EQ(tip.m_frame.tr[0], c.tr_x) << c.game_width << " " << c.x;
     EXPECT_EQ(tip.m_frame.tr[1], c.tr_y) << c.game_width << " " << c.x;
+  }
+}
+
+TEST_F(Tooltip, MovedBackOntoTheScreenAtItsEdges) {
+  with_pieces_on(tip);
+  tip.apply_params({{"rect", "-150,20,-150,-20,150,20,150,-20"}, {"align", "0"}});
+  app.width = 800;
+  app.height = 600;
+  struct {
+    float x, y;
+    bool moved;
+  } cases[] = {
+      {600, 300, true},   // right of the cursor, past x 800
+      {700, 590, true},   // left of and below the cursor, past the bottom
+      {300, 5, true},     // above the cursor, past the top
+      {300, 300, false},  // in the open: where the cursor puts it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+    tip.show_text_key(nullptr);
+    cursor(c.x, c.y);
+    tip.show_text_key("k15");
+    const bool left = c.x + 150.0f > 800.0f;
+    const float placed_x = left ? c.x - 95.0f : c.x + 130.0f, placed_y = left ? c.y + 25.0f : c.y - 30.0f;
+    EXPECT_EQ(tip.m_frame.tr[0] != placed_x || tip.m_frame.tr[1] != placed_y, c.moved);
+    float l, t, r, b;
+    tip.get_bounds(l, t, r, b);
+    EXPECT_GE(l, -0.01f);
+    EXPECT_GE(t, -0.01f);
+    EXPECT_LE(r, 800.01f);
+    EXPECT_LE(b, 600.01f);
+    // Moved no further than it takes: an edge it passed is reached exactly.
+    auto at = [](float v, float edge) { return std::fabs(v - edge) < 0.01f; };
+    if (c.moved) EXPECT_TRUE(at(r, 800.0f) || at(b, 600.0f) || at(t, 0.0f));
+    // It follows the cursor the same way while it shows.
+    tip.update(10);
+    float l2, t2, r2, b2;
+    tip.get_bounds(l2, t2, r2, b2);
+    EXPECT_EQ(std::vector<float>({l, t, r, b}), std::vector<float>({l2, t2, r2, b2}));
   }
 }
 

@@ -127,6 +127,28 @@ TEST_F(SpriteObject, GridOfZeroColumnsOrRowsCountsAsOne) {
   }
 }
 
+TEST_F(SpriteObject, EachSpriteDrawsWithItsOwnGridOfASharedImage) {
+  // The strip of four looks is shared with an object of another file that
+  // names no grid: laid out after this one, it leaves the image one column wide.
+  load_grid();
+  s_sprite other(&env);
+  other.apply_params({{"img", "data\\img\\grid.tga"}, {"rect", "0,32,0,0,64,32,64,0"}});
+  ASSERT_EQ(img->columns, 1);
+  EXPECT_EQ(draw(6, 2), (std::vector<std::string>{"blend_alpha", "color ffffffff", "frame 2,2"}));
+  EXPECT_EQ(img->columns, 4);
+  EXPECT_EQ(img->rows, 2);
+  env.graph.clear();
+  other.draw();
+  EXPECT_EQ(img->columns, 1);
+  // A sprite that was handed the image without naming it keeps off its grid.
+  s_sprite handed(&env);
+  handed.p_img = img;
+  handed.draw();
+  EXPECT_EQ(img->columns, 1);
+  handed.p_img = nullptr;
+  other.release();
+}
+
 TEST_F(SpriteObject, NewImageLoadsBeforeTheOldGoesBack) {
   app.add_image("other", 8, 8);
   sprite.set_param("img", "data\\img\\grid.tga");

@@ -13,6 +13,7 @@
 #include "common/test_support.h"
 #include "game/base/diary_bookmarks.h"
 #include "game/base/game_codes.h"
+#include "minigames/place_game.h"
 #include "quest/quest_game.h"
 #include "quest/quest_object_panel.h"
 #include "quest/quest_tutorial.h"
@@ -734,6 +735,52 @@ TEST(SceneCodes, ALevelsFirstShowingAndHidingAreCommented) {
     h.room->on_child_event(h.room, r.code, 0);
     EXPECT_EQ(h.scene->calls, strings({r.said})) << r.code;
   }
+}
+
+TEST(SceneCodes, ATabsFirstRemarkHoldsThePressesASubLevelsDoesNot) {
+  // A tab (a level with a close or a pass button) lies under the guide's
+  // balloon: the press that sends its remark away must not act on it.
+  scene_harness h;
+  auto* game =
+      dynamic_cast<s_base_level*>(h.load_xml("<quest_level>game<button>btn_pass</button></quest_level>", h.scene));
+  auto* box =
+      dynamic_cast<s_base_level*>(h.load_xml("<quest_level>box<button>btn_close</button></quest_level>", h.scene));
+  ASSERT_TRUE(game && game->p_btn_pass && box && box->p_btn_close);
+  const struct row {
+    s_base_level* level;
+    const char* said;
+  } rows[] = {{game, "modal hero_main 1_m_first_open_game"},
+              {box, "modal hero_main 1_m_first_open_box"},
+              {h.room, "say 1_m_first_open_room"}};
+  for (const row& r : rows) {
+    h.scene->calls.clear();
+    r.level->on_child_event(r.level, msg_level_first_shown, 0);
+    EXPECT_EQ(h.scene->calls, strings({r.said}));
+  }
+}
+
+TEST(SceneInput, APressThatSendsTheBalloonAwayLeavesACloseUpPlaceOpen) {
+  scene_harness h;
+  h.add_type("place_game", [](e_gui::i_gui_env* env) { return place_game::create_object("place_game", env); });
+  auto* niche = dynamic_cast<s_base_level*>(h.load_xml("<place_game>niche</place_game>", h.scene));
+  ASSERT_NE(niche, nullptr);
+  ASSERT_TRUE(h.scene->add_level(niche));
+  h.scene->open_tab(true, "niche");
+  ASSERT_GE(h.step_until([&] { return !h.scene->is_tab_running(); }), 0);
+  ASSERT_TRUE(niche->is_draw_enabled());
+  h.app.texts["hello"] = u"Hello";
+  h.scene->mess_hero("hero_main", "hello", 2.0f);
+  ASSERT_NE(h.guide->p_cur_baloon, nullptr);
+  // Beside the niche's things: the first press only hushes the guide.
+  const e_engine::s_point beside{500.0f, 300.0f};
+  h.scene->on_mouse_down(&beside, -1);
+  EXPECT_EQ(h.guide->p_cur_baloon, nullptr);
+  h.step_until([&] { return !h.scene->is_tab_running(); });
+  EXPECT_TRUE(niche->is_draw_enabled());
+  // The next one closes it.
+  h.scene->on_mouse_down(&beside, -1);
+  ASSERT_GE(h.step_until([&] { return !h.scene->is_tab_running(); }), 0);
+  EXPECT_FALSE(niche->is_draw_enabled());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "gui/gui_stream.h"
 #include "gui/i_gui_env.h"
 #include "gui/o_common.h"
+#include "minigames/base_level.h"
 #include "particles/e_particle.h"
 #include "quest/quest_game.h"
 #include "quest/quest_object_panel.h"
@@ -304,18 +305,32 @@ bool s_menu_game_interface::play(e_gui::s_obj* obj, int32_t track, float seconds
 
 void s_menu_game_interface::set_frame_mode(uint8_t mode) {
   i_frame_mode = mode;
-  const bool out = mode == frames_won || mode == frames_out;
+  // A game saved with a mini-game in front comes back with the frames out,
+  // as the game was left: they would cover its buttons.
+  const bool kept_out = mode == frames_restored && game_in_front();
+  const bool out = mode == frames_won || mode == frames_out || kept_out;
   const float seconds = out ? 2.0f : 3.0f;
   const int32_t top = out ? 0 : 2;
-  const bool started = play(p_u_frame, top, seconds, slide_frame);
-  play(p_d_frame, out ? 1 : 3, seconds, slide_frame);
+  const float from = kept_out ? 1.0f : 0.0f;
+  const bool started = play(p_u_frame, top, seconds, slide_frame, from);
+  play(p_d_frame, out ? 1 : 3, seconds, slide_frame, from);
   if (mode == frames_open) play(this, 1, 3.0f, win_anim);
   if (mode == frames_won) play(this, 0, 10.0f, win_anim);
   if (mode == frames_restored) play(this, 2, 3.0f, win_anim);
-  // A restored game may have been saved with the frames out.
-  if (mode == frames_out || mode == frames_in || mode == frames_restored) show_frame_contents(mode != frames_out);
+  if (mode == frames_out || mode == frames_in || mode == frames_restored) show_frame_contents(!out);
   // A slide that cannot run ends now, so the interface is not locked.
   if (!started) on_frame_slide_end(top);
+}
+
+bool s_menu_game_interface::game_in_front() const {
+  if (!p_scene) return false;
+  for (e_gui::s_obj* child : p_scene->m_children) {
+    const auto* level = dynamic_cast<s_base_level*>(child);
+    if (level && level->is_draw_enabled() && level->m_object_name != p_scene->current_name &&
+        p_env->get_child(child, "btn_pass"))
+      return true;
+  }
+  return false;
 }
 
 void s_menu_game_interface::on_frame_slide_end(int32_t track) {
@@ -333,7 +348,7 @@ void s_menu_game_interface::on_frame_slide_end(int32_t track) {
       enable_menu_button(false);
       break;
     case frames_restored:
-      if (track == 2) enable_menu_button(true);
+      if (track == 2 || track == 0) enable_menu_button(true);
       break;
     default:
       break;

@@ -140,6 +140,8 @@ class s_menu_game_interface : public s_menu_dark_basic {
   // start (or the given position); false, with a log line, when the sequence
   // is unknown and nothing plays.
   bool play(e_gui::s_obj* obj, int32_t track, float seconds, const char* sequence, float position = 0.0f);
+  // Whether a mini-game (a tab with a pass button) is open over the scene.
+  bool game_in_front() const;
   // What the end of a frame slide does, by mode and the sender's track.
   void on_frame_slide_end(int32_t track);
   // Draws or hides what stands on the frames and hangs from them: every
