@@ -17,7 +17,8 @@ import math
 from kit import mockup, picture
 from kit.draw import (AMBER, AMBER_LIGHT, BERRY, BRASS, BRASS_DARK, GOLD, INK, PARCHMENT, WOOD, WOOD_DARK, WOOD_LIGHT,
                       alpha, darken, drop_shadow, fill_path, fill_path_rect, glow, hex, lighten, linear, paint_surface,
-                      parchment_texture, polygon, radial, rounded_rect, shaded, stroke_path, vignette, wood_texture)
+                      parchment_texture, polygon, radial, rounded_rect, shaded, stroke_path, valley_map, vignette,
+                      wood_texture)
 
 W, H = 1024, 768
 LEATHER = hex("#5a1e1a")
@@ -162,26 +163,12 @@ def find_note(cr):
 def find_map(cr):
     cr.save()
     cr.translate(80, 84)
-    shaded(cr, lambda c: c.rectangle(-54, -40, 108, 80), hex("#e8d4a0"), outline=darken(PARCHMENT, 0.5),
+    shaded(cr, lambda c: c.rectangle(-60, -40, 120, 80), hex("#e8d4a0"), outline=darken(PARCHMENT, 0.5),
            highlight=False)
-    for x in (-18, 18):
-        cr.move_to(x, -40)
-        cr.line_to(x, 40)
-        stroke_path(cr, alpha(INK, 0.25), 1.5)
-    cr.move_to(-44, 20)
-    cr.curve_to(-20, -10, 10, 30, 44, -22)
-    stroke_path(cr, hex("#3a6aa0"), 3)
-    cr.set_dash([4, 4])
-    cr.move_to(-40, -26)
-    cr.curve_to(-10, -30, 0, 10, 30, 18)
-    stroke_path(cr, BERRY, 2.5)
-    cr.set_dash([])
-    for x, y in ((30, 18), (-40, -26)):
-        cr.move_to(x - 6, y - 6)
-        cr.line_to(x + 6, y + 6)
-        cr.move_to(x + 6, y - 6)
-        cr.line_to(x - 6, y + 6)
-        stroke_path(cr, BERRY, 3)
+    cr.translate(-60, -40)
+    valley_map(cr, 120, 80)
+    cr.rectangle(0, 0, 120, 80)
+    stroke_path(cr, darken(PARCHMENT, 0.5), 2)
     cr.restore()
 
 

@@ -45,7 +45,7 @@ from kit import mockup, picture, sound
 from kit.draw import (AMBER, AMBER_LIGHT, BERRY, BRASS, BRASS_DARK, DUSK, INK, LEAF, NIGHT, PARCHMENT, WOOD,
                       WOOD_DARK, WOOD_LIGHT, alpha, darken, drop_shadow, ellipse, fill_path, fill_path_rect, glow,
                       hex, hills, lighten, linear, paint_surface, polygon, radial, rounded_rect, shaded, stars,
-                      stroke_path, surface_from, text, tint, value_noise, vignette, wood_texture)
+                      stroke_path, surface_from, text, tint, valley_map, value_noise, vignette, wood_texture)
 from kit.places import (LINEN, PLASTER, ROOF, SKIN, STONE, STONE_DARK, cobbles, dust_veil, floor_boards, hammer,
                         hand_brush, key, keyhole, lantern, masonry, open_doorway, paper, picture_frame, plank_door,
                         planks, villager, villager_eyelids, villager_mouth, window)
@@ -520,27 +520,13 @@ def chest_inside(cr, cell):
     vignette(cr, W, H, 0.6)
 
 
-def map_drawing(cr, x, y, w, h, seed):
-    """The valley map: the lake, the stream, the four places with crosses."""
-    paint_surface(cr, surface_from(*tint(value_noise(int(w), int(h), 40, seed=seed), hex("#c9a96e"),
-                                         hex("#f4e6c0"))), x, y)
-    ellipse(cr, x + w * 0.62, y + h * 0.55, w * 0.2, h * 0.16)
-    fill_path(cr, alpha(hex("#6a8ab0"), 0.8))
-    cr.move_to(x + w * 0.1, y + h * 0.2)
-    cr.curve_to(x + w * 0.3, y + h * 0.4, x + w * 0.35, y + h * 0.6, x + w * 0.45, y + h * 0.55)
-    stroke_path(cr, alpha(hex("#4a6a90"), 0.9), 3)
-    for px, py in ((0.2, 0.35), (0.85, 0.45), (0.4, 0.8), (0.75, 0.15)):
-        cx, cy = x + w * px, y + h * py
-        for d in (-1, 1):
-            cr.move_to(cx - 7, cy - 7 * d)
-            cr.line_to(cx + 7, cy + 7 * d)
-        stroke_path(cr, BERRY, 3)
-    for k in range(10):
-        pxx = x + w * (0.05 + 0.09 * k)
-        cr.move_to(pxx, y + h * 0.92)
-        cr.line_to(pxx + 6, y + h * 0.84)
-        cr.line_to(pxx + 12, y + h * 0.92)
-    stroke_path(cr, alpha(INK, 0.6), 1.5)
+def map_drawing(cr, x, y, w, h):
+    """The valley map, the lake, the stream, the four places with crosses: the
+    map the puzzle mends (kit.draw.valley_map)."""
+    cr.save()
+    cr.translate(x, y)
+    valley_map(cr, w, h)
+    cr.restore()
 
 
 @picture(IMG + "map_torn.tga", 360, 220)
@@ -555,7 +541,7 @@ def map_torn(cr, cell):
         cr.save()
         cr.rectangle(-48, -42, 96, 84)
         cr.clip()
-        map_drawing(cr, -48 - col * 96, -42 - row * 84, 288, 168, seed=74)
+        map_drawing(cr, -48 - col * 96, -42 - row * 84, 288, 168)
         cr.restore()
         cr.rectangle(-48, -42, 96, 84)
         stroke_path(cr, darken(PARCHMENT, 0.5), 1.5)

@@ -31,13 +31,14 @@ Places in pixels of the 1024 x 768 screen, top-left corners:
                       left, the door out (20, 200)-(130, 460)
     gearbox_missing.tga, gearbox_rusty.tga, gearbox.tga  260 x 260 at (160, 150):
                       the gear train without its cog, rusty, oiled
-    cupboard_closed.tga, cupboard_open.tga   160 x 240 at (780, 230)
-    painting_mixed.tga, painting.tga   200 x 140 at (500, 120): the valley in five
-                      panels, mixed and whole
+    cupboard_closed.tga, cupboard_open.tga, cupboard_taken.tga   160 x 240 at (780, 230):
+                      locked, open with the oil can, open once the can is taken
+    painting_mixed.tga, painting.tga   200 x 140 at (500, 120): the lake and the
+                      lighthouse in five panels, mixed and whole
     millstone.tga, millstone_rusty.tga, millstone_open.tga  260 x 170 at (430, 430)
     lantern.tga       60 x 90 at (530, 466): Uncle Tobin's lantern
   cupboard.jpg        the cupboard's close-up (a tab)
-    oil.tga           70 x 76 at (476, 330): the oil can
+    oil.tga           70 x 76 at (476, 346): the oil can, on the lower shelf
 """
 
 import math
@@ -49,14 +50,16 @@ from kit.draw import (AMBER, AMBER_LIGHT, BERRY, BRASS, BRASS_DARK, DUSK, INK, L
                       WOOD_DARK, WOOD_LIGHT, alpha, darken, drop_shadow, ellipse, fill_path, fill_path_rect, glow,
                       hex, hills, lighten, linear, paint_surface, pine, polygon, radial, rounded_rect, shaded,
                       stroke_path, surface_from, text, tint, value_noise, vignette, wood_texture)
-from kit.places import (PLASTER, ROOF, STONE, STONE_DARK, floor_boards, key, keyhole, lantern, masonry,
-                        plank_door, planks, sack, spade, window)
+from kit.places import (PLASTER, ROOF, STONE, STONE_DARK, floor_boards, key, keyhole, lake_painting, lantern,
+                        masonry, plank_door, planks, sack, spade, window)
 from kit.synth import Track, envelope, noise, normalise, note, pad, pluck, smooth, times, tone
 
 W, H = 1024, 768
 GROUND = 560
 IMG = "data/img/loc_2/"
 WATER = hex("#3c6a78")
+# the miller's jars, in the cupboard and in its close-up
+JAR_COLOURS = (hex("#6a8a5a"), hex("#aa8a4a"), hex("#8a5a4a"), TEAL)
 WATER_DEEP = hex("#1f3a48")
 MOSS = hex("#4f7a34")
 RUST = hex("#a0522d")
@@ -494,15 +497,28 @@ def gearbox_oiled(cr, cell):
     gearbox(cr, "oiled")
 
 
-def cupboard(cr, open_):
+def cupboard(cr, open_, oil=True):
     shaded(cr, lambda c: rounded_rect(c, 4, 4, 152, 232, 6), WOOD, width=3)
     if open_:
+        # what the close-up (cupboard_inside) shows, small: jars along the top
+        # shelf with a gap in the middle, rags, the oil can and a box below
         rounded_rect(cr, 14, 14, 132, 212, 4)
         fill_path(cr, hex("#2a1c12"))
-        for y in (70, 140):
-            shaded(cr, lambda c, y=y: c.rectangle(14, y, 132, 8), WOOD_LIGHT, width=1.5)
-        for x, y, colour in ((40, 40, hex("#6a8a5a")), (90, 44, hex("#aa8a4a")), (60, 112, hex("#8a5a4a"))):
-            shaded(cr, lambda c, x=x, y=y, colour=colour: rounded_rect(c, x, y, 26, 28, 6), colour, width=1.2)
+        for y in (72, 134):
+            shaded(cr, lambda c, y=y: c.rectangle(14, y, 132, 7), WOOD_LIGHT, width=1.5)
+        for k, x in enumerate((20, 37, 54, 102, 119)):
+            colour = JAR_COLOURS[(0, 1, 2, 1, 2)[k]]
+            shaded(cr, lambda c, x=x, colour=colour: rounded_rect(c, x, 46, 13, 26, 4), colour, width=1.2)
+            shaded(cr, lambda c, x=x: c.rectangle(x + 2, 43, 9, 5), PARCHMENT, width=1)
+        for k in range(5):
+            shaded(cr, lambda c, k=k: c.rectangle(24 + k * 10, 116, 8, 18), hex("#c9b890"), width=1)
+        shaded(cr, lambda c: rounded_rect(c, 104, 124, 26, 10, 3), WOOD, width=1.2)
+        if oil:
+            cr.save()
+            cr.translate(76, 104)
+            cr.scale(0.4, 0.4)
+            oil_can(cr, None)
+            cr.restore()
         return
     for x in (14, 82):
         planks(cr, x, 14, 64, 212, seed=242 + x, base=WOOD_LIGHT, vertical=True, board=21)
@@ -528,26 +544,19 @@ def cupboard_open(cr, cell):
     cupboard(cr, True)
 
 
+@picture(IMG + "cupboard_taken.tga", 160, 240)
+def cupboard_taken(cr, cell):
+    cupboard(cr, True, oil=False)
+
+
 def valley_strip(cr, x, y, w, h, k):
-    """Panel k of five of the miller's painting: the lake with the lighthouse."""
+    """Panel k of five of the miller's painting: the lake with the lighthouse,
+    the picture the changer game cuts up (kit.places.lake_painting)."""
     cr.save()
     cr.rectangle(x, y, w, h)
     cr.clip()
     cr.translate(x - k * w, y)
-    full = w * 5
-    fill_path_rect(cr, 0, 0, full, h, linear(0, 0, 0, h, [(0, hex("#8ab0d0")), (1, hex("#f0d8a0"))]))
-    hills(cr, int(full), int(h), h * 0.55, h * 0.08, hex("#7a9a5a"), hex("#5a7a3a"), seed=243, detail=60)
-    fill_path_rect(cr, 0, h * 0.7, full, h * 0.3, linear(0, h * 0.7, 0, h, [(0, hex("#4a7aa0")), (1, hex("#2a4a6a"))]))
-    shaded(cr, lambda c: c.rectangle(full * 0.78, h * 0.3, 10, h * 0.42), hex("#e8e0d0"), width=1, highlight=False)
-    polygon(cr, [(full * 0.78 - 3, h * 0.3), (full * 0.78 + 5, h * 0.2), (full * 0.78 + 13, h * 0.3)])
-    fill_path(cr, BERRY)
-    glow(cr, full * 0.78 + 5, h * 0.27, 12, AMBER_LIGHT, 0.7)
-    cr.move_to(full * 0.15, h * 0.85)
-    cr.line_to(full * 0.25, h * 0.85)
-    cr.line_to(full * 0.22, h * 0.9)
-    cr.line_to(full * 0.17, h * 0.9)
-    cr.close_path()
-    fill_path(cr, WOOD_DARK)
+    lake_painting(cr, w * 5, h)
     cr.restore()
 
 
@@ -651,7 +660,7 @@ def cupboard_inside(cr, cell):
         x = 170 + k * 100 + rng.random() * 20
         if 420 < x < 600:
             continue
-        colour = (hex("#6a8a5a"), hex("#aa8a4a"), hex("#8a5a4a"), TEAL)[k % 4]
+        colour = JAR_COLOURS[k % 4]
         shaded(cr, lambda c, x=x, colour=colour: rounded_rect(c, x, 160, 50, 80, 10), colour, width=2)
         shaded(cr, lambda c, x=x: c.rectangle(x + 10, 150, 30, 14), PARCHMENT, width=1.5)
     for k in range(5):

@@ -1,4 +1,4 @@
-"""The puzzle (data/menu/levels/minigames/puzzle.xml): a treasure map torn
+"""The puzzle (data/menu/levels/minigames/puzzle.xml): Uncle Tobin's valley map torn
 into six squares that lie scattered on a table; each carried to its place on
 the blotter snaps in.
 
@@ -13,104 +13,28 @@ Sounds: data/sound/minigame/puzzle_take.ogg (a piece lifted), puzzle_right.ogg
 (a piece snapping into its place), puzzle_drop.ogg (a piece put down elsewhere).
 """
 
-import math
-
 import cairo
 import numpy as np
 
 from kit import mockup, picture, sound
-from kit.draw import (BERRY, INK, LEAF, PARCHMENT, WOOD, WOOD_DARK, alpha, darken, drop_shadow, fill_path,
-                      fill_path_rect, hex, linear, paint_surface, parchment_texture, stroke_path, text, vignette,
-                      wood_texture)
+from kit.draw import (INK, PARCHMENT, WOOD, WOOD_DARK, alpha, darken, drop_shadow, fill_path_rect, hex, linear,
+                      paint_surface, stroke_path, valley_map, vignette, wood_texture)
 from kit.synth import envelope, noise, normalise, note, smooth, times, tone
 
 W, H = 1024, 768
 MAP_X, MAP_Y, PIECE = 272, 120, 160
-SEA = hex("#6f9aa0")
 
 _map = []
 
 
 def treasure_map():
-    """The whole map, 480 x 320, made once."""
+    """The whole map, 480 x 320, made once: Uncle Tobin's valley map with its
+    four crosses (kit.draw.valley_map), as the chest showed it torn."""
     if _map:
         return _map[0]
     w, h = PIECE * 3, PIECE * 2
     surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h)
-    cr = cairo.Context(surface)
-    paint_surface(cr, parchment_texture(w, h, seed=1001, edge=0.3), 0, 0)
-    # the sea, with waves
-    fill_path_rect(cr, 0, 0, w, h, alpha(SEA, 0.35))
-    rng = np.random.default_rng(1002)
-    for _ in range(26):
-        x, y = rng.random() * w, rng.random() * h
-        cr.move_to(x, y)
-        cr.curve_to(x + 5, y - 4, x + 9, y - 4, x + 14, y)
-        cr.curve_to(x + 19, y - 4, x + 23, y - 4, x + 28, y)
-        stroke_path(cr, alpha(darken(SEA, 0.4), 0.6), 1.5)
-    # the island
-    points = []
-    for k in range(18):
-        a = k * 2 * math.pi / 18
-        r = 1 + (rng.random() - 0.5) * 0.28
-        points.append((245 + math.cos(a) * 185 * r, 165 + math.sin(a) * 118 * r))
-    cr.move_to(*points[0])
-    for i in range(len(points)):
-        p0, p1 = points[i], points[(i + 1) % len(points)]
-        cr.curve_to(p0[0], p0[1], p0[0], p0[1], (p0[0] + p1[0]) / 2, (p0[1] + p1[1]) / 2)
-    cr.close_path()
-    fill_path(cr, linear(0, 40, 0, 290, [(0, hex("#e9d9a8")), (1, hex("#d4bd84"))]), preserve=True)
-    stroke_path(cr, INK, 2.5)
-    # hills and trees
-    for x, y in ((150, 120), (185, 105), (220, 125)):
-        cr.move_to(x - 22, y + 14)
-        cr.line_to(x, y - 16)
-        cr.line_to(x + 22, y + 14)
-        stroke_path(cr, darken(WOOD, 0.2), 2.5)
-    for x, y in ((300, 200), (320, 215), (285, 222), (340, 190)):
-        cr.arc(x, y, 8, 0, 2 * math.pi)
-        fill_path(cr, alpha(LEAF, 0.85), preserve=True)
-        stroke_path(cr, darken(LEAF, 0.5), 1.2)
-    # the dotted way from the landing to the treasure
-    cr.move_to(95, 235)
-    cr.curve_to(140, 180, 250, 250, 300, 150)
-    cr.curve_to(320, 110, 350, 100, 365, 120)
-    cr.set_dash([6, 6])
-    stroke_path(cr, BERRY, 3)
-    cr.set_dash([])
-    # the treasure's cross
-    for d in (-1, 1):
-        cr.move_to(365 - 11, 120 - 11 * d)
-        cr.line_to(365 + 11, 120 + 11 * d)
-    stroke_path(cr, BERRY, 5)
-    # a ship at the landing
-    cr.move_to(50, 258)
-    cr.line_to(90, 258)
-    cr.line_to(82, 270)
-    cr.line_to(58, 270)
-    cr.close_path()
-    fill_path(cr, darken(WOOD, 0.1))
-    cr.move_to(70, 258)
-    cr.line_to(70, 232)
-    cr.line_to(86, 250)
-    cr.close_path()
-    fill_path(cr, PARCHMENT, preserve=True)
-    stroke_path(cr, INK, 1.2)
-    # the compass rose in the corner
-    cx, cy = 420, 270
-    for k in range(4):
-        cr.save()
-        cr.translate(cx, cy)
-        cr.rotate(k * math.pi / 2)
-        cr.move_to(0, -30)
-        cr.line_to(6, 0)
-        cr.line_to(-6, 0)
-        cr.close_path()
-        fill_path(cr, BERRY if k == 0 else INK)
-        cr.restore()
-    cr.arc(cx, cy, 14, 0, 2 * math.pi)
-    stroke_path(cr, INK, 1.5)
-    text(cr, "N", cx, cy - 40, 14, colour=INK)
+    valley_map(cairo.Context(surface), w, h)
     _map.append(surface)
     return surface
 

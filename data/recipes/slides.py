@@ -445,10 +445,12 @@ def mill(cr, cell):
         x = 20 + i * 66
         pine(cr, x, 330 + (i * 37) % 30, 80 + (i * 53) % 50, hex("#2e4030"))
     grass(cr, 340, 222)
-    # the stream running under the wheel
+    # the stream running under the wheel and away to the right, below the
+    # grassy bank where Wren stands (data/menu/slide/slide_2.xml)
     cr.move_to(0, 470)
-    cr.curve_to(300, 450, 520, 500, W, 470)
-    cr.line_to(W, 600)
+    cr.curve_to(300, 450, 560, 500, 760, 530)
+    cr.curve_to(860, 545, 940, 560, W, 562)
+    cr.line_to(W, 640)
     cr.curve_to(600, 620, 300, 580, 0, 610)
     cr.close_path()
     cr.save()

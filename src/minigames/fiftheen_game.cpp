@@ -417,6 +417,12 @@ void s_game::on_grid_registered(s_elem* grid, bool restored) {
   grid->shuffle_by_moves(hole, rnd_range(25, 30));
 }
 
+void s_game::on_pass() {
+  s_grid_level::on_pass();
+  if (p_map)
+    for (s_piece& p : p_map->m_pieces) p.visible = 1;
+}
+
 void s_game::on_press(int32_t slot) {
   s_piece* pressed = p_map->piece_at_slot(slot);
   if (!pressed) return;

@@ -151,6 +151,8 @@ class s_game : public s_grid_level {
   void on_grid_registered(s_elem* grid, bool restored) override;
   // The pressed piece slides into the hole beside it, if there is one.
   void on_press(int32_t slot) override;
+  // The finished picture, its missing piece back in the hole.
+  void on_pass() override;
 };
 
 // Moves the highlight from the slot in `hovered` to `now` (-1: none) and

@@ -17,6 +17,9 @@ namespace {
 constexpr float snap_distance2 = 200.0f;
 // The strip at the bottom of the screen that no dropped piece may cover.
 constexpr float bottom_strip = 130.0f;
+// How much of a carried piece is added over it, in 255ths: the whole picture
+// added again would wash a light piece out to white.
+constexpr uint32_t carried_glow = 64;
 
 std::string g_take, g_right, g_drop;
 
@@ -56,8 +59,11 @@ bool s_piece::draw() {
   s_sprite::draw();
   if (highlight) {
     const int32_t mode = i_mode;
+    const uint32_t color = i_color;
     i_mode = 1;
+    i_color = (color & 0x00FFFFFFu) | ((color >> 24) * carried_glow / 255u) << 24;
     s_sprite::draw();
+    i_color = color;
     i_mode = mode;
   }
   return false;

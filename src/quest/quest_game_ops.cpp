@@ -34,6 +34,8 @@ constexpr float guide_seconds = 2.0f;
 // The source named in the hero message.
 const char* const ops_source = "quest_game_ops.cpp";
 
+// How long a wandering thing the hint points at stays where it is.
+constexpr float hint_hold_seconds = 6.0f;
 // The point where the hint shows the tool buttons.
 constexpr float tool_hint_x = 975.0f;
 constexpr float tool_hint_y = 50.0f;
@@ -273,7 +275,10 @@ void s_game::find_take_hints(s_hint_record& record) {
   start_finder(record, s_hint_record::kind_point);
   for_each_candidate(true, [&](s_game_object& obj, bool) {
     std::string a, b;
-    if (!full(record) && obj.hint_kind(a, b) == 1) add_from(record, hint_point(obj));
+    if (full(record) || obj.hint_kind(a, b) != 1) return;
+    // A wandering thing waits where the hint shows it, not somewhere past it.
+    if (auto* fly = dynamic_cast<s_fly_game_object*>(&obj)) fly->hold(hint_hold_seconds);
+    add_from(record, hint_point(obj));
   });
 }
 

@@ -409,7 +409,9 @@ void s_fly_game_object::serialise(gui_stream& stream) {
 }
 
 bool s_fly_game_object::update(uint32_t step_ms) {
-  if (ga) {
+  if (hold_left > 0.0f) {
+    hold_left = std::max(hold_left - 0.01f, 0.0f);
+  } else if (ga) {
     if (leg_left != 0.0f && leg_duration != 0.0f) {
       const float left = leg_left - 0.01f;
       leg_left = left > 0.0f ? left : 0.0f;

@@ -219,6 +219,9 @@ class s_fly_game_object : public s_game_object {
 
   // Starts a leg of that duration toward a random point of rc_bound.
   void aim(float duration, float speed);
+  // Stays where it is for that long, the cursor on it or not: a hint points
+  // at it and the player must find it there.
+  void hold(float seconds) { hold_left = seconds; }
   // The leg has run out, or the object touches the side of rc_bound it
   // moves toward.
   bool is_leg_over() const;
@@ -231,6 +234,7 @@ class s_fly_game_object : public s_game_object {
   float rc_bound[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   float velocity[2] = {0.0f, 0.0f};
   float max_vel = 2.0f;
+  float hold_left = 0.0f;  // not saved: a hint of a saved game is over
 };
 
 }  // namespace quest_game

@@ -32,10 +32,12 @@
 namespace data_check {
 
 // A scene object's "gdtxt" and the key of __quest__.set_mdown_text are key
-// parts that the scene completes with the location number: not listed.
+// parts that the scene completes with the location number: checked so
+// completed, for the files of a location's folder ("loc_N").
 const std::vector<std::string> key_attributes = {"key_text", "key_text_tooltips", "gftxt", "title_txt", "help_txt"};
 
-const std::vector<key_function> key_functions = {{"add_task", 1}, {"mess_hero", 1}, {"mess_hero_modal", 1}};
+const std::vector<key_function> key_functions = {{"add_task", 1}, {"mess_hero", 1}, {"mess_hero_modal", 1},
+                                                 {"set_mdown_text", 2}};
 
 namespace {
 
@@ -69,6 +71,18 @@ bool read_literal(const std::string& text, size_t& i, std::string& out, int& lin
 }
 
 bool is_name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The number of the location whose folder ("loc_N") holds the file, "" for
+// none.
+std::string location_of(const std::string& path) {
+  for (size_t at = path.find("loc_"); at != std::string::npos; at = path.find("loc_", at + 1)) {
+    size_t end = at + 4;
+    while (end < path.size() && std::isdigit(static_cast<unsigned char>(path[end]))) ++end;
+    const bool folder = end > at + 4 && end < path.size() && (path[end] == '/' || path[end] == '\\');
+    if (folder) return path.substr(at + 4, end - at - 4);
+  }
+  return std::string();
+}
 
 // The arguments of a call whose '(' is at text[i]: each argument's source text
 // and, when it is one plain string literal, that literal.
@@ -376,6 +390,10 @@ class checker {
       const std::string key = e.get_attr_str(attr.c_str());
       if (!key.empty()) m_uses.push_back({path, 0, key, attr + " of '" + e.name + " " + e.text + "'"});
     }
+    const std::string part = e.get_attr_str("gdtxt");
+    const std::string location = location_of(path);
+    if (!part.empty() && !location.empty())
+      m_uses.push_back({path, 0, location + "_" + part, "gdtxt of '" + e.name + " " + e.text + "', with its location"});
     const std::string font_name = e.get_attr_str("font");
     if (font_name.empty()) return;
     m_text_objects[{path, e.text}] = {font_name, e.get_attr_str("rect")};
@@ -402,7 +420,15 @@ class checker {
   void check_scripts() {
     for (const std::string& path : files_under("data", ".py")) {
       const std::string text = test_support::read_file(path);
-      for (key_use& use : keys_in_script(path, text)) m_uses.push_back(use);
+      for (key_use& use : keys_in_script(path, text)) {
+        if (use.what == "set_mdown_text()") {
+          // The scene says it with the location's number in front.
+          const std::string location = location_of(path);
+          if (location.empty()) continue;
+          use.key = location + "_" + use.key;
+        }
+        m_uses.push_back(use);
+      }
     }
   }
 

@@ -231,6 +231,7 @@ TEST(ScriptKeys, PlainLiteralsAtTheKeyArgumentOfTheKeyFunctionsAreFound) {
       {"mess_hero('hero_main', 'k2', 2.0)", {"k2"}},
       {"mess_hero_modal(\"hero_main\", \"\"\"k3\"\"\", 1.0)", {"k3"}},
       {"add_task(\n    name(1, \"x\"),\n    \"k5\")", {"k5"}},
+      {"q.set_mdown_text(\"door\", \"locked\", \"k6\")", {"k6"}},
       {"mess_hero(\"h\", key, 1.0)", {}},
       {"mess_hero(\"h\", \"a\" + b, 1.0)", {}},
       {"mess_hero_rnd(\"h\", \"stem\", 1.0)", {}},

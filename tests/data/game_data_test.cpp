@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -157,4 +158,51 @@ TEST(GameData, TheGameFolderLoadsWholeThroughTheEngine) {
   unsetenv("SDL_VIDEODRIVER");
   unsetenv("SDL_AUDIODRIVER");
   ASSERT_EQ(chdir(old_cwd.c_str()), 0);
+}
+
+namespace {
+
+// The numbers of a rectangle's attribute (corners left-bottom, left-top,
+// right-bottom, right-top): its top and bottom.
+std::pair<float, float> top_and_bottom(const std::string& xml, const std::string& element) {
+  std::smatch m;
+  const std::regex rect("rect=\"([-0-9.]+),([-0-9.]+),([-0-9.]+),([-0-9.]+),[^\"]*\">" + element + "\\b");
+  if (!std::regex_search(xml, m, rect)) return {0.0f, 0.0f};
+  return {std::stof(m[4]), std::stof(m[2])};
+}
+
+}  // namespace
+
+TEST(GameData, TheCreditsShowSomeOfTheirTextAtEveryMomentOfTheirLoop) {
+  const std::string game(AMB_GAME_DIR);
+  const std::string menu = test_support::read_file(game + "/data/menu/credits_menu.xml");
+  const std::string sets = test_support::read_file(game + "/data/menu/ani/menu.xml");
+  const std::string font = test_support::read_file(game + "/data/fonts/text.xml");
+  const std::string texts = test_support::read_file(std::string(AMB_SOURCE_DIR) + "/data/lang/en.txt");
+  const auto [clip_top, clip_bottom] = top_and_bottom(menu, "clip");
+  const float text_top = top_and_bottom(menu, "credits_text").first;
+  ASSERT_LT(clip_top, clip_bottom);
+  // The text's height in lines of the font that draws it.
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(texts, m, std::regex("\ncredits_text\t([^\n]*)")));
+  const std::string text = m[1];
+  int lines = 1;
+  for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 2)) ++lines;
+  ASSERT_TRUE(std::regex_search(font, m, std::regex("ascent=\"(\\d+)\" descent=\"(\\d+)\" leading=\"(\\d+)\"")));
+  const float height = lines * (std::stof(m[1]) + std::stof(m[2])) + (lines - 1) * std::stof(m[3]);
+  // The loop's first and last key frames.
+  const size_t from = sets.find("name=\"credits_play\"");
+  ASSERT_NE(from, std::string::npos);
+  const std::string sequence = sets.substr(from, sets.find("</sequence>", from) - from);
+  std::vector<float> shifts;
+  const std::regex key("tr=\"[-0-9.]+,([-0-9.]+)\"");
+  for (auto it = std::sregex_iterator(sequence.begin(), sequence.end(), key); it != std::sregex_iterator(); ++it)
+    shifts.push_back(std::stof((*it)[1]));
+  ASSERT_GE(shifts.size(), 2u);
+  // It starts with its first line at the window's bottom and ends with its
+  // last leaving at the top: the panel is never blank for longer than a step.
+  EXPECT_LE(text_top + shifts.front(), clip_bottom);
+  EXPECT_GE(text_top + shifts.front(), clip_bottom - height / lines);
+  EXPECT_GE(text_top + shifts.back() + height, clip_top);
+  EXPECT_LE(text_top + shifts.back() + height, clip_top + height / lines);
 }

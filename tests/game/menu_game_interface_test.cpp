@@ -372,6 +372,21 @@ TEST(GameInterface, ARestoredGameWithAMiniGameInFrontKeepsTheFramesOut) {
   EXPECT_TRUE(f.child("btnHint")->b_draw);
 }
 
+TEST(GameInterface, TheTitleKeepsToTheTopFrameAsItSlides) {
+  interface_fixture f;
+  f.open();
+  e_gui::s_obj* frame = f.child("u_frame");
+  e_gui::s_obj* title = f.child("txt_title");
+  const float top = title->m_frame.corners[1];
+  for (const float y : {-35.0f, -70.0f, 0.0f}) {
+    frame->m_frame.tr[1] = y;
+    frame->dispatch_event(gui_event_rebuild, 0);
+    f.h.step();
+    EXPECT_EQ(title->m_frame.tr[1], y);
+    EXPECT_FLOAT_EQ(title->m_frame.corners[1], top + y);
+  }
+}
+
 TEST(GameInterface, WithoutItsAnimationsEveryStepEndsAtOnce) {
   interface_fixture f(0, 0, false, interface_xml(), false);
   // The opening slide cannot run: the interface is not left locked.

@@ -141,7 +141,7 @@ TEST(FifteenGame, TheHolesWalkUndoneByPressesPassesTheLevel) {
   }
   EXPECT_TRUE(g->is_passed());
   EXPECT_EQ(f.h.scene->protocol(), ints{msg_level_passed});
-  EXPECT_EQ(grid->m_pieces[8].visible, 0) << "the hole stays after the pass";
+  EXPECT_EQ(grid->m_pieces[8].visible, 1) << "the missing piece fills the hole at the pass";
   EXPECT_EQ(f.h.sound_names().front(), click);
 }
 
@@ -247,9 +247,10 @@ TEST(FifteenGame, ASkipPutsEveryPieceHomeAtOnce) {
   for (const std::string& s : f.h.sound_names()) clicks += s == click;
   EXPECT_GE(clicks, 1u);
   EXPECT_LE(clicks, size_t(out_of_place));
-  // Presses still slide pieces after the pass.
+  // The finished picture is whole: no hole is left to slide a piece into.
+  for (const s_piece& p : grid->m_pieces) EXPECT_EQ(p.visible, 1) << "slot " << p.slot;
   f.press_cell(5);
-  EXPECT_FALSE(all_resting(grid));
+  EXPECT_TRUE(all_resting(grid));
 }
 
 TEST(FifteenGame, SlidingPiecesDrawOverRestingOnes) {

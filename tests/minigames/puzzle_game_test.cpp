@@ -149,6 +149,37 @@ TEST_F(Puzzle, AfterASnapTheFreePiecesLieOnTopAndTheLastSnapWins) {
   EXPECT_EQ(game->held_piece, nullptr);
 }
 
+TEST_F(Puzzle, ACarriedPieceGlowsWithAFaintCopyAddedOverIt) {
+  s_game* game = open(piece("a", 100, 100, 500, 300));
+  ASSERT_NE(game, nullptr);
+  s_piece* a = at("a");
+  const uint32_t colour = a->i_color;
+  for (int carried : {0, 1}) {
+    SCOPED_TRACE(carried);
+    if (carried) h.press(100, 100);
+    h.graph.clear();
+    a->draw();
+    std::vector<std::string> calls;
+    std::vector<uint32_t> colours;
+    for (const auto& c : h.graph.calls) {
+      if (c.name == "set_color_argb") colours.push_back(uint32_t(c.args[0]));
+      if (c.name == "set_blend_add" || c.name.compare(0, 16, "draw_image_frame") == 0) calls.push_back(c.name);
+    }
+    if (!carried) {
+      EXPECT_EQ(calls, std::vector<std::string>{"draw_image_frame"});
+      continue;
+    }
+    // Drawn, then added again at a quarter of its alpha: a light piece glows
+    // instead of washing out to white.
+    ASSERT_EQ(calls, (std::vector<std::string>{"draw_image_frame", "set_blend_add", "draw_image_frame"}));
+    ASSERT_EQ(colours.size(), 2u);
+    EXPECT_EQ(colours[0], colour);
+    EXPECT_EQ(colours[1], (colour & 0x00FFFFFFu) | (colour >> 24) * 64u / 255u << 24);
+    EXPECT_EQ(a->i_color, colour);
+    EXPECT_EQ(a->i_mode, 0);
+  }
+}
+
 TEST_F(Puzzle, APieceCarriedAtThePassIsDropped) {
   s_game* game = open(piece("a", 100, 100, 500, 300) + piece("b", 200, 100, 560, 300));
   ASSERT_NE(game, nullptr);

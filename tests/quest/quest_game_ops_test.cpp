@@ -22,6 +22,7 @@
 namespace {
 
 using game_test::game_harness;
+using quest_game::s_fly_game_object;
 using quest_game::s_game_object;
 using quest_game::s_group_object;
 using scene_test::object_xml;
@@ -285,6 +286,27 @@ TEST(SceneHint, TheFirstKindFoundFillsTheRecordElseTheOpenLevelIsAsked) {
   h.scene->search_hint(&record);
   EXPECT_EQ(record.kind, s_hint_record::kind_point);
   EXPECT_EQ(record.count, 6);
+}
+
+TEST(SceneHint, AWanderingThingWaitsWhereTheHintShowsIt) {
+  scene_harness h(object_xml("quest_game_object_fly", "moth", 190, 190, 210, 210,
+                             "go=\"moth\" ga=\"1\" gm=\"1\" rc_bound=\"100,100,300,300\" max_vel=\"2\""));
+  auto* moth = dynamic_cast<s_fly_game_object*>(h.object("moth"));
+  ASSERT_NE(moth, nullptr);
+  h.step(50);
+  s_hint_record record;
+  h.scene->search_hint(&record);
+  ASSERT_EQ(record.kind, s_hint_record::kind_point);
+  ASSERT_EQ(record.count, 1);
+  const e_engine::s_point shown = moth->get_pos();
+  // Six seconds where the sparkle is, then on its way again.
+  for (int n = 0; n < 600; ++n) {
+    h.step();
+    ASSERT_EQ(moth->get_pos().x, shown.x) << n;
+    ASSERT_EQ(moth->get_pos().y, shown.y) << n;
+  }
+  h.step(20);
+  EXPECT_NE(moth->get_pos().x, shown.x);
 }
 
 // ---------------------------------------------------------------------------

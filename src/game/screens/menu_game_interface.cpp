@@ -799,7 +799,21 @@ bool s_menu_game_interface::update(uint32_t step_ms) {
   update_recharge();
   update_flight();
   update_panel();
-  return s_menu_dark_basic::update(step_ms);
+  const bool answer = s_menu_dark_basic::update(step_ms);
+  follow_top_frame();
+  return answer;
+}
+
+void s_menu_game_interface::follow_top_frame() {
+  // The title is lettered on the top frame's plate: it slides in and out
+  // with the frame, not apart from it.
+  if (!p_title || !p_u_frame) return;
+  const float* tr = p_u_frame->m_frame.tr;
+  float* title = p_title->m_frame.tr;
+  if (title[0] == tr[0] && title[1] == tr[1]) return;
+  title[0] = tr[0];
+  title[1] = tr[1];
+  p_title->dispatch_event(gui_event_rebuild, 0);
 }
 
 e_gui::s_obj* create_game_menu_object(const char* type_name, e_gui::i_gui_env* env) {

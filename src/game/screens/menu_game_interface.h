@@ -159,6 +159,8 @@ class s_menu_game_interface : public s_menu_dark_basic {
   void update_recharge();
   void update_flight();
   void update_panel();
+  // The title keeps the top frame's slide.
+  void follow_top_frame();
   bool cursor_over_panel(float x, float y);
   void start_effect(float x, float y, const char* name);
   void stop_effect(const char* name);

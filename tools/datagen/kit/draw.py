@@ -642,3 +642,134 @@ def valley(cr, w, h, seed=40, dusk=0.0):
             continue
         pine(cr, x, near[min(w - 1, x)] + 6, 30 + rng.random() * 50, hex("#15131b"))
     del far
+
+
+# The story's places on Uncle Tobin's valley map, in the map's own 480 x 320
+# units: the village it starts from and the four places marked by a cross.
+MAP_VILLAGE = (70, 105)
+MAP_CROSSES = {"mill": (120, 238), "lighthouse": (372, 212), "chapel": (238, 86), "manor": (404, 56)}
+
+
+def valley_map(cr, w, h, seed=1001, crosses=True):
+    """Uncle Tobin's map of the valley on parchment, drawn into w x h: the
+    village, the stream down to the mill, the lake with the lighthouse, the
+    forest with the chapel and the manor on its hill, joined by a dotted
+    trail, the four places marked by a red cross. The same map wherever it is
+    shown: torn in the chest, mended in the puzzle, kept in the diary."""
+    cr.save()
+    cr.scale(w / 480.0, h / 320.0)
+    paint_surface(cr, parchment_texture(480, 320, seed=seed, edge=0.3), 0, 0)
+    ink = alpha(INK, 0.85)
+    water = hex("#5f8fb8")
+    # the lake, with its shore line
+    ellipse(cr, 318, 238, 70, 44, -0.25)
+    fill_path(cr, alpha(water, 0.55), preserve=True)
+    stroke_path(cr, alpha(darken(water, 0.4), 0.9), 2)
+    for k in range(4):
+        cr.move_to(290 + k * 16, 236 + (k % 2) * 12)
+        cr.curve_to(294 + k * 16, 232 + (k % 2) * 12, 298 + k * 16, 232 + (k % 2) * 12, 302 + k * 16,
+                    236 + (k % 2) * 12)
+    stroke_path(cr, alpha(darken(water, 0.4), 0.6), 1.2)
+    # the stream from the hills past the village and the mill into the lake
+    cr.move_to(20, 40)
+    cr.curve_to(60, 70, 40, 150, 95, 190)
+    cr.curve_to(140, 225, 190, 265, 252, 252)
+    stroke_path(cr, alpha(water, 0.9), 5)
+    # hills in the north, the manor's the highest
+    for x, y, s in ((300, 80, 20), (340, 66, 24), (404, 74, 30), (452, 84, 18)):
+        cr.move_to(x - s * 1.3, y + s * 0.5)
+        cr.curve_to(x - s * 0.5, y - s * 0.6, x + s * 0.5, y - s * 0.6, x + s * 1.3, y + s * 0.5)
+        stroke_path(cr, darken(WOOD, 0.15), 2.2)
+    # the forest round the chapel
+    rng = np.random.default_rng(seed + 1)
+    for _ in range(16):
+        x, y = 180 + rng.random() * 110, 60 + rng.random() * 70
+        if abs(x - 238) < 20 and abs(y - 86) < 22:
+            continue
+        cr.move_to(x, y - 9)
+        cr.line_to(x + 6, y + 4)
+        cr.line_to(x - 6, y + 4)
+        cr.close_path()
+        fill_path(cr, alpha(LEAF, 0.9), preserve=True)
+        stroke_path(cr, darken(LEAF, 0.5), 1)
+    # the village: a few roofs round the square
+    vx, vy = MAP_VILLAGE
+    for dx, dy in ((-22, 4), (-6, -8), (10, 2), (24, -6), (2, 16)):
+        cr.rectangle(vx + dx - 6, vy + dy - 4, 12, 9)
+        fill_path(cr, PARCHMENT, preserve=True)
+        stroke_path(cr, ink, 1.2)
+        cr.move_to(vx + dx - 8, vy + dy - 4)
+        cr.line_to(vx + dx, vy + dy - 11)
+        cr.line_to(vx + dx + 8, vy + dy - 4)
+        cr.close_path()
+        fill_path(cr, alpha(BERRY, 0.7), preserve=True)
+        stroke_path(cr, ink, 1.2)
+    # the mill: a house with its wheel on the stream
+    x, y = MAP_CROSSES["mill"]
+    cr.rectangle(x - 30, y - 24, 18, 14)
+    fill_path(cr, PARCHMENT, preserve=True)
+    stroke_path(cr, ink, 1.2)
+    cr.arc(x - 34, y - 14, 7, 0, 2 * math.pi)
+    stroke_path(cr, ink, 1.5)
+    # the lighthouse on the lake's far shore
+    x, y = MAP_CROSSES["lighthouse"]
+    cr.move_to(x - 30, y + 2)
+    cr.line_to(x - 27, y - 26)
+    cr.line_to(x - 21, y - 26)
+    cr.line_to(x - 18, y + 2)
+    cr.close_path()
+    fill_path(cr, PARCHMENT, preserve=True)
+    stroke_path(cr, ink, 1.2)
+    cr.rectangle(x - 27, y - 16, 6, 4)
+    fill_path(cr, alpha(BERRY, 0.8))
+    glow(cr, x - 24, y - 29, 9, AMBER, 0.7)
+    # the chapel with its little tower
+    x, y = MAP_CROSSES["chapel"]
+    cr.rectangle(x - 34, y - 10, 16, 12)
+    cr.rectangle(x - 24, y - 20, 6, 10)
+    fill_path(cr, PARCHMENT, preserve=True)
+    stroke_path(cr, ink, 1.2)
+    cr.move_to(x - 21, y - 28)
+    cr.line_to(x - 21, y - 20)
+    stroke_path(cr, ink, 1.2)
+    # the manor on its hill
+    x, y = MAP_CROSSES["manor"]
+    cr.rectangle(x - 40, y - 12, 26, 14)
+    fill_path(cr, PARCHMENT, preserve=True)
+    stroke_path(cr, ink, 1.2)
+    for tx in (-40, -20):
+        cr.move_to(x + tx, y - 12)
+        cr.line_to(x + tx + 3, y - 22)
+        cr.line_to(x + tx + 6, y - 12)
+    stroke_path(cr, ink, 1.2)
+    # the dotted trail from the village to each place in turn
+    cr.move_to(vx + 8, vy + 22)
+    for name in ("mill", "lighthouse", "chapel", "manor"):
+        px, py = MAP_CROSSES[name]
+        x0, y0 = cr.get_current_point()
+        cr.curve_to(x0 + (px - x0) * 0.3, y0 + (py - y0) * 0.7 + 14, x0 + (px - x0) * 0.7, py - 10, px, py)
+    cr.set_dash([5, 5])
+    stroke_path(cr, alpha(BERRY, 0.75), 2)
+    cr.set_dash([])
+    if crosses:
+        for px, py in MAP_CROSSES.values():
+            for d in (-1, 1):
+                cr.move_to(px - 9, py - 9 * d)
+                cr.line_to(px + 9, py + 9 * d)
+            stroke_path(cr, BERRY, 4.5)
+    # the compass rose in the corner
+    cx, cy = 440, 272
+    for k in range(4):
+        cr.save()
+        cr.translate(cx, cy)
+        cr.rotate(k * math.pi / 2)
+        cr.move_to(0, -24)
+        cr.line_to(5, 0)
+        cr.line_to(-5, 0)
+        cr.close_path()
+        fill_path(cr, BERRY if k == 0 else INK)
+        cr.restore()
+    cr.arc(cx, cy, 11, 0, 2 * math.pi)
+    stroke_path(cr, INK, 1.5)
+    text(cr, "N", cx, cy - 33, 12, colour=INK)
+    cr.restore()

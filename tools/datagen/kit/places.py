@@ -12,10 +12,10 @@ import math
 import cairo
 import numpy as np
 
-from .draw import (AMBER, AMBER_LIGHT, BRASS, BRASS_DARK, INK, PARCHMENT, WOOD, WOOD_DARK, WOOD_LIGHT, alpha, arch,
-                   brass_stud, darken, drop_shadow, ellipse, fill_path, fill_path_rect, glow, hex, lighten, linear,
-                   paint_surface, parchment_texture, radial, rounded_rect, shaded, stroke_path, surface_from, tint,
-                   value_noise, wood_texture)
+from .draw import (AMBER, AMBER_LIGHT, BERRY, BRASS, BRASS_DARK, INK, LEAF, PARCHMENT, WOOD, WOOD_DARK, WOOD_LIGHT,
+                   alpha, arch, brass_stud, darken, drop_shadow, ellipse, fill_path, fill_path_rect, glow, hex,
+                   lighten, linear, paint_surface, parchment_texture, radial, rounded_rect, shaded, stroke_path,
+                   surface_from, tint, value_noise, wood_texture)
 
 STONE = hex("#8c8478")
 STONE_DARK = hex("#4f4840")
@@ -549,3 +549,109 @@ def villager_mouth(cr, w, h, look, open_=False, smile=0.0):
         cr.curve_to(cx - r * 0.1, my + smile * r * 0.14, cx + r * 0.1, my + smile * r * 0.14, cx + r * 0.26,
                     my - smile * r * 0.06)
         stroke_path(cr, lips, 3.5)
+
+
+# ---------------------------------------------------------------------------
+# Paintings
+
+
+def lake_painting(cr, w, h):
+    """The miller's painting of the lake and the lighthouse, drawn into
+    w x h (on the mill's wall and in the changer game): the sun at the top left, hills falling to the right, the lake
+    below with a boat on it, the lighthouse on its headland at the right with
+    its lamp lit; the shore, the hills and the lamp's beams cross the panels'
+    edges on a slant, so a panel out of place breaks the lines."""
+    cr.save()
+    cr.scale(w / 600.0, h / 320.0)
+    w, h = 600.0, 320.0
+    fill_path_rect(cr, 0, 0, w, h, linear(0, 0, 0, h * 0.62, [(0, hex("#4f7fb8")), (1, hex("#f0d8a0"))]))
+    glow(cr, 110, 70, 100, AMBER_LIGHT, 0.6)
+    cr.arc(110, 70, 38, 0, 2 * math.pi)
+    fill_path(cr, (1, 0.92, 0.6, 1))
+    for cx, cy in ((300, 56), (390, 84)):
+        for dx, r in ((-24, 18), (0, 26), (26, 18)):
+            cr.arc(cx + dx, cy, r, 0, 2 * math.pi)
+            fill_path(cr, (1, 1, 1, 0.8))
+    # the far hills, then the near slope falling from the left to the lake
+    cr.move_to(0, h * 0.5)
+    cr.curve_to(w * 0.25, h * 0.4, w * 0.5, h * 0.56, w, h * 0.5)
+    cr.line_to(w, h)
+    cr.line_to(0, h)
+    cr.close_path()
+    fill_path(cr, hex("#7f9f6a"))
+    cr.move_to(0, h * 0.56)
+    cr.line_to(w * 0.62, h * 0.7)
+    cr.line_to(w, h * 0.66)
+    cr.line_to(w, h)
+    cr.line_to(0, h)
+    cr.close_path()
+    fill_path(cr, linear(0, h * 0.56, 0, h, [(0, lighten(LEAF, 0.25)), (1, darken(LEAF, 0.25))]))
+    # the lake: its near shore runs up to the right across every panel
+    cr.move_to(0, h * 0.9)
+    cr.curve_to(w * 0.3, h * 0.8, w * 0.55, h * 0.74, w * 0.7, h * 0.71)
+    cr.line_to(w, h * 0.69)
+    cr.line_to(w, h)
+    cr.line_to(0, h)
+    cr.close_path()
+    fill_path(cr, linear(0, h * 0.7, 0, h, [(0, hex("#4a7aa0")), (1, hex("#2a4a6a"))]))
+    for k in range(9):
+        x, y = 40 + k * 62, h * 0.86 + (k % 3) * 9 - k * 3
+        cr.move_to(x, y)
+        cr.line_to(x + 26, y - 2)
+    stroke_path(cr, (1, 1, 1, 0.4), 2)
+    # the headland and the lighthouse on it, the lamp lit at the top
+    cr.move_to(w * 0.7, h * 0.72)
+    cr.curve_to(w * 0.76, h * 0.6, w * 0.9, h * 0.6, w, h * 0.62)
+    cr.line_to(w, h * 0.74)
+    cr.close_path()
+    fill_path(cr, hex("#8a8070"), preserve=True)
+    stroke_path(cr, darken(hex("#8a8070"), 0.4), 1.5)
+    lx, top, base = w * 0.84, h * 0.2, h * 0.64
+    cr.move_to(lx - 20, base)
+    cr.line_to(lx - 12, top)
+    cr.line_to(lx + 12, top)
+    cr.line_to(lx + 20, base)
+    cr.close_path()
+    fill_path(cr, hex("#efe6d2"), preserve=True)
+    stroke_path(cr, INK, 2)
+    for t in (0.35, 0.65):
+        y = top + (base - top) * t
+        half = 12 + 8 * t
+        cr.rectangle(lx - half, y - 9, 2 * half, 18)
+        fill_path(cr, BERRY)
+    # the beams of the lamp, slanting out across the panels
+    for dy in (-0.1, 0.12):
+        cr.move_to(lx, top - 14)
+        cr.line_to(lx - w * 0.55, top - 14 + h * (dy - 0.06))
+        cr.line_to(lx - w * 0.55, top - 14 + h * (dy + 0.06))
+        cr.close_path()
+        fill_path(cr, (1, 0.93, 0.6, 0.35))
+    glow(cr, lx, top - 14, 30, AMBER_LIGHT, 0.9)
+    cr.rectangle(lx - 10, top - 24, 20, 20)
+    fill_path(cr, AMBER_LIGHT, preserve=True)
+    stroke_path(cr, INK, 1.5)
+    cr.move_to(lx - 14, top - 24)
+    cr.line_to(lx, top - 40)
+    cr.line_to(lx + 14, top - 24)
+    cr.close_path()
+    fill_path(cr, BERRY, preserve=True)
+    stroke_path(cr, INK, 1.5)
+    # a rowing boat on the lake, across two panels
+    bx, by = 230, h * 0.9
+    cr.move_to(bx - 40, by - 10)
+    cr.line_to(bx + 40, by - 14)
+    cr.line_to(bx + 30, by + 2)
+    cr.line_to(bx - 32, by + 4)
+    cr.close_path()
+    fill_path(cr, WOOD_DARK, preserve=True)
+    stroke_path(cr, INK, 1.5)
+    cr.move_to(bx - 30, by - 16)
+    cr.line_to(bx + 30, by + 6)
+    stroke_path(cr, darken(WOOD, 0.2), 3)
+    # trees along the slope
+    for x in (40, 140, 190, 300):
+        y = h * 0.56 + (h * 0.14) * x / (w * 0.62)
+        cr.arc(x, y - 22, 20, 0, 2 * math.pi)
+        fill_path(cr, darken(LEAF, 0.35))
+        fill_path_rect(cr, x - 3, y - 8, 6, 12, darken(WOOD, 0.3))
+    cr.restore()

@@ -120,6 +120,7 @@ def on_m_down_game_object(group, state):
         q.del_task("l1_t_chest")
         q.enable_task("l1_t_baker", 1)
         q.set_mdown_text("l1_sill", "loaves", "m_sill_map")
+        q.set_mdown_text("l1_window", "baker", "m_sill_map")
 
 
 def take_tool(tool, state):
@@ -140,7 +141,7 @@ def on_m_down_obj_obj(group, state, item, item_state):
     elif group == "l1_chest" and item == "hummer":
         q.right_applyed()
         q.change_state_gobj("l1_chest", "locked")
-    elif group == "l1_sill" and item == "l1_map":
+    elif group in ("l1_sill", "l1_window") and item == "l1_map":
         # the map goes back to its cell: Wren only shows it
         q.attach_to_mouse_gobj(item, 0)
         q.set_id_node_hero("l1_baker", "map")
@@ -168,6 +169,7 @@ def on_end_heros_dialog(key):
     if key == "l1_baker_hero_main_map_":
         q.char_hero("l1_baker", "smiling", "", "")
         q.hide_hero("l1_baker")
+        q.change_state_gobj("l1_window", "")
         q.del_task("l1_t_baker")
         q.mess_hero("hero_main", "l1_m_onward", 2.0)
         q.win()

@@ -72,6 +72,7 @@ def on_event(sender_name, sender, code, data):
         q.mess_hero_rnd("hero_main", "l2_m_mill_", 2.0)
     elif code == 10110 and sender_name == "l2_moss":
         q.set_action_gobj("l2_door", "locked", 1, "l2_key")
+        door_text()
     elif code == 10100:
         game_won(sender_name)
     elif code == 10120 and sender_name == "rotate" and data == ROTATE_SUN:
@@ -106,6 +107,13 @@ def game_won(game):
         q.del_task("l2_t_stone")
 
 
+def door_text():
+    """The locked door's word once the moss is off: where the key is, until it
+    is found, then that it is in hand (the moss's own word comes first)."""
+    if q.get_state_gobj("l2_moss") != "mossy" and q.get_state_data("l2_door", "locked") == "key_found":
+        q.set_mdown_text("l2_door", "locked", "m_door_key_found")
+
+
 def free_millstone():
     """The millstone's dial can be set once it is oiled, the wheel turns and
     the painting shows how."""
@@ -129,6 +137,8 @@ def on_m_down_game_object(group, state):
         q.open_item_diary(NOTES)
         q.open_item_diary(FINDS)
         q.change_state_gobj("l2_dragonfly", "darting")
+        q.set_state_data("l2_door", "locked", "key_found")
+        door_text()
     elif group == "spade":
         q.set_state_data(group, state, "taken")
         q.attach_gobj_to_coord(group, SPADE_BUTTON[0], SPADE_BUTTON[1])
@@ -137,6 +147,7 @@ def on_m_down_game_object(group, state):
         q.change_state_gobj(group, "resting")
         x, y = q.get_center_gobj("l2_bank")
         q.move_gobj(group, int(x), int(y) - 34)
+        q.chg_action_gobj("l2_bank", "soft", 1)
         q.activate_state_gobj("l2_bank", "soft", 1)
     elif group == "l2_cog":
         q.attach_to_panel_gobj(group, 1)
@@ -146,6 +157,7 @@ def on_m_down_game_object(group, state):
         # two goes of oil: the gears and the millstone; Wren takes it in hand
         q.set_cnt_to_collect(group, state, 2, 2)
         q.attach_to_mouse_gobj(group, 1)
+        q.change_state_gobj("l2_cupboard", "taken")  # the room's cupboard shows it gone too
         q.activate_minigame(0, CUPBOARD)
     elif group == "l2_lantern":
         q.attach_to_panel_gobj(group, 1)
