@@ -702,7 +702,10 @@ AssertionResult play_miner(walker& w, s_base_level* level) {
     w.run().step(1);
     if (arm->i_arm_mode != miner_game::s_game_mech::shooting && arm->p_caught != target)
       return AssertionFailure() << "the press does not shoot the rope";
-    if (!(r = rest(w, [arm] { return arm->i_arm_mode == miner_game::s_game_mech::swinging; }, "the rope"))) return r;
+    // The last element home passes the level, which stops the arm.
+    if (!(r = rest(w, [game, arm] { return game->is_passed() || arm->i_arm_mode == miner_game::s_game_mech::swinging; },
+                   "the rope")))
+      return r;
     if (!target->is_fading_out() && !target->i_gone)
       return AssertionFailure() << "the claw did not bring up '" << target->m_object_name << "'";
   }
