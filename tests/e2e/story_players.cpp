@@ -512,12 +512,23 @@ AssertionResult play_connect(walker& w, s_base_level* level) {
   if (!game->has_board()) return AssertionFailure() << "no board";
   for (int round = 0; !game->is_passed(); ++round) {
     if (round >= 100) return AssertionFailure() << "the lamps are not lit after " << round << " paths";
-    if (!(r = rest(w, [game] { return game->is_passed() || board_resting(game); }, "the board"))) return r;
-    if (game->is_passed()) break;
-    // A dark lamp's column first; else any path, whose cells drop new ones.
+    // Planned once no path glows, as soon as a dark lamp's column has a path
+    // over the cells at rest (new cells may still drop elsewhere); else, once
+    // the whole board rests, any path, whose cells then drop new ones.
     std::vector<std::pair<int, int> > presses;
-    if (!solvers::connect_presses(game, presses) && !solvers::connect_presses(game, presses, true))
-      return AssertionFailure() << "no path can be turned open";
+    bool stuck = false;
+    const auto planned = [&] {
+      if (game->is_passed()) return true;
+      for (const connect_game::s_ceil& c : game->m_cells)
+        if (c.i_tag != 0) return false;
+      if (solvers::connect_presses(game, presses)) return true;
+      if (!board_resting(game)) return false;
+      stuck = !solvers::connect_presses(game, presses, true);
+      return true;
+    };
+    if (!(r = rest(w, planned, "the board"))) return r;
+    if (game->is_passed()) break;
+    if (stuck) return AssertionFailure() << "no path can be turned open";
     for (size_t k = 0; k < presses.size(); ++k) {
       connect_game::s_ceil* cell = game->cell(presses[k].first, presses[k].second);
       // A path completed on the way drops new cells: the rest is planned anew.
@@ -549,20 +560,35 @@ AssertionResult play_colors(walker& w, s_base_level* level) {
     color_game::s_game_elem* picture = game->shown();
     if (!picture) return AssertionFailure() << "no picture shows";
     if (!(r = rest(w, [game] { return game->f_fade_left == 0.0f; }, "the picture's fade"))) return r;
-    for (const auto& knob : knobs) {
-      e_gui::s_scroll_button* button = knob.first;
+    // The presses each roller needs; the three turn side by side.
+    int presses[3];
+    for (int i = 0; i < 3; ++i) {
+      e_gui::s_scroll_button* button = knobs[i].first;
       if (!button || !button->p_img) return AssertionFailure() << "a roller is missing";
-      const auto home = std::find(knob.second->begin(), knob.second->end(), std::make_pair(0.0f, 0.0f));
-      if (home == knob.second->end()) return AssertionFailure() << "'" << button->m_object_name << "' has no position in register";
-      const int target = int(home - knob.second->begin()) + 1;
-      const int presses =
-          solvers::scroll_presses(int(button->p_img->get_columns()), button->get_frame(), button->b_forward != 0, target);
-      if (presses < 0) return AssertionFailure() << "'" << button->m_object_name << "' never shows position " << target;
-      for (int k = 0; k < presses; ++k) {
+      const auto& list = *knobs[i].second;
+      const auto home = std::find(list.begin(), list.end(), std::make_pair(0.0f, 0.0f));
+      if (home == list.end())
+        return AssertionFailure() << "'" << button->m_object_name << "' has no position in register";
+      const int target = int(home - list.begin()) + 1;
+      presses[i] = solvers::scroll_presses(int(button->p_img->get_columns()), button->get_frame(),
+                                           button->b_forward != 0, target);
+      if (presses[i] < 0)
+        return AssertionFailure() << "'" << button->m_object_name << "' never shows position " << target;
+    }
+    const auto turning = [&knobs] {
+      for (const auto& knob : knobs)
+        if (knob.first->is_scrolling()) return true;
+      return false;
+    };
+    while (presses[0] > 0 || presses[1] > 0 || presses[2] > 0) {
+      for (int i = 0; i < 3; ++i) {
+        if (presses[i] == 0) continue;
+        e_gui::s_scroll_button* button = knobs[i].first;
         if (!(r = w.press_object(button))) return r;
         if (!button->is_scrolling()) return AssertionFailure() << "'" << button->m_object_name << "' does not turn";
-        if (!(r = rest(w, [button] { return !button->is_scrolling(); }, "the roller"))) return r;
+        --presses[i];
       }
+      if (!(r = rest(w, [&turning] { return !turning(); }, "the rollers"))) return r;
     }
     if (!picture->b_composed) return AssertionFailure() << "'" << picture->m_object_name << "' is not in register";
     if (!(r = rest(w, [game, picture] { return game->is_passed() || (game->shown() != picture); }, "the next picture")))
@@ -689,7 +715,8 @@ AssertionResult play_miner(walker& w, s_base_level* level) {
   if (px < 0) return AssertionFailure() << "no point of the shaft takes a press";
   int waited = 0;
   for (int shots = 0; !game->is_passed(); ++shots) {
-    if (shots > 3 * int(game->m_elems.size())) return AssertionFailure() << "the shaft is not empty after " << shots << " shots";
+    if (shots > 3 * int(game->m_elems.size()))
+      return AssertionFailure() << "the shaft is not empty after " << shots << " shots";
     if (!(r = rest(w, [arm] { return arm->i_arm_mode == miner_game::s_game_mech::swinging; }, "the arm"))) return r;
     // Step by step the swing goes on until a shot now would bring something up.
     miner_game::s_game_elem* target = nullptr;
