@@ -15,9 +15,26 @@ namespace chain_game {
 class s_chain;
 class s_game;
 }  // namespace chain_game
+namespace connect_game {
+class s_game;
+}
 namespace findpath_game {
 class s_game;
 }
+namespace gears_game {
+class s_game;
+}
+namespace miner_game {
+class s_game;
+class s_game_elem;
+}  // namespace miner_game
+namespace rotate_game {
+class s_game;
+}
+namespace triangle_game {
+class s_game;
+struct s_figure_copy;
+}  // namespace triangle_game
 namespace switch_game {
 class s_switch;
 }
@@ -64,5 +81,45 @@ bool sliding_presses(const std::vector<int>& ids, int hole, int cols, int rows, 
 // the start off a `width` x `height` screen). "" when the exit cannot be
 // reached (or the pointer is on it).
 std::string findpath_route(const findpath_game::s_game* game, float width = 1024.0f, float height = 768.0f);
+
+// The rotate game: the elements to press (indices in the level's order of
+// its rotate elements), each press one step on, fewest in all, that bring
+// the sum of mul x position to `target`; false when no positions give it.
+bool rotate_presses(const rotate_game::s_game* game, long target, std::vector<size_t>& presses);
+
+// The gears game: the fewest carries (gear index into m_gears, axle index
+// into m_axles) of gears from the tray onto axles, each axle free for its
+// gear by the level's rule, after which the master's turn reaches a final
+// gear through meshing gears, by breadth-first search; false when none do.
+bool gears_carries(const gears_game::s_game* game, std::vector<std::pair<size_t, size_t> >& carries);
+
+// The connect game: a path of resting cells from the top of a column to the
+// bottom row, and the presses (column, row; one per quarter turn) that open
+// its doors along it, fewest presses first, for a column whose lamp is
+// unlit (any column when `any_column`). A path that stands open already
+// (closed by a cell that faded in after the level's last search) gets one
+// press on a cell off it, which makes the level search again. False when no
+// column has a path.
+bool connect_presses(const connect_game::s_game* game, std::vector<std::pair<int, int> >& presses,
+                     bool any_column = false);
+
+// The triangle game: where the held figure fits the board: the turns to
+// give it (right presses, 0 to 5) and the point to carry its pivot to so
+// that every triangle lands on a present cell lying the same way; of the
+// places that fit, the one whose cells have the fewest present neighbours
+// (the board's corners first). False when it fits nowhere.
+bool triangle_place(triangle_game::s_game* game, const triangle_game::s_figure_copy& held, int& turns, float& x,
+                    float& y);
+
+// A scroll knob of `cols` frame columns that shows `col` and turns back at
+// both ends (going forward or not): the presses that bring it to `target`,
+// or -1 when none do.
+int scroll_presses(int cols, int col, bool forward, int target);
+
+// The miner game: the element a shot launched now would bring up, the arm
+// frozen at its angle and the rope paid out step by step by the level's own
+// rules (its own element look-ups); null when it would come back empty or
+// the arm is not swinging.
+miner_game::s_game_elem* miner_catch(miner_game::s_game* game);
 
 }  // namespace solvers

@@ -1,12 +1,12 @@
 // The whole story played by a new player in the real game: a first start
 // with no profile, the player's name typed into the name dialog, Play, a
 // difficulty and the tutorial chosen, the opening slides, the five
-// locations in order by their walkthroughs with every mini-game that has a
-// solver solved by presses (the others passed by their button once the
-// countdown has run out), the player quitting in the middle of each
-// location and coming back to the saved game, and the closing slides back
-// to the main menu, where the next Play starts the story again. Nothing goes
-// wrong on the way. A frame of each location is kept in build/<preset>/e2e/.
+// locations in order by their walkthroughs with every mini-game solved by
+// presses (none passed by its button), the player quitting in the middle
+// of each location and coming back to the saved game, and the closing
+// slides back to the main menu, where the next Play starts the story again.
+// Nothing goes wrong on the way. A frame of each location is kept in
+// build/<preset>/e2e/.
 #include <gtest/gtest.h>
 
 #include <memory>

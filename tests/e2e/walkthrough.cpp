@@ -490,6 +490,8 @@ AssertionResult walker::minigame(const std::string& name) {
   s_base_level* level = find_level(*this, name);
   if (!level) return AssertionFailure() << "the scene has gone";
   auto it = m_players.find(name);
+  if (it == m_players.end() && b_require_players)
+    return AssertionFailure() << "no player wins the mini-game by presses";
   AssertionResult played = it != m_players.end() ? it->second(*this, level) : pass_level(*this, level);
   if (!played) return played;
   return wait_tab(name, false);

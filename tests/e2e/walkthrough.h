@@ -48,7 +48,8 @@
 //
 // A mini-game can be given a player of its own (a solver) with set_player;
 // the default one passes the level as a player may once its countdown has
-// run out (the countdown is cut short first). A player is called once the
+// run out (the countdown is cut short first), unless require_players says
+// every mini-game must be won by its player. A player is called once the
 // tab is open and the scene at rest: the interface's frames have slid away
 // from the game, so its buttons take the cursor as a player's presses.
 #pragma once
@@ -99,9 +100,8 @@ int through_slides(game_run& run);
 class walker;
 
 // The story's mini-games played by their solvers (tests/common/solvers.h),
-// pressing on the games' elements: the fifteen, picture-move, changer,
-// chain, switch, totem, choice, find-path and action games; the others keep
-// the pass button.
+// pressing on the games' elements, every one of them: a story mini-game
+// without a player fails its step instead of being passed by its button.
 void story_players(walker& w);
 
 // Plays location `location` (1 to 5) in the running game from its start:
@@ -128,6 +128,8 @@ class walker {
   testing::AssertionResult walk(const std::vector<walk_step>& steps);
   // How the mini-game NAME is played once its tab is open.
   void set_player(const std::string& game, player p) { m_players[game] = std::move(p); }
+  // Every mini-game must have a player: none is passed by its button.
+  void require_players() { b_require_players = true; }
 
   // The default player: the countdown cut short, the pass button pressed.
   static testing::AssertionResult pass_level(walker& w, s_base_level* level);
@@ -171,6 +173,7 @@ class walker {
   int i_location;
   float m_neutral[2] = {200.0f, 620.0f};
   std::map<std::string, player> m_players;
+  bool b_require_players = false;
 };
 
 }  // namespace e2e

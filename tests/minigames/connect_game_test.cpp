@@ -1,7 +1,8 @@
 // The connect game: doors turning with the cells, the path search on boards
 // set up cell by cell, removal, falling, refilling and lamps, the pass on the
 // last lamp, the weighted choice of kinds, refused descriptions and the
-// saved lamps.
+// saved lamps, and a board of the story's size and kinds lit by presses
+// along the solver's paths whatever the random numbers.
 #include "minigames/connect_game.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 #include "common/fake_image.h"
 #include "common/level_harness.h"
 #include "common/record_bytes.h"
+#include "common/solvers.h"
+#include "engine/e_random.h"
 
 namespace {
 
@@ -301,6 +304,47 @@ TEST(ConnectGame, TheLastLampPassesTheLevelOnTheStepItLights) {
   const int rotation = c.i_rotation;
   f.h.press(c.x, c.y);
   EXPECT_EQ(c.i_rotation, rotation);
+}
+
+TEST(ConnectGame, TheStorysBoardIsLitByPressesAlongTheSolversPathsWhateverTheRandomNumbers) {
+  // The story's board: 7 x 6 cells of its four kinds and weights.
+  const std::string story_kinds =
+      "<conn_elem img=\"cell\" door=\"1,0,1,0\" prob=\"0.3\">straight</conn_elem>"
+      "<conn_elem img=\"cell\" door=\"1,1,0,0\" prob=\"0.3\">corner</conn_elem>"
+      "<conn_elem img=\"cell\" door=\"1,1,1,0\" prob=\"0.25\">tee</conn_elem>"
+      "<conn_elem img=\"cell\" door=\"1,1,1,1\" prob=\"0.15\">cross</conn_elem>";
+  const std::string story_board = "col=\"7\" row=\"6\" h_g=\"80\" v_g=\"80\" x_off=\"272\" y_off=\"170\"";
+  for (int seed = 0; seed < 6; ++seed) {
+    connect_fixture f;
+    for (int i = 0; i < seed * 7; ++i) rnd_next();
+    s_game* g = f.open(level_xml(story_board, story_kinds + lamp + field));
+    ASSERT_NE(g, nullptr);
+    const auto resting = [g] {
+      for (const s_ceil& c : g->m_cells)
+        if (c.i_state != s_ceil::resting || c.i_alpha != 255 || c.is_turning() || c.i_tag != 0) return false;
+      return true;
+    };
+    int presses = 0;
+    for (int round = 0; !g->is_passed(); ++round) {
+      ASSERT_LT(round, 100) << "seed " << seed;
+      ASSERT_GE(f.h.step_until([&] { return g->is_passed() || resting(); }, 2000), 0) << "seed " << seed;
+      if (g->is_passed()) break;
+      std::vector<std::pair<int, int> > path;
+      ASSERT_TRUE(solvers::connect_presses(g, path) || solvers::connect_presses(g, path, true)) << "seed " << seed;
+      ASSERT_FALSE(path.empty()) << "seed " << seed;
+      for (const auto& at : path) {
+        s_ceil* c = g->cell(at.first, at.second);
+        if (c->i_state != s_ceil::resting || c->i_tag != 0) break;
+        f.h.step_until([c] { return !c->is_turning(); }, 100);
+        const int rotation = c->i_rotation;
+        f.h.press(c->x, c->y);
+        ASSERT_EQ(c->i_rotation, (rotation + 1) % 4) << "seed " << seed;
+        ++presses;
+      }
+    }
+    for (const s_lamp& l : g->m_lamps) EXPECT_EQ(l.i_state, s_lamp::lit);
+    EXPECT_GT(presses, 0);
+  }
 }
 
 TEST(ConnectGame, KindsAreChosenByWeightAndTheRestFallsToTheLast) {
