@@ -597,7 +597,9 @@ miner_game::s_game_elem* miner_catch(miner_game::s_game* game) {
   const float e0 = mech->f_extension;
   float e = e0;
   const float* b = mech->m_rc_bound;
-  const auto inside = [b](const e_engine::s_point& p) { return !(p.x < b[0] || p.x > b[2] || p.y < b[1] || p.y > b[3]); };
+  const auto inside = [b](const e_engine::s_point& p) {
+    return !(p.x < b[0] || p.x > b[2] || p.y < b[1] || p.y > b[3]);
+  };
   for (int n = 0; n < 100000; ++n) {
     e += mech->f_lin_vel;
     if (e >= 1.0f) return nullptr;

@@ -549,20 +549,35 @@ AssertionResult play_colors(walker& w, s_base_level* level) {
     color_game::s_game_elem* picture = game->shown();
     if (!picture) return AssertionFailure() << "no picture shows";
     if (!(r = rest(w, [game] { return game->f_fade_left == 0.0f; }, "the picture's fade"))) return r;
-    for (const auto& knob : knobs) {
-      e_gui::s_scroll_button* button = knob.first;
+    // The presses each roller needs; the three turn side by side.
+    int presses[3];
+    for (int i = 0; i < 3; ++i) {
+      e_gui::s_scroll_button* button = knobs[i].first;
       if (!button || !button->p_img) return AssertionFailure() << "a roller is missing";
-      const auto home = std::find(knob.second->begin(), knob.second->end(), std::make_pair(0.0f, 0.0f));
-      if (home == knob.second->end()) return AssertionFailure() << "'" << button->m_object_name << "' has no position in register";
-      const int target = int(home - knob.second->begin()) + 1;
-      const int presses =
-          solvers::scroll_presses(int(button->p_img->get_columns()), button->get_frame(), button->b_forward != 0, target);
-      if (presses < 0) return AssertionFailure() << "'" << button->m_object_name << "' never shows position " << target;
-      for (int k = 0; k < presses; ++k) {
+      const auto& list = *knobs[i].second;
+      const auto home = std::find(list.begin(), list.end(), std::make_pair(0.0f, 0.0f));
+      if (home == list.end())
+        return AssertionFailure() << "'" << button->m_object_name << "' has no position in register";
+      const int target = int(home - list.begin()) + 1;
+      presses[i] = solvers::scroll_presses(int(button->p_img->get_columns()), button->get_frame(),
+                                           button->b_forward != 0, target);
+      if (presses[i] < 0)
+        return AssertionFailure() << "'" << button->m_object_name << "' never shows position " << target;
+    }
+    const auto turning = [&knobs] {
+      for (const auto& knob : knobs)
+        if (knob.first->is_scrolling()) return true;
+      return false;
+    };
+    while (presses[0] > 0 || presses[1] > 0 || presses[2] > 0) {
+      for (int i = 0; i < 3; ++i) {
+        if (presses[i] == 0) continue;
+        e_gui::s_scroll_button* button = knobs[i].first;
         if (!(r = w.press_object(button))) return r;
         if (!button->is_scrolling()) return AssertionFailure() << "'" << button->m_object_name << "' does not turn";
-        if (!(r = rest(w, [button] { return !button->is_scrolling(); }, "the roller"))) return r;
+        --presses[i];
       }
+      if (!(r = rest(w, [&turning] { return !turning(); }, "the rollers"))) return r;
     }
     if (!picture->b_composed) return AssertionFailure() << "'" << picture->m_object_name << "' is not in register";
     if (!(r = rest(w, [game, picture] { return game->is_passed() || (game->shown() != picture); }, "the next picture")))
@@ -689,7 +704,8 @@ AssertionResult play_miner(walker& w, s_base_level* level) {
   if (px < 0) return AssertionFailure() << "no point of the shaft takes a press";
   int waited = 0;
   for (int shots = 0; !game->is_passed(); ++shots) {
-    if (shots > 3 * int(game->m_elems.size())) return AssertionFailure() << "the shaft is not empty after " << shots << " shots";
+    if (shots > 3 * int(game->m_elems.size()))
+      return AssertionFailure() << "the shaft is not empty after " << shots << " shots";
     if (!(r = rest(w, [arm] { return arm->i_arm_mode == miner_game::s_game_mech::swinging; }, "the arm"))) return r;
     // Step by step the swing goes on until a shot now would bring something up.
     miner_game::s_game_elem* target = nullptr;
