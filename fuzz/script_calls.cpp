@@ -322,7 +322,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (e_gui::s_obj* child : children) h.env()->delete_object(child);
   h.env()->flush_deleted();
   h.env()->set_modal_object(nullptr);
-  PyRun_SimpleString("import sys\nsys.stderr.seek(0)\nsys.stderr.truncate()\nsys.stdout.seek(0)\nsys.stdout.truncate()");
+  // What the scripts wrote would grow with every input.
+  PyRun_SimpleString(
+      "import sys\nsys.stderr.seek(0)\nsys.stderr.truncate()\nsys.stdout.seek(0)\nsys.stdout.truncate()");
   PyErr_Clear();
   return 0;
 }
