@@ -68,9 +68,46 @@ class reader {
   size_t n;
 };
 
+// What each function takes: h a handle, i an integer, f a number, s a text,
+// p and q the point and the rectangle of is_in_rect. Most calls follow it; the others
+// get arguments of any kind and count.
+const char* signature(const std::string& name) {
+  static const std::pair<const char*, const char*> table[] = {
+      {"get_child", "hs"}, {"get_parent", "h"}, {"attach_object", "hh"}, {"attach_object_file", "sh"},
+      {"delete_object", "h"}, {"set_focus_object", "h"}, {"enable_draw", "hi"}, {"enable_update", "hi"},
+      {"send_message", "hii"}, {"send_message_up", "hii"}, {"get_center", "h"}, {"bring_to_top", "h"},
+      {"set_pos_bar", "hf"}, {"play_anim", "hsif"}, {"stop_anim", "hf"}, {"play_anim_circle", "hsif"},
+      {"play_anim_ping", "hsif"}, {"load_stream", "si"}, {"play_sound", "si"}, {"fade_music", "sif"},
+      {"set_local_vol", "sf"}, {"popup", "s"}, {"is_in_rect", "pq"}, {"enable_btn", "hi"}, {"start_player", "h"},
+      {"stop_player", "h"}, {"start_emmiter", "sff"}, {"start_emmiter_spr", "hsi"}, {"start_emmiter_obj", "h"},
+      {"stop_emmiter_obj", "h"}, {"get_rnd", "ii"}, {"activate_action_gobj", "hi"},
+      {"add_sublev", "s"}, {"get_obj_sublev", "s"}, {"activate_sublev", "hii"}, {"change_sublev", "sissi"},
+      {"activate_minigame", "is"}, {"start_ambient_snd", "hs"}, {"stop_ambient_snd", "hs"}, {"create_gobj", "s"},
+      {"delete_gobj", "s"}, {"change_state_gobj", "ss"}, {"change_state_gobj_in_panel", "ss"},
+      {"get_state_gobj", "s"}, {"get_state_data", "ss"}, {"set_state_data", "sss"}, {"enable_hint", "ssi"},
+      {"chg_action_gobj", "ssi"}, {"set_action_gobj", "ssis"}, {"set_action_gobj_1", "sss"},
+      {"set_mdown_text", "sss"}, {"get_center_gobj", "s"}, {"set_cnt_to_collect", "ssii"}, {"move_gobj", "sii"},
+      {"play_anim_gobj", "ssif"}, {"activate_state_gobj", "ssi"}, {"attach_to_panel_gobj", "si"},
+      {"attach_to_mouse_gobj", "si"}, {"attach_gobj_to_gobj", "ss"}, {"attach_gobj_to_coord", "sii"},
+      {"activate_glow", "si"}, {"add_task", "ss"}, {"del_task", "s"}, {"enable_task", "si"},
+      {"mess_hero", "ssf"}, {"mess_hero_rnd", "ssf"}, {"mess_hero_modal", "ssf"}, {"hide_hero", "s"},
+      {"char_hero", "ssss"}, {"set_id_node_hero", "ss"}, {"get_id_node_hero", "s"},
+      {"start_dialog_heroes", "sss"}, {"start_dialog_heroes_delay", "sssf"}, {"start_tutorial", "h"},
+      {"start_emmiter_spr_gobj", "ssi"}, {"open_item_diary", "i"}, {"set_opened_items_diary", "ii"},
+      {"show_kashka", "i"}};
+  for (const auto& entry : table)
+    if (name == entry.first) return entry.second;
+  return "";
+}
+
+struct function {
+  py_ref callable;
+  std::string args;  // its signature
+};
+
 struct world {
   std::unique_ptr<game_test::game_harness> h;
-  std::vector<py_ref> functions;     // the callables of __api__ and __quest__
+  std::vector<function> functions;   // of __api__ and __quest__
   std::vector<std::string> fixed;    // texts every location knows
 };
 
@@ -107,7 +144,7 @@ world& get_world() {
         const char* text = PyUnicode_AsUTF8(key);
         if (!text || text[0] == '_') continue;
         py_ref fn(PyObject_GetAttr(module.get(), key));
-        if (fn && PyCallable_Check(fn.get())) made->functions.push_back(fn);
+        if (fn && PyCallable_Check(fn.get())) made->functions.push_back({fn, signature(text)});
       }
     }
     PyErr_Clear();
@@ -190,6 +227,37 @@ PyObject* make_arg(reader& in, const std::vector<int32_t>& handles, const std::v
   }
 }
 
+// An argument of the kind the function takes, now and then an odd one.
+PyObject* typed_arg(reader& in, char kind, const std::vector<int32_t>& handles, const std::vector<std::string>& names,
+                    const std::vector<std::string>& fixed) {
+  const uint8_t pick = in.byte();
+  switch (kind) {
+    case 'h':
+      if (pick < 224 && !handles.empty()) return PyLong_FromLong(handles[in.byte() % handles.size()]);
+      return PyLong_FromLong(pick < 240 ? 0 : int32_t(in.u32()));
+    case 'i':
+      return PyLong_FromLong(pick < 200 ? pick % 8 : pick < 240 ? int8_t(in.byte()) : int32_t(in.u32()));
+    case 'f':
+      return PyFloat_FromDouble(pick < 200 ? double(pick % 16) * 0.25 : double(int16_t(in.u32())) / 16.0);
+    case 's':
+      if (pick < 180 && !names.empty()) return new_script_text(names[in.byte() % names.size()].c_str());
+      if (pick < 240) return new_script_text(fixed[in.byte() % fixed.size()].c_str());
+      {
+        const std::string raw = in.text(24);
+        return PyUnicode_DecodeLatin1(raw.data(), Py_ssize_t(raw.size()), nullptr);
+      }
+    case 'p':
+    case 'q': {
+      const int n = kind == 'p' ? 2 : 4;
+      PyObject* t = PyTuple_New(n);
+      for (int i = 0; i < n; ++i) PyTuple_SET_ITEM(t, i, PyLong_FromLong(int16_t(in.u32())));
+      return t;
+    }
+    default:
+      return make_arg(in, handles, names, fixed, 0);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -230,12 +298,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         steps += n;
       }
     } else {
-      PyObject* fn = w.functions[in.byte() % w.functions.size()].get();
-      const int argc = op % 7;
+      const function& fn = w.functions[in.byte() % w.functions.size()];
+      const bool typed = op < 0xC0;
+      const int argc = typed ? int(fn.args.size()) : op % 7;
       py_ref args(PyTuple_New(argc));
-      for (int i = 0; i < argc; ++i)
-        PyTuple_SET_ITEM(args.get(), i, make_arg(in, handles, names, w.fixed, 0));
-      py_ref done(PyObject_Call(fn, args.get(), nullptr));
+      for (int i = 0; i < argc; ++i) {
+        PyObject* arg = typed ? typed_arg(in, fn.args[size_t(i)], handles, names, w.fixed)
+                              : make_arg(in, handles, names, w.fixed, 0);
+        PyTuple_SET_ITEM(args.get(), i, arg);
+      }
+      py_ref done(PyObject_Call(fn.callable.get(), args.get(), nullptr));
       PyErr_Clear();
     }
     const int n = in.byte() % 4;
@@ -250,7 +322,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (e_gui::s_obj* child : children) h.env()->delete_object(child);
   h.env()->flush_deleted();
   h.env()->set_modal_object(nullptr);
-  PyRun_SimpleString("import sys\nsys.stderr.seek(0)\nsys.stderr.truncate()\nsys.stdout.seek(0)\nsys.stdout.truncate()");
+  // What the scripts wrote would grow with every input.
+  PyRun_SimpleString(
+      "import sys\nsys.stderr.seek(0)\nsys.stderr.truncate()\nsys.stdout.seek(0)\nsys.stdout.truncate()");
   PyErr_Clear();
   return 0;
 }

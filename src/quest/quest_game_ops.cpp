@@ -544,6 +544,7 @@ void s_game::activate_glow(const std::string& state, int32_t flag) {
 void s_game::start_emmiter_spr_gobj(const std::string& name, const std::string& effect, int32_t count) {
   s_group_object* group = need_gobj(name, __LINE__);
   if (!group || !group->current || count <= 0) return;
+  count = std::min(count, max_script_sprite_effects);
   s_game_object* obj = group->current;
   if (obj->i_state != e_engine::anim_playing && obj->p_img) {
     for (int32_t i = 0; i < count; ++i) {

@@ -449,6 +449,10 @@ TEST(SceneOps, EffectsOnAnObjectStartOnItsPixelsOrInItsBox) {
   h.scene->start_emmiter_spr_gobj("line", "sparks", 3);
   h.scene->start_emmiter_spr_gobj("box", "sparks", 0);
   EXPECT_EQ(h.effects("sparks").size(), 8u);
+  // A count past the cap starts no more than the cap's worth, at once.
+  h.scene->start_emmiter_spr_gobj("box", "sparks", 2000000000);
+  EXPECT_GE(h.effects("sparks").size(), size_t(max_script_sprite_effects));
+  EXPECT_LE(h.effects("sparks").size(), 8u + max_script_sprite_effects);
 }
 
 TEST(SceneOps, AnAnimationThatCannotStartEndsAtOnce) {

@@ -354,6 +354,10 @@ TEST_F(ScriptApi, EffectsStartAtPointsOfASprite) {
   run("api.start_emmiter_spr(sprite, 'dust', 20)");
   ASSERT_EQ(mgr->starts.size(), 20u);
   for (const auto& s : mgr->starts) EXPECT_TRUE(s.x >= 100 && s.x <= 130 && s.y >= 200 && s.y <= 240);
+  // A count past the cap starts the cap's worth, at once.
+  mgr->starts.clear();
+  run("api.start_emmiter_spr(sprite, 'dust', 2000000000)");
+  EXPECT_EQ(mgr->starts.size(), size_t(max_script_sprite_effects));
   sprite->i_state = e_engine::anim_stopped;
   sprite->p_img = nullptr;
 

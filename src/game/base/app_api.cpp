@@ -421,6 +421,7 @@ PyObject* py_start_emmiter_spr(PyObject*, PyObject* args) {
   if (!script_object(handle, &obj)) return nullptr;
   auto* sprite = dynamic_cast<e_gui::s_sprite*>(obj);
   if (!sprite || count <= 0) return none();
+  count = std::min(count, int(max_script_sprite_effects));
   e_gui::i_gui_env* env = game_env();
   if (!env) return nullptr;
   if (sprite->i_state != e_engine::anim_playing && sprite->p_img) {

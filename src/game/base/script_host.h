@@ -136,6 +136,11 @@ bool script_object_as(int32_t handle, T** out, const char* kind) {
 // A new int holding the object's handle (0 for null).
 PyObject* new_script_handle(e_gui::s_obj* obj);
 
+// The most particle effects one script call starts over a sprite
+// (__api__.start_emmiter_spr, __quest__.start_emmiter_spr_gobj): a larger
+// count starts this many, so one call cannot hold the game for long.
+constexpr int32_t max_script_sprite_effects = 100;
+
 // The module init functions of __api__ and __profile__.
 PyObject* init_api_module();
 PyObject* init_profile_module();
