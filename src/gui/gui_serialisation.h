@@ -79,7 +79,8 @@ class s_serialisation {
   // cannot be written.
   bool save(const char* path, s_obj* object);
   // The root of a new subtree read from the file, attached to nothing and
-  // initialised, or null (with a log line) when the file is missing or damaged.
+  // initialised, or null (with a log line) when the file is missing or damaged
+  // or the root's initialisation as restored fails.
   s_obj* load(const char* path);
   // The same for the bytes of a file already in memory.
   s_obj* load_from_memory(const uint8_t* bytes, size_t size);

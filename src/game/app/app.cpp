@@ -109,6 +109,9 @@ bool s_game_app::init_game() {
   p_env->set_object_creator(&create_object_by_class);
   e_engine::make_dirs((folder + "saves\\").c_str());
   e_engine::make_dirs((folder + "profile\\").c_str());
+  // What a write cut short by a crash left beside the files it was replacing.
+  remove_temporary_files(folder + "saves\\");
+  remove_temporary_files(folder + "profile\\");
   // A missing file is a first start; a damaged one has shown its message.
   g_user_mgr->load((folder + "profile\\profile.dat").c_str());
 

@@ -71,8 +71,12 @@ void s_menu_main::update_welcome() {
   const s_user_struct* user = active_user();
   if (!user) {
     // Asked again each time the menu gains the focus while there is no user,
-    // but never a second dialog over one still open.
-    if (!has_child_of_type(*this, "name_menu")) p_env->load_object_file("data/menu/name_menu.xml", this);
+    // but never a second dialog over one still open. With players kept but
+    // none active (the profile named no one of them), one is chosen from the
+    // players' list, which also offers a new one.
+    if (has_child_of_type(*this, "name_menu") || has_child_of_type(*this, "profile_menu")) return;
+    const bool players = g_user_mgr && !g_user_mgr->get_users().empty();
+    p_env->load_object_file(players ? "data/menu/profile_menu.xml" : "data/menu/name_menu.xml", this);
     return;
   }
   const std::u16string text = m_welcome + user->get_name();

@@ -335,7 +335,7 @@ e_gui::s_obj* s_menu_slide::build_saved_game(const std::vector<uint8_t>& bytes) 
   e_gui::s_serialisation reader(p_env);
   e_gui::s_obj* game = reader.load_from_memory(bytes.data(), bytes.size());
   if (!game) {
-    write_log("> the save %s is damaged, the location starts fresh\n", s_save_path.c_str());
+    write_log("> the save %s is damaged or does not start, the location starts fresh\n", s_save_path.c_str());
     return nullptr;
   }
   if (game->m_object_name != saved_game_name) {
