@@ -70,10 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   game_test::game_harness& h = game->h;
   if (size > 0) game->user->difficulty = data[0] & 1;
 
+  // What the story slides take from a save, as they take it.
   e_gui::s_serialisation reader(h.env());
-  e_gui::s_obj* saved = reader.load_from_memory(data, size);
+  bool initialised = false;
+  e_gui::s_obj* saved = reader.load_from_memory(data, size, &initialised);
   if (!saved) return 0;
-  if (saved->m_object_name != "game_menu") {
+  if (saved->m_object_name != "game_menu" || !initialised) {
     e_gui::s_serialisation::destroy_subtree(saved);
     return 0;
   }

@@ -174,7 +174,8 @@ s_obj* s_serialisation::load(const char* path) {
   return root;
 }
 
-s_obj* s_serialisation::load_from_memory(const uint8_t* bytes, size_t size) {
+s_obj* s_serialisation::load_from_memory(const uint8_t* bytes, size_t size, bool* initialised) {
+  if (initialised) *initialised = false;
   if (!bytes || !size || !p_env) return nullptr;
   s_io_serialisation io;
   m_root = s_serialisation_node();
@@ -189,13 +190,9 @@ s_obj* s_serialisation::load_from_memory(const uint8_t* bytes, size_t size) {
     destroy_subtree(root);
     return nullptr;
   }
-  // A root that cannot start as restored (a child it needs is missing, say)
-  // is no tree to hand on: the caller starts over without it.
-  if (root && !root->init_object(true)) {
-    write_log("> object file: '%s' (%s) did not initialise as restored\n", root->m_object_name.c_str(),
-              root->m_type_name.c_str());
-    destroy_subtree(root);
-    return nullptr;
+  if (root) {
+    const bool started = root->init_object(true);
+    if (initialised) *initialised = started;
   }
   return root;
 }

@@ -79,11 +79,12 @@ class s_serialisation {
   // cannot be written.
   bool save(const char* path, s_obj* object);
   // The root of a new subtree read from the file, attached to nothing and
-  // initialised, or null (with a log line) when the file is missing or damaged
-  // or the root's initialisation as restored fails.
+  // initialised, or null (with a log line) when the file is missing or damaged.
   s_obj* load(const char* path);
   // The same for the bytes of a file already in memory.
-  s_obj* load_from_memory(const uint8_t* bytes, size_t size);
+  // `initialised`, when given, tells whether the root's initialisation as
+  // restored succeeded.
+  s_obj* load_from_memory(const uint8_t* bytes, size_t size, bool* initialised = nullptr);
 
   // Deletes an object subtree that is attached to no tree: each object is
   // released and deleted, children first.
