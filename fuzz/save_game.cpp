@@ -68,7 +68,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static fuzz_game* game = new fuzz_game();
   game->reset();
   game_test::game_harness& h = game->h;
-  if (size > 0) game->user->difficulty = data[0] & 1;
+  if (size > 0) game->user->difficulty = data[size - 1] & 1;
+  // The player is at the location whose scene the save holds, as the
+  // profile beside a save says.
+  {
+    e_gui::s_io_serialisation io;
+    e_gui::s_serialisation_node root;
+    if (io.read_node_tree(root, data, size))
+      for (const e_gui::s_serialisation_node& child : root.m_children)
+        if (child.s_name.size() == 5 && child.s_name.compare(0, 4, "loc_") == 0 && child.s_name[4] >= '1' &&
+            child.s_name[4] <= '5')
+          game->user->location = child.s_name[4] - '1';
+  }
 
   // What the story slides take from a save, as they take it.
   e_gui::s_serialisation reader(h.env());
