@@ -490,8 +490,9 @@ void s_app::on_activate(bool active) {
   p_mgr_sound->pause_music(!active);
 }
 
-void s_app::on_close() {
-  if (auto* l = p_listener.load()) l->notify_focused();
+bool s_app::on_close() {
+  auto* l = p_listener.load();
+  return l && l->notify_focused();
 }
 
 }  // namespace e_engine

@@ -137,7 +137,8 @@ class i_app {
   virtual void on_char(char c) = 0;
   virtual void on_key_down(uint32_t key) = 0;
   virtual void on_activate(bool active) = 0;
-  virtual void on_close() = 0;
+  // The close goes to the screen holding the focus; false when none does.
+  virtual bool on_close() = 0;
 
   virtual i_file_system* get_file_system() = 0;
 };

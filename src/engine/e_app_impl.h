@@ -126,7 +126,7 @@ class s_app : public i_app, public s_timer_manager {
   void on_char(char c) override;
   void on_key_down(uint32_t key) override;
   void on_activate(bool active) override;
-  void on_close() override;
+  bool on_close() override;
 
   i_file_system* get_file_system() override { return p_file_system; }
 

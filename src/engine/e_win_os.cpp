@@ -150,9 +150,12 @@ void s_window_os::handle_event(const platform::event& e) {
       // the close button (a location is saved). A second request while the
       // game still runs gives the screen the close again (the in-game
       // interface saves and quits on a second close) and ends the game
-      // whatever it answers.
-      p_app->on_close();
-      if (++i_outside_quits > 1) {
+      // whatever it answers. With no screen to hear it (the game is still
+      // starting, or between screens) the game ends at once.
+      if (!p_app->on_close()) {
+        write_log("> asked to end from outside with no screen to answer: the game ends\n");
+        p_app->quit();
+      } else if (++i_outside_quits > 1) {
         write_log("> asked again to end from outside: the game ends\n");
         p_app->quit();
       }

@@ -27,7 +27,8 @@ class i_gui_mgr {
   virtual void on_mouse_move(float x, float y) = 0;
   virtual void on_char(int c) = 0;
   virtual void on_key_down(int key) = 0;
-  virtual void notify_focused() = 0;
+  // Sends the close event to the object holding the focus; false when none does.
+  virtual bool notify_focused() = 0;
 };
 
 }  // namespace e_gui

@@ -201,8 +201,10 @@ void s_gui_manager::on_key_down(int key) {
   if (p_root && p_root->p_focus) p_root->p_focus->on_key_down(key);
 }
 
-void s_gui_manager::notify_focused() {
-  if (p_root && p_root->p_focus) p_root->p_focus->dispatch_event(gui_event_close, 0);
+bool s_gui_manager::notify_focused() {
+  if (!p_root || !p_root->p_focus) return false;
+  p_root->p_focus->dispatch_event(gui_event_close, 0);
+  return true;
 }
 
 // ---------------------------------------------------------------------------

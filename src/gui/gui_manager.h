@@ -46,7 +46,7 @@ class s_gui_manager : public i_gui_env {
   void on_mouse_move(float x, float y) override;
   void on_char(int c) override;
   void on_key_down(int key) override;
-  void notify_focused() override;
+  bool notify_focused() override;
 
   // i_gui_env: the tree
   s_obj* get_root() override { return p_root; }

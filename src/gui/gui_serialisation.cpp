@@ -42,15 +42,7 @@ void s_io_serialisation::write_node_tree(std::vector<uint8_t>& out, const s_seri
 }
 
 bool write_file_replacing(const char* path, const void* data, size_t size) {
-  if (!path) return false;
-  const std::string temp = std::string(path) + ".tmp";
-  e_engine::s_file file;
-  if (!file.open(temp.c_str(), e_engine::file_write)) return false;
-  bool ok = file.write(data, size) == size && file.flush() == 0;
-  file.close();
-  if (ok) ok = std::rename(platform::native_path(temp).c_str(), platform::native_path(path).c_str()) == 0;
-  if (!ok) std::remove(platform::native_path(temp).c_str());
-  return ok;
+  return path && platform::replace_file(path, data, size);
 }
 
 bool s_io_serialisation::write_tree_file(const char* path, const s_serialisation_node& node) {
@@ -182,7 +174,8 @@ s_obj* s_serialisation::load(const char* path) {
   return root;
 }
 
-s_obj* s_serialisation::load_from_memory(const uint8_t* bytes, size_t size) {
+s_obj* s_serialisation::load_from_memory(const uint8_t* bytes, size_t size, bool* initialised) {
+  if (initialised) *initialised = false;
   if (!bytes || !size || !p_env) return nullptr;
   s_io_serialisation io;
   m_root = s_serialisation_node();
@@ -197,7 +190,10 @@ s_obj* s_serialisation::load_from_memory(const uint8_t* bytes, size_t size) {
     destroy_subtree(root);
     return nullptr;
   }
-  if (root) root->init_object(true);
+  if (root) {
+    const bool started = root->init_object(true);
+    if (initialised) *initialised = started;
+  }
   return root;
 }
 

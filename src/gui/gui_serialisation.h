@@ -82,7 +82,9 @@ class s_serialisation {
   // initialised, or null (with a log line) when the file is missing or damaged.
   s_obj* load(const char* path);
   // The same for the bytes of a file already in memory.
-  s_obj* load_from_memory(const uint8_t* bytes, size_t size);
+  // `initialised`, when given, tells whether the root's initialisation as
+  // restored succeeded.
+  s_obj* load_from_memory(const uint8_t* bytes, size_t size, bool* initialised = nullptr);
 
   // Deletes an object subtree that is attached to no tree: each object is
   // released and deleted, children first.

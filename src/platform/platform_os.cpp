@@ -6,7 +6,11 @@
 #include <sys/wait.h>
 #include <time.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 extern char** environ;
@@ -62,5 +66,74 @@ std::string native_path(const std::string& path) {
 }
 
 bool make_dir(const std::string& path) { return ::mkdir(native_path(path).c_str(), 0755) == 0; }
+
+namespace {
+
+file_step_hook g_file_step_hook = nullptr;
+
+void step(const char* name, const std::string& path) {
+  if (g_file_step_hook) g_file_step_hook(name, path);
+}
+
+bool write_all(int fd, const void* data, size_t size) {
+  const char* at = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, at, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += n;
+    size -= size_t(n);
+  }
+  return true;
+}
+
+// Flushes the folder holding the file, so a rename or removal in it lasts.
+bool sync_folder(const std::string& file) {
+  const size_t slash = file.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+  step("sync folder", file);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+void set_file_step_hook(file_step_hook hook) { g_file_step_hook = hook; }
+
+bool replace_file(const std::string& path, const void* data, size_t size) {
+  const std::string target = native_path(path);
+  const std::string temp = target + ".tmp";
+  step("write", temp);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = write_all(fd, data, size);
+  if (ok) {
+    step("sync", temp);
+    ok = ::fsync(fd) == 0;
+  }
+  ok = ::close(fd) == 0 && ok;
+  if (ok) {
+    step("rename", target);
+    ok = std::rename(temp.c_str(), target.c_str()) == 0;
+  }
+  if (!ok) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  // The new name is in place; a folder that cannot be flushed changes nothing now.
+  sync_folder(target);
+  return true;
+}
+
+bool remove_file(const std::string& path) {
+  const std::string target = native_path(path);
+  step("remove", target);
+  if (std::remove(target.c_str()) != 0) return false;
+  sync_folder(target);
+  return true;
+}
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // data folder, clocks, sleeping, opening documents and path conversion.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -29,5 +30,19 @@ std::string native_path(const std::string& path);
 
 // Creates one folder level; false when it could not (existing folders too).
 bool make_dir(const std::string& path);
+
+// Writes the bytes to "<path>.tmp", flushes that file to the disk, renames it
+// over the path and flushes the folder: after a crash at any instant the path
+// holds the old bytes or the new ones, whole. False when a step fails; the
+// temporary file is then removed and the old file stays.
+bool replace_file(const std::string& path, const void* data, size_t size);
+// Removes the file and flushes its folder; false when nothing was removed.
+bool remove_file(const std::string& path);
+
+// Called before each step of replace_file and remove_file ("write", "sync",
+// "rename", "sync folder", "remove") with the file's path; null for none.
+// Tests stop a process there to see what a crash at that step leaves.
+using file_step_hook = void (*)(const char* step, const std::string& path);
+void set_file_step_hook(file_step_hook hook);
 
 }  // namespace platform

@@ -193,7 +193,7 @@ class fake_app : public e_engine::i_app {
   void on_char(char) override {}
   void on_key_down(uint32_t) override {}
   void on_activate(bool) override {}
-  void on_close() override {}
+  bool on_close() override { return false; }
 
   e_engine::i_file_system* get_file_system() override { return nullptr; }
 

@@ -38,7 +38,7 @@ class fake_gui_env : public e_gui::i_gui_env {
   void on_mouse_move(float, float) override {}
   void on_char(int) override {}
   void on_key_down(int) override {}
-  void notify_focused() override {}
+  bool notify_focused() override { return false; }
 
   // i_gui_env
   e_gui::s_obj* get_root() override { return nullptr; }

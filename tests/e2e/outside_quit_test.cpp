@@ -16,6 +16,22 @@
 
 namespace {
 
+// Before any screen holds the focus (the splash still fading in) there is
+// nobody to answer: the request ends the game at once, the player kept.
+TEST(OutsideQuit, ARequestAtTheStartEndsTheGame) {
+  e2e::game_run run(e2e::stored_player(u"Ada", 1));
+  ASSERT_TRUE(run.started());
+  ASSERT_EQ(run.active_screen(), nullptr);
+  run.quit_from_outside();
+  ASSERT_TRUE(run.wait_for_exit(50));
+  EXPECT_EQ(run.exit_code(), 0);
+  s_user_mgr users(nullptr);
+  ASSERT_TRUE(e2e::read_profile(run, users));
+  ASSERT_NE(users.get_active_user(), nullptr);
+  EXPECT_EQ(users.get_active_user()->get_name(), u"Ada");
+  EXPECT_EQ(run.log_errors(), std::vector<std::string>{});
+}
+
 TEST(OutsideQuit, OnAnOpeningLocationTheSecondRequestSavesAndQuits) {
   e2e::game_run run(e2e::stored_player(u"Ada", 1));
   ASSERT_TRUE(run.started());

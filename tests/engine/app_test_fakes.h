@@ -85,9 +85,10 @@ class recording_listener : public e_gui::i_gui_mgr {
   void on_mouse_move(float x, float y) override { mouse("mouse_move", x, y); }
   void on_char(int c) override { calls.push_back("char " + std::to_string(c)); }
   void on_key_down(int key) override { calls.push_back("key " + std::to_string(key)); }
-  void notify_focused() override {
+  bool notify_focused() override {
     calls.push_back("close");
     if (on_close) on_close();
+    return true;
   }
 
   // Where the last mouse entry said the cursor was.

@@ -5,6 +5,7 @@
 #include "game/app/app.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <memory>
@@ -239,6 +240,29 @@ TEST_F(GameApp, ADamagedProfileIsKeptBesideTheOneWrittenAtTheEnd) {
   EXPECT_EQ(boxes[0].text, "profile.dat was corrupted.\nSaved data was lost.");
   EXPECT_EQ(test_support::read_file(profile_path() + ".bad"), damaged);
   EXPECT_EQ(stored_header().tag, 9u);
+}
+
+// A pipe in the profile's place neither stalls the start nor is written
+// over at the end; what killed writes left beside the profile and the saves
+// is cleared at the start.
+TEST_F(GameApp, AnUnreadableProfileIsKeptAndLeftoverWritesAreCleared) {
+  e_engine::make_dirs((dir + "user/profile/").c_str());
+  e_engine::make_dirs((dir + "user/saves/").c_str());
+  ASSERT_EQ(mkfifo(profile_path().c_str(), 0644), 0);
+  const std::string leftovers[] = {profile_path() + ".tmp", dir + "user/saves/save_12.sav.tmp"};
+  for (const std::string& file : leftovers) test_support::write_file(file, "cut short");
+  test_support::write_file(dir + "user/saves/save_12.sav", "a save");
+  {
+    s_game_app game(gui.get());
+    game.init_game();
+  }
+  const std::vector<test_support::recorded_message> boxes = test_support::messages();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text.compare(0, 28, "profile.dat cannot be read ("), 0) << boxes[0].text;
+  struct stat st;
+  EXPECT_TRUE(lstat(profile_path().c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+  for (const std::string& file : leftovers) EXPECT_FALSE(e_engine::file_exists(file.c_str())) << file;
+  EXPECT_TRUE(e_engine::file_exists((dir + "user/saves/save_12.sav").c_str()));
 }
 
 TEST_F(GameApp, TheTreeAndItsScriptReferencesGoBeforeTheInterpreter) {

@@ -221,6 +221,17 @@ TEST(Diary, AThirdBookmarkHasNoCounterAndIsRefused) {
   EXPECT_EQ(d.menu->i_cur_bookmark, 1);
 }
 
+TEST(Diary, ATabWithoutDigitsAfterItsTagOpensTheFirstBookmark) {
+  diary d(3, 2, "<chkbox " + rect(904, 270, 1014, 334) + ">bm_</chkbox>");
+  d.h.step(30);
+  d.press(tab_1);
+  ASSERT_EQ(d.menu->i_cur_bookmark, 1);
+  d.h.press(960, 300);
+  EXPECT_EQ(d.h.messages(), std::vector<std::string>{});
+  EXPECT_EQ(d.menu->i_cur_bookmark, 0);
+  EXPECT_TRUE(d.bookmark(0)->b_draw);
+}
+
 TEST(Diary, BookmarkCountersTakeOnlyTheTwoIndexesAndNoNegativeValue) {
   game_harness h;
   EXPECT_FALSE(increment_bookmark_counter(0));  // no active user

@@ -982,6 +982,21 @@ TEST(GameInterface, TheSaveCodeSavesTheGameAndTheProfiles) {
   EXPECT_TRUE(e_engine::file_exists((f.h.dir + "profile/profile.dat").c_str()));
 }
 
+// A won location's save is dropped with its file, once the profile on disk
+// no longer names it.
+TEST(GameInterface, WinningDeletesTheLocationsSaveFile) {
+  interface_fixture f;
+  f.open();
+  ASSERT_TRUE(f.ui->on_child_event(f.scene, msg_save_game, 0));
+  const std::string saved = f.h.dir + "saves/" + f.user->get_save_name();
+  ASSERT_TRUE(e_engine::file_exists(saved.c_str()));
+  f.ui->on_child_event(f.scene, msg_location_won, 0);
+  EXPECT_TRUE(f.user->get_save_name().empty());
+  EXPECT_TRUE(e_engine::file_exists(saved.c_str())) << "the profile on disk names it still";
+  ASSERT_TRUE(save_user_profiles());
+  EXPECT_FALSE(e_engine::file_exists(saved.c_str()));
+}
+
 TEST(GameInterface, CreatorKnowsOnlyGameMenu) {
   game_harness h;
   e_gui::s_obj* obj = create_game_menu_object("game_menu", h.env());

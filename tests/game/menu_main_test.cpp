@@ -188,6 +188,23 @@ TEST(MainMenu, WithoutAUserTheNameDialogOpensOnceAtATime) {
   EXPECT_EQ(f.welcome()->shown, u"Welcome,\nCai");
 }
 
+// Players kept but none active (the profile named someone it holds no record
+// of): the players' list opens for one to be chosen, not the name dialog.
+TEST(MainMenu, WithPlayersButNoneActiveThePlayersListOpens) {
+  main_menu_fixture f;
+  f.folder.write("data/menu/profile_menu.xml", "<profile_menu>players</profile_menu>");
+  f.h.add_user(u"Ann");
+  f.h.users().set_active_user(nullptr);
+  f.open(main_file());
+  f.h.step(fade_steps(dark_menu_step));
+  ASSERT_EQ(f.h.active_screen(), f.menu);
+  EXPECT_EQ(f.count(f.menu, "players"), 1);
+  EXPECT_EQ(f.count(f.menu, "name_menu"), 0);
+  f.h.env()->clear_focus(f.menu);
+  f.h.env()->force_focus_object(f.menu);
+  EXPECT_EQ(f.count(f.menu, "players"), 1);
+}
+
 TEST(MainMenu, MissingChildrenAreNamedInOneBoxAndTheRestWorks) {
   main_menu_fixture f;
   f.h.add_user(u"Ann")->profile_initialised = 1;

@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/game_harness.h"
 #include "common/test_support.h"
 #include "engine/e_file.h"
 #include "engine/e_random.h"
 #include "gui/gui_serialisation.h"
+#include "platform/platform_os.h"
 
 namespace {
 
@@ -103,6 +109,9 @@ TEST_F(SaveGame, AFailedWriteKeepsTheOldNameAndFile) {
     EXPECT_FALSE(exists(next + ".tmp"));
   }
   EXPECT_NE(h.log().find("the last save stays"), std::string::npos);
+  // The player hears of each failed save.
+  ASSERT_EQ(h.messages().size(), 2u);
+  EXPECT_EQ(h.messages()[0].compare(0, 28, "The game could not be saved:"), 0) << h.messages()[0];
 
   // After a restart the profile names the old save, which loads.
   ASSERT_TRUE(h.users().save());
@@ -115,6 +124,92 @@ TEST_F(SaveGame, AFailedWriteKeepsTheOldNameAndFile) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->m_object_name, "game_menu");
   e_gui::s_serialisation::destroy_subtree(back);
+}
+
+// The steps of saving, in their order: the new save in place, then the
+// profile naming it, and only then the old save gone.
+std::vector<std::string> g_steps;
+int g_kill_at = -1;
+
+void on_file_step(const char* step, const std::string& path) {
+  const size_t slash = path.rfind('/');
+  g_steps.push_back(std::string(step) + " " + path.substr(slash + 1));
+  if (int(g_steps.size()) - 1 == g_kill_at) raise(SIGKILL);
+}
+
+// Saving as the game does it (the save, then the profiles) is killed at
+// each of its steps in a child process; whatever the kill leaves, the
+// profile on disk names a save that exists and loads, and the next start
+// clears what the cut write left.
+TEST_F(SaveGame, AKillAtAnyStepLeavesAProfileNamingASaveThatExists) {
+  ASSERT_TRUE(save_game(&g_save_enabled, h.env()));
+  ASSERT_TRUE(h.users().save());
+  const std::string first = user->get_save_name();
+  const std::string first_bytes = test_support::read_file(saves() + first);
+  const std::string profile = platform::native_path(h.users().s_profile_path);
+  const std::string profile_bytes = test_support::read_file(profile);
+
+  int killed = 0;
+  for (int at = 0;; ++at) {
+    SCOPED_TRACE("killed at step " + std::to_string(at));
+    // The disk as the first save left it.
+    test_support::write_file(profile, profile_bytes);
+    test_support::write_file(saves() + first, first_bytes);
+    h.reset_random();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      g_steps.clear();
+      g_kill_at = at;
+      platform::set_file_step_hook(&on_file_step);
+      const bool ok = save_game(&g_save_enabled, h.env()) && save_user_profiles();
+      platform::set_file_step_hook(nullptr);
+      std::string steps;
+      for (const std::string& step : g_steps) steps += step + "\n";
+      test_support::write_file(h.dir + "steps.txt", steps);
+      _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (WIFEXITED(status)) {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      break;
+    }
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ++killed;
+
+    s_user_mgr restarted(&h.app);
+    ASSERT_TRUE(restarted.load(profile.c_str()));
+    ASSERT_NE(restarted.get_active_user(), nullptr);
+    const std::string named = restarted.get_active_user()->get_save_name();
+    e_gui::s_obj* back = h.env()->load_object_tree(save_file_path(&h.app, named).c_str());
+    ASSERT_NE(back, nullptr) << named;
+    EXPECT_EQ(back->m_object_name, "game_menu");
+    e_gui::s_serialisation::destroy_subtree(back);
+
+    remove_temporary_files(saves());
+    remove_temporary_files(h.dir + "profile/");
+    for (const auto& file : std::filesystem::directory_iterator(saves()))
+      EXPECT_NE(file.path().extension(), ".tmp") << file.path();
+    for (const auto& file : std::filesystem::directory_iterator(h.dir + "profile/"))
+      EXPECT_NE(file.path().extension(), ".tmp") << file.path();
+    // Back to the first save alone.
+    for (const auto& file : std::filesystem::directory_iterator(saves()))
+      if (file.path().filename() != first) std::filesystem::remove(file.path());
+  }
+  // The run that was not killed saved under a new name.
+  s_user_mgr done(&h.app);
+  ASSERT_TRUE(done.load(profile.c_str()));
+  const std::string second = done.get_active_user()->get_save_name();
+  EXPECT_NE(second, first);
+  // A kill before each step of the save file, the profile and the removal.
+  EXPECT_EQ(test_support::read_file(h.dir + "steps.txt"),
+            "write " + second + ".tmp\nsync " + second + ".tmp\nrename " + second + "\nsync folder " + second +
+                "\nwrite profile.dat.tmp\nsync profile.dat.tmp\nrename profile.dat\nsync folder profile.dat\n"
+                "remove " + first + "\nsync folder " + first + "\n");
+  EXPECT_EQ(killed, 10);
+  EXPECT_FALSE(exists(first));
+  EXPECT_TRUE(exists(second));
 }
 
 TEST_F(SaveGame, ANameAnotherUserHoldsIsDrawnAgain) {

@@ -3,16 +3,20 @@
 // was saved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "common/game_harness.h"
 #include "common/scene_without_script.h"
+#include "common/test_support.h"
 #include "common/work_folder.h"
 #include "game/base/hero_object.h"
 #include "game/base/save_interface.h"
 #include "game/screens/menu_game_interface.h"
 #include "game/screens/screens_creators.h"
 #include "gui/gui_serialisation.h"
+#include "platform/platform_os.h"
 #include "quest/quest_game.h"
 
 namespace {
@@ -90,6 +94,47 @@ TEST(SlideHandOver, ASavedGameComesBackAsItWasSaved) {
   EXPECT_EQ(ui->p_scene->m_object_name, "loc_1");
   EXPECT_TRUE(g.becomes_active(ui));
   EXPECT_NE(g.h.log().find("game restored from"), std::string::npos);
+}
+
+// A save whose interface lacks a child the interface needs (a save made
+// before the interface files gained it) cannot start: the location starts
+// fresh and the interface takes the input.
+TEST(SlideHandOver, ASavedInterfaceThatCannotStartGivesWayToAFreshOne) {
+  game g;
+  auto* first = dynamic_cast<s_menu_game_interface*>(g.h.load_data("data/menu/game_menu.xml"));
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(g.becomes_active(first));
+  first->f_hint_left = 42.5f;
+  ASSERT_TRUE(save_game(&g_save_enabled, g.h.env()));
+  g.h.env()->detach_object(first);
+  e_gui::s_serialisation::destroy_subtree(first);
+
+  // The save's "moon" node is taken out.
+  const std::string path =
+      platform::native_path(save_file_path(&g.h.app, g.h.users().get_active_user()->get_save_name()));
+  const std::string bytes = test_support::read_file(path);
+  e_gui::s_io_serialisation io;
+  e_gui::s_serialisation_node root;
+  ASSERT_EQ(io.read_node_tree(root, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), bytes.size());
+  auto& children = root.m_children;
+  const size_t before = children.size();
+  children.erase(std::remove_if(children.begin(), children.end(),
+                                [](const e_gui::s_serialisation_node& n) { return n.s_name == "moon"; }),
+                 children.end());
+  ASSERT_EQ(children.size(), before - 1);
+  std::vector<uint8_t> without;
+  e_gui::s_io_serialisation::write_node_tree(without, root);
+  test_support::write_file(path, std::string(without.begin(), without.end()));
+
+  s_menu_game_interface* ui = g.play_slides();
+  ASSERT_NE(ui, nullptr);
+  EXPECT_NE(ui->f_hint_left, 42.5f);
+  EXPECT_NE(g.h.env()->get_child(ui, "moon"), nullptr);
+  ASSERT_NE(ui->p_scene, nullptr);
+  EXPECT_TRUE(g.becomes_active(ui));
+  EXPECT_NE(g.h.log().find("no child 'moon'"), std::string::npos);
+  EXPECT_NE(g.h.log().find("the location starts fresh"), std::string::npos);
+  EXPECT_TRUE(g.h.messages().empty());
 }
 
 }  // namespace

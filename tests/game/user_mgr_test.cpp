@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -164,8 +167,17 @@ TEST_F(UserMgr, DamagedFiles) {
       {"size + 1", valid + '\0', false, true, 1, 0.25f, 0, 1, nullptr},
       {"duplicate name", profile_bytes().header(9, 3, u"abc").user(u"abc").user(u"bob").user(u"abc", 2).bytes, true,
        false, 0, 0.7f, 2, 2, u"abc"},
-      {"unknown active user", profile_bytes().header(9, 1, u"zed").user(u"abc").bytes, false, true, 0, 0.7f, 1, 1,
+      // The players stay; no one is active until one is chosen.
+      {"unknown active user", profile_bytes().header(9, 1, u"zed").user(u"abc").bytes, true, false, 0, 0.7f, 1, 1,
        nullptr},
+      {"eleven users", [] {
+         profile_bytes p;
+         p.header(9, 11, u"u0");
+         for (int i = 0; i < 11; ++i) p.user(u"u" + std::u16string(1, char16_t('a' + i)));
+         return p.bytes;
+       }(), false, true, 0, 0.7f, 0, 11, nullptr},
+      {"a record without a name", profile_bytes().header(9, 2, u"").user(u"").user(u"bob").bytes, true, false, 0,
+       0.7f, 1, 1, nullptr},
       {"last user deleted", profile_bytes().header(9, 0, u"abc").bytes, true, false, 0, 0.7f, 0, 0, nullptr},
   };
   for (const row& r : rows) {
@@ -189,6 +201,150 @@ TEST_F(UserMgr, DamagedFiles) {
     // A file the load refused is kept before the next write replaces it.
     EXPECT_EQ(test_support::read_file(path + ".bad"), r.message ? r.bytes : std::string());
   }
+}
+
+TEST_F(UserMgr, EachDamagedFileIsKeptUnderANameOfItsOwn) {
+  const std::string names[] = {path + ".bad", path + ".bad.1", path + ".bad.2"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string damaged = "damaged profile number " + std::to_string(i);
+    test_support::write_file(path, damaged);
+    s_user_mgr mgr(&app);
+    EXPECT_FALSE(mgr.load(path.c_str()));
+    ASSERT_TRUE(mgr.save());  // the fresh profile the game writes after it
+  }
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(test_support::read_file(names[i]), "damaged profile number " + std::to_string(i)) << names[i];
+  EXPECT_EQ(messages(), std::vector<std::string>(3, corrupted));
+}
+
+TEST_F(UserMgr, AnActiveNameWithoutRecordIsNotWrittenBack) {
+  test_support::write_file(path, profile_bytes().header(9, 2, u"zed").user(u"abc").user(u"bob").bytes);
+  s_user_mgr mgr(&app);
+  const std::string log = test_support::logged([&] { EXPECT_TRUE(mgr.load(path.c_str())); });
+  EXPECT_NE(log.find("the active user 'zed' has no record"), std::string::npos) << log;
+  EXPECT_EQ(mgr.get_active_user(), nullptr);
+  ASSERT_TRUE(mgr.save());
+  s_user_mgr back(&app);
+  ASSERT_TRUE(back.load(path.c_str()));
+  EXPECT_EQ(back.get_users().size(), 2u);
+  EXPECT_EQ(name_of(back.m_header.active_user), u"");
+  EXPECT_TRUE(messages().empty());
+  EXPECT_FALSE(e_engine::file_exists((path + ".bad").c_str()));
+}
+
+// A file that is there but cannot be read is no first start: it is kept as
+// it is, the player hears of it, and no write replaces it.
+TEST_F(UserMgr, AProfileThatCannotBeReadIsKeptAndNeverWritten) {
+  const std::string unreadable_head = "profile.dat cannot be read (";
+  auto expect_kept = [&](const std::function<void()>& check_file) {
+    test_support::clear_messages();
+    s_user_mgr mgr(&app);
+    s_user_mgr* const before = g_user_mgr;
+    g_user_mgr = &mgr;
+    EXPECT_FALSE(mgr.load(path.c_str()));
+    EXPECT_TRUE(mgr.keeps_unreadable());
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].compare(0, unreadable_head.size(), unreadable_head), 0) << messages()[0];
+    ASSERT_TRUE(mgr.add_user(u"abc"));
+    EXPECT_FALSE(mgr.save());
+    EXPECT_FALSE(save_user_profiles());
+    EXPECT_EQ(messages().size(), 1u) << "told once, at the start";
+    g_user_mgr = before;
+    check_file();
+    EXPECT_FALSE(e_engine::file_exists((path + ".tmp").c_str()));
+    EXPECT_FALSE(e_engine::file_exists((path + ".bad").c_str()));
+  };
+  struct stat st;
+  {
+    SCOPED_TRACE("a pipe: the start does not wait for a writer");
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    expect_kept([&] { EXPECT_TRUE(lstat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)); });
+    std::remove(path.c_str());
+  }
+  for (const char* target : {"/dev/zero", "missing_profile.dat"}) {
+    SCOPED_TRACE(std::string("a link to ") + target);
+    ASSERT_EQ(symlink(target, path.c_str()), 0);
+    expect_kept([&] {
+      char buffer[64] = {};
+      EXPECT_TRUE(readlink(path.c_str(), buffer, sizeof buffer - 1) > 0 && std::string(buffer) == target);
+    });
+    std::remove(path.c_str());
+  }
+  {
+    SCOPED_TRACE("a folder");
+    ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    expect_kept([&] { EXPECT_TRUE(stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)); });
+    rmdir(path.c_str());
+  }
+  {
+    // Without read permission. The tests may run as root, who reads
+    // anything: the load then runs in a child that has become "nobody".
+    SCOPED_TRACE("no read permission");
+    const std::string bytes = profile_bytes().header(9, 1, u"abc").user(u"abc").bytes;
+    test_support::write_file(path, bytes);
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    if (geteuid() != 0) {
+      expect_kept([&] {});
+    } else {
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+        test_support::clear_messages();
+        s_user_mgr mgr(&app);
+        const bool ok = !mgr.load(path.c_str()) && mgr.keeps_unreadable() && !mgr.save() &&
+                        messages().size() == 1 && messages()[0].find("Permission denied") != std::string::npos;
+        _exit(ok ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    EXPECT_EQ(test_support::read_file(path), bytes);
+  }
+}
+
+TEST_F(UserMgr, ASaveFileBelongsToTheFirstRecordThatNamesIt) {
+  test_support::write_file(path, profile_bytes()
+                                     .header(9, 3, u"bob")
+                                     .user(u"abc", 0, 0, "save_5.sav")
+                                     .user(u"bob", 0, 0, "save_5.sav")
+                                     .user(u"cid", 0, 0, "save_6.sav")
+                                     .bytes);
+  s_user_mgr mgr(&app);
+  const std::string log = test_support::logged([&] { EXPECT_TRUE(mgr.load(path.c_str())); });
+  EXPECT_NE(log.find("user 'bob' names the save save_5.sav of an earlier user"), std::string::npos) << log;
+  EXPECT_EQ(mgr.find_user(u"abc")->get_save_name(), "save_5.sav");
+  EXPECT_EQ(mgr.find_user(u"bob")->get_save_name(), "");
+  EXPECT_EQ(mgr.find_user(u"cid")->get_save_name(), "save_6.sav");
+}
+
+// The save files the profile on disk names stay while it names them: one
+// dropped from a record goes once the profile written next no longer does.
+TEST_F(UserMgr, ADroppedSaveGoesOnceTheProfileOnDiskNoLongerNamesIt) {
+  ASSERT_EQ(mkdir((dir + "saves").c_str(), 0755), 0);
+  auto exists = [&](const char* name) { return e_engine::file_exists((dir + "saves/" + name).c_str()); };
+  for (const char* name : {"save_1.sav", "save_2.sav", "save_3.sav"}) test_support::write_file(dir + "saves/" + name, "game");
+  test_support::write_file(path, profile_bytes().header(9, 1, u"abc").user(u"abc", 0, 0, "save_1.sav").bytes);
+  s_user_mgr mgr(&app);
+  ASSERT_TRUE(mgr.load(path.c_str()));
+  s_user_struct* abc = mgr.get_active_user();
+
+  abc->set_save_name("save_2.sav");
+  mgr.drop_save("save_1.sav");
+  EXPECT_TRUE(exists("save_1.sav")) << "the profile on disk names it";
+  abc->set_save_name("save_3.sav");
+  mgr.drop_save("save_2.sav");
+  EXPECT_FALSE(exists("save_2.sav")) << "no profile on disk ever named it";
+
+  ASSERT_TRUE(mgr.save());
+  EXPECT_FALSE(exists("save_1.sav"));
+  EXPECT_TRUE(exists("save_3.sav"));
+  abc->set_save_name("");
+  ASSERT_TRUE(mgr.save());
+  EXPECT_FALSE(exists("save_3.sav"));
 }
 
 TEST_F(UserMgr, ValuesOutOfRangeAreMendedOnRead) {

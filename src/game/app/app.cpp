@@ -111,6 +111,9 @@ bool s_game_app::init_game() {
   p_env->set_object_creator(&create_object_by_class);
   e_engine::make_dirs((folder + "saves\\").c_str());
   e_engine::make_dirs((folder + "profile\\").c_str());
+  // What a write cut short by a crash left beside the files it was replacing.
+  remove_temporary_files(folder + "saves\\");
+  remove_temporary_files(folder + "profile\\");
   // From here on a message the system's box cannot show waits for the main
   // menu, which shows it in a box of the game's own.
   catch_player_notices(true);

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/e_app.h"
 #include "engine/e_file.h"
@@ -77,6 +78,10 @@ bool save_game(const uint8_t* save_enabled, e_gui::i_gui_env* env) {
     write_log("> cannot save the game: no '%s' under the root\n", save_object_name);
     return false;
   }
+  if (g_user_mgr->keeps_unreadable()) {
+    write_log("> the game is not saved: the profile that would name the save could not be read\n");
+    return false;
+  }
   e_engine::i_app* app = env->get_app();
   const std::string old_name = user->get_save_name();
   std::string name;
@@ -84,18 +89,31 @@ bool save_game(const uint8_t* save_enabled, e_gui::i_gui_env* env) {
     name = save_file_name(user->get_name(), user->difficulty, user->location, rnd_range(1, 2000));
   if (name == old_name || held_by_other(user, name)) {
     write_log("> cannot save the game: no free save name\n");
+    show_msg("The game could not be saved: no free save name.\nThe last save stays.");
     return false;
   }
   const std::string path = save_file_path(app, name);
   e_engine::make_dirs(path.c_str());
   if (!env->save_object_tree(path.c_str(), game)) {
     write_log("> cannot save the game to %s, the last save stays\n", path.c_str());
+    show_msg("The game could not be saved:\n%s\nThe last save stays.", path.c_str());
     return false;
   }
-  // Only a complete file is named in the record; the one before goes.
+  // Only a complete file is named in the record. The one before goes once
+  // no profile on disk names it: now, or after the next profile write.
   user->set_save_name(name);
-  const std::string old_path = save_file_path(app, old_name);
-  if (!old_path.empty()) std::remove(platform::native_path(old_path).c_str());
+  g_user_mgr->drop_save(old_name);
   write_log("> game saved: %s\n", path.c_str());
   return true;
+}
+
+void remove_temporary_files(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path dir(platform::native_path(folder));
+  for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+    const fs::path& file = it->path();
+    if (file.extension() != ".tmp" || !it->is_regular_file(error)) continue;
+    if (fs::remove(file, error)) write_log("> a file left by an interrupted write removed: %s\n", file.c_str());
+  }
 }

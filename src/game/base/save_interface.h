@@ -29,9 +29,14 @@ std::string save_file_path(e_engine::i_app* app, const std::string& name);
 std::string save_file_name(const std::u16string& user_name, int32_t difficulty, int32_t location, int32_t draw);
 
 // Writes "game_menu" to a new save file of the active user. The record takes
-// the new name only once the file is complete, and the user's previous save
-// file is deleted then. Nothing happens while *save_enabled is 0. False
-// (with a log line) when nothing was saved: saving off, no active user, no
-// "game_menu" under the root, or a write that failed, which keeps the old
-// name and the old file.
+// the new name only once the file is complete; the user's previous save file
+// goes once no profile on disk names it (the user manager deletes it after
+// the next profile write), so a crash at any step leaves a profile naming a
+// save that exists. Nothing happens while *save_enabled is 0. False (with a
+// log line) when nothing was saved: saving off, no active user, no
+// "game_menu" under the root, a profile kept unreadable, or a write that
+// failed, which keeps the old name and the old file and tells the player.
 bool save_game(const uint8_t* save_enabled, e_gui::i_gui_env* env);
+
+// Removes the "*.tmp" files an interrupted write left in the folder.
+void remove_temporary_files(const std::string& folder);

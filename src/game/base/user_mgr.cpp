@@ -1,8 +1,14 @@
 #include "game/base/user_mgr.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/e_app.h"
 #include "engine/e_byte_reader.h"
@@ -19,6 +25,62 @@ s_user_mgr* g_user_mgr = nullptr;
 namespace {
 
 const char corrupted_message[] = "profile.dat was corrupted.\nSaved data was lost.";
+const char unreadable_message[] =
+    "profile.dat cannot be read (%s):\n%s\nIt is kept as it is; the players' progress is not saved in this game.";
+
+// The largest file the game writes: the header and ten records.
+constexpr size_t max_profile_bytes = s_profile_header::file_size + max_profile_users * s_user_struct::file_size;
+
+enum class read_answer { ok, missing, unreadable };
+
+// Reads the profile at the (native) path into `bytes`, at most one byte past
+// the largest profile. Only a plain file is opened, and without blocking, so
+// a pipe or a device under that name never stalls the start. `why` names
+// what made a file that is there unreadable.
+read_answer read_profile(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return read_answer::missing;
+    why = std::strerror(errno);
+    return read_answer::unreadable;
+  }
+  if (stat(path.c_str(), &st) != 0) {
+    why = S_ISLNK(st.st_mode) ? "a link to nothing" : std::strerror(errno);
+    return read_answer::unreadable;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    why = "not a plain file";
+    return read_answer::unreadable;
+  }
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return read_answer::unreadable;
+  }
+  read_answer answer = read_answer::ok;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = "not a plain file";
+    answer = read_answer::unreadable;
+  } else {
+    bytes.resize(max_profile_bytes + 1);
+    size_t got = 0;
+    while (got < bytes.size()) {
+      const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        why = std::strerror(errno);
+        answer = read_answer::unreadable;
+        break;
+      }
+      if (n == 0) break;
+      got += size_t(n);
+    }
+    bytes.resize(got);
+    if (answer == read_answer::ok && got == 0) answer = read_answer::missing;
+  }
+  close(fd);
+  return answer;
+}
 
 // A name for log lines, in the system code page.
 std::string narrow(const std::u16string& text) {
@@ -187,15 +249,21 @@ template <class R, uint32_t N>
 bool t_s_user_mgr<R, N>::load(const char* path) {
   p_active_user = nullptr;
   m_users.clear();
+  m_disk_saves.clear();
+  b_keep_unreadable = false;
   s_profile_path = path ? path : "";
+  if (!path) return false;
   std::vector<uint8_t> bytes;
-  {
-    e_engine::s_file file;
-    // Missing or empty: a first start, said nowhere.
-    if (!path || !file.load(path) || file.size() == 0) return false;
-    bytes.assign(file.get_buffer(), file.get_buffer() + file.size());
+  std::string why;
+  switch (read_profile(platform::native_path(path), bytes, why)) {
+    case read_answer::missing:  // missing or empty: a first start, said nowhere
+      return false;
+    case read_answer::unreadable:
+      return keep_unreadable(why.c_str());
+    case read_answer::ok:
+      break;
   }
-  if (bytes.size() < s_profile_header::file_size || e_engine::get_le32(bytes.data()) != N) return reject(bytes);
+  if (bytes.size() < s_profile_header::file_size || e_engine::get_le32(bytes.data()) != N) return reject();
 
   // The header counts even when the records turn out damaged.
   s_profile_header header;
@@ -203,9 +271,11 @@ bool t_s_user_mgr<R, N>::load(const char* path) {
   header.io(head);
   header.check();
   m_header = header;
-  if (uint64_t(s_profile_header::file_size) + uint64_t(R::file_size) * header.user_count != bytes.size())
-    return reject(bytes);
+  if (header.user_count > max_profile_users ||
+      uint64_t(s_profile_header::file_size) + uint64_t(R::file_size) * header.user_count != bytes.size())
+    return reject();
 
+  std::set<std::string> claimed;
   for (uint32_t i = 0; i < header.user_count; ++i) {
     std::unique_ptr<R> record(new R());
     gui_stream in =
@@ -213,31 +283,67 @@ bool t_s_user_mgr<R, N>::load(const char* path) {
     record->io(in);
     record->check();
     const std::u16string name = record->get_name();
+    // The game makes no user without a name; with one, an empty active name
+    // would find it.
+    if (name.empty()) {
+      write_log("> profile.dat: a user record without a name, dropped\n");
+      --m_header.user_count;
+      continue;
+    }
     if (m_users.count(name)) {
       write_log("> profile.dat: user '%s' stored twice, the second record dropped\n", narrow(name).c_str());
       --m_header.user_count;
       continue;
     }
+    // A save file belongs to one user: playing as another would delete it.
+    const std::string save = record->get_save_name();
+    if (!save.empty() && !claimed.insert(save).second) {
+      write_log("> profile.dat: user '%s' names the save %s of an earlier user, forgotten\n", narrow(name).c_str(),
+                save.c_str());
+      record->set_save_name(std::string());
+    }
     m_users.emplace(name, std::move(record));
   }
+  m_disk_saves = claimed;
 
   // What the game writes after its last user was deleted: no user, no one active.
-  if (m_users.empty()) {
+  auto it = m_users.find(name_of(m_header.active_user));
+  if (it == m_users.end()) {
+    if (!m_users.empty())
+      write_log("> profile.dat: the active user '%s' has no record, no user is active\n",
+                narrow(name_of(m_header.active_user)).c_str());
     std::fill(m_header.active_user, m_header.active_user + user_name_units, char16_t(0));
     return true;
   }
-  auto it = m_users.find(name_of(m_header.active_user));
-  if (it == m_users.end()) return reject(bytes);
   p_active_user = it->second.get();
   return true;
 }
 
 template <class R, uint32_t N>
-bool t_s_user_mgr<R, N>::reject(const std::vector<uint8_t>& bytes) {
-  const std::string kept = s_profile_path + ".bad";
-  if (write_file_replacing(kept.c_str(), bytes.data(), bytes.size()))
+bool t_s_user_mgr<R, N>::reject() {
+  namespace fs = std::filesystem;
+  const std::string base = s_profile_path + ".bad";
+  std::error_code error;
+  std::string kept;
+  for (int n = 0; n < 1000 && kept.empty(); ++n) {
+    const std::string name = n == 0 ? base : base + "." + std::to_string(n);
+    if (!fs::exists(fs::symlink_status(platform::native_path(name), error))) kept = name;
+  }
+  if (kept.empty())
+    write_log("> profile.dat damaged, no free name to keep it beside %s\n", base.c_str());
+  else if (fs::copy_file(platform::native_path(s_profile_path), platform::native_path(kept), error))
     write_log("> profile.dat damaged, kept as %s\n", kept.c_str());
+  else
+    write_log("> profile.dat damaged, cannot keep it as %s: %s\n", kept.c_str(), error.message().c_str());
   show_msg("%s", corrupted_message);
+  return false;
+}
+
+template <class R, uint32_t N>
+bool t_s_user_mgr<R, N>::keep_unreadable(const char* why) {
+  b_keep_unreadable = true;
+  write_log("> profile.dat cannot be read (%s), kept and not written: %s\n", why, s_profile_path.c_str());
+  show_msg(unreadable_message, why, s_profile_path.c_str());
   return false;
 }
 
@@ -261,18 +367,42 @@ bool t_s_user_mgr<R, N>::save() {
     write_log("> cannot write the user profiles: no profile path\n");
     return false;
   }
+  if (b_keep_unreadable) {
+    write_log("> the user profiles are not written: %s could not be read and is kept\n", s_profile_path.c_str());
+    return false;
+  }
   m_header.tag = N;
   m_header.user_count = uint32_t(m_users.size());
   std::vector<uint8_t> bytes(s_profile_header::file_size + m_users.size() * R::file_size);
   gui_stream out = gui_stream::writer(bytes.data(), uint32_t(bytes.size()));
   m_header.io(out);
-  for (auto& entry : m_users) entry.second->io(out);
+  std::set<std::string> named;
+  for (auto& entry : m_users) {
+    entry.second->io(out);
+    const std::string save = entry.second->get_save_name();
+    if (!save.empty()) named.insert(save);
+  }
   e_engine::make_dirs(s_profile_path.c_str());
   if (!out.is_complete() || !write_file_replacing(s_profile_path.c_str(), bytes.data(), bytes.size())) {
     write_log("> cannot write the user profiles: %s\n", s_profile_path.c_str());
     return false;
   }
+  // The profile on disk no longer names these: their files go only now.
+  for (const std::string& old : m_disk_saves)
+    if (!named.count(old)) delete_save(old);
+  m_disk_saves.swap(named);
   return true;
+}
+
+template <class R, uint32_t N>
+void t_s_user_mgr<R, N>::drop_save(const std::string& name) {
+  if (!name.empty() && !m_disk_saves.count(name)) delete_save(name);
+}
+
+template <class R, uint32_t N>
+void t_s_user_mgr<R, N>::delete_save(const std::string& name) {
+  const std::string path = save_file_path(p_app, name);
+  if (!path.empty() && platform::remove_file(path)) write_log("> save file deleted: %s\n", path.c_str());
 }
 
 template <class R, uint32_t N>
@@ -306,6 +436,7 @@ template class t_s_user_mgr<s_user_struct, 9>;
 
 bool save_user_profiles() {
   if (g_user_mgr && g_user_mgr->save()) return true;
+  if (g_user_mgr && g_user_mgr->keeps_unreadable()) return false;
   if (!g_user_mgr) write_log("> cannot write the user profiles: no user manager\n");
   show_msg("The players' profiles could not be written:\n%s",
            g_user_mgr ? g_user_mgr->s_profile_path.c_str() : "no user manager");

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ class i_app;
 constexpr size_t user_name_units = 20;
 constexpr size_t max_user_name = user_name_units - 1;
 constexpr size_t save_name_bytes = 1024;
+// The most players the game keeps; a file with more is damaged.
+constexpr size_t max_profile_users = 10;
 // Location indexes run from 0 to 4; 5 stands for the closing slides.
 constexpr int32_t last_location_index = 5;
 
@@ -95,17 +98,30 @@ class t_s_user_mgr {
   t_s_user_mgr& operator=(const t_s_user_mgr&) = delete;
 
   // Reads the file at the path, which later writes go to. False when the
-  // file is missing or empty (quietly: a first start) or damaged (the
-  // "MSG" box; the file is kept beside it as "<path>.bad"). A file without
-  // users loads quietly with no active user.
+  // file is missing or empty (quietly: a first start), damaged (the "MSG"
+  // box; the file is kept beside it as "<path>.bad", or "<path>.bad.1" and
+  // on when that name is taken) or there but unreadable (no permission, not
+  // a plain file, a link to nothing: the "MSG" box, and the file is never
+  // written over while the game runs). A file without users loads quietly
+  // with no active user, as does one whose active name has no record. A save
+  // file that an earlier record already names is forgotten by the later one.
   bool load(const char* path);
   // A new user, made active; false when the name is empty, longer than 19
   // characters or already used in any letter case.
   bool add_user(const std::u16string& name);
   // Writes the header and every record to a temporary file beside the
   // profile path and renames it over the old file; false (with a log line)
-  // when that fails, and the old file stays.
+  // when that fails, and the old file stays. Once the new file is in place,
+  // the save files the old one named and no record names any more are
+  // deleted. Nothing is written over a profile that could not be read.
   bool save();
+  // Whether the profile on the path exists but could not be read, so it is
+  // kept and never written.
+  bool keeps_unreadable() const { return b_keep_unreadable; }
+  // A save file name a record no longer holds: deleted at once unless the
+  // profile on disk still names it, else once a profile that does not name
+  // it has replaced that one.
+  void drop_save(const std::string& name);
 
   // The user of exactly that name, or null.
   R* find_user(const std::u16string& name) const;
@@ -125,8 +141,17 @@ class t_s_user_mgr {
   e_engine::i_app* p_app;
 
  private:
-  // The "MSG" box for a damaged file, whose bytes are kept as "<path>.bad".
-  bool reject(const std::vector<uint8_t>& bytes);
+  // The "MSG" box for a damaged file, which is copied to the first free name
+  // of "<path>.bad", "<path>.bad.1", ...
+  bool reject();
+  // The "MSG" box for a file that is there but cannot be read.
+  bool keep_unreadable(const char* why);
+  // Deletes the save file of that name (a no-op without an application).
+  void delete_save(const std::string& name);
+
+  // The save names the profile on disk holds: their files stay while it does.
+  std::set<std::string> m_disk_saves;
+  bool b_keep_unreadable = false;
 };
 
 }  // namespace e_gui
@@ -138,5 +163,7 @@ using s_user_mgr = e_gui::t_s_user_mgr<s_user_struct, 9>;
 extern s_user_mgr* g_user_mgr;
 
 // Writes g_user_mgr's profiles. A failure, or no manager, is told to the
-// player with the "MSG" box besides the log line, and answers false.
+// player with the "MSG" box besides the log line, and answers false; a
+// profile kept because it could not be read is only logged (the player
+// heard of it at start).
 bool save_user_profiles();

@@ -44,11 +44,12 @@ void set_tab(e_gui::i_gui_env* env, e_gui::s_obj* diary, int32_t index, int32_t 
   }
 }
 
-// The number after the first "bm_" of a tab's name; -1 without digits.
+// The number after the first "bm_" of a tab's name, read as a number
+// would be: no digits read as 0.
 int32_t tab_number(const std::string& name) {
   const size_t at_tag = name.find("bm_");
   const char* digits = name.c_str() + at_tag + 3;
-  if (!std::isdigit(static_cast<unsigned char>(*digits))) return -1;
+  if (!std::isdigit(static_cast<unsigned char>(*digits))) return 0;
   errno = 0;
   const long v = std::strtol(digits, nullptr, 10);
   return errno == ERANGE || v > INT_MAX ? INT_MAX : static_cast<int32_t>(v);

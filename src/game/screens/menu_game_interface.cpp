@@ -166,7 +166,9 @@ bool s_menu_game_interface::find_children(bool restored) {
   p_menu_btn = as<e_gui::s_button>(need(this, "btn_menu"), "btn_menu", missing);
   if (missing) {
     write_log("> in-game interface '%s': no child '%s' of the kind it needs\n", m_object_name.c_str(), missing);
-    show_msg("Cannot find '%s' in the in-game interface '%s'", missing, m_object_name.c_str());
+    // A save made with other interface files is refused quietly: its reader
+    // starts the location fresh.
+    if (!restored) show_msg("Cannot find '%s' in the in-game interface '%s'", missing, m_object_name.c_str());
     return false;
   }
 
@@ -484,7 +486,10 @@ bool s_menu_game_interface::on_child_event(e_gui::s_obj* sender, int code, intpt
       if (p_panel) p_panel->b_use_focus = 0;
       if (s_user_struct* user = active_user()) {
         user->location += 1;
-        std::memset(user->save_name, 0, sizeof user->save_name);
+        // The won location's save is dropped with its file.
+        const std::string won_save = user->get_save_name();
+        user->set_save_name(std::string());
+        if (g_user_mgr) g_user_mgr->drop_save(won_save);
       }
       return true;
     }

@@ -77,9 +77,13 @@ void s_menu_main::update_welcome() {
   if (!user) {
     // Asked again each time the menu gains the focus while there is no user,
     // but never a second dialog over one still open, and not before a
-    // message waiting to be shown (a damaged profile's) has been read.
+    // message waiting to be shown (a damaged profile's) has been read. With
+    // players kept but none active (the profile named no one of them), one is
+    // chosen from the players' list, which also offers a new one.
     if (b_message_open || has_player_notice()) return;
-    if (!has_child_of_type(*this, "name_menu")) p_env->load_object_file("data/menu/name_menu.xml", this);
+    if (has_child_of_type(*this, "name_menu") || has_child_of_type(*this, "profile_menu")) return;
+    const bool players = g_user_mgr && !g_user_mgr->get_users().empty();
+    p_env->load_object_file(players ? "data/menu/profile_menu.xml" : "data/menu/name_menu.xml", this);
     return;
   }
   const std::u16string text = m_welcome + user->get_name();

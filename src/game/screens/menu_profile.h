@@ -17,6 +17,7 @@
 #include <string>
 
 #include "game/base/menu_basic.h"
+#include "game/base/user_mgr.h"
 
 namespace e_gui {
 class s_edit;
@@ -25,7 +26,7 @@ class s_list;
 
 // At most this many users: the profile list opens the maximum-users notice
 // instead of the name dialog when they are all there.
-constexpr size_t max_users = 10;
+constexpr size_t max_users = max_profile_users;
 
 class s_menu_profile : public s_dialog_basic {
  public:

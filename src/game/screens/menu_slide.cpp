@@ -333,9 +333,17 @@ void s_menu_slide::apply_posted() {
 
 e_gui::s_obj* s_menu_slide::build_saved_game(const std::vector<uint8_t>& bytes) {
   e_gui::s_serialisation reader(p_env);
-  e_gui::s_obj* game = reader.load_from_memory(bytes.data(), bytes.size());
+  bool initialised = false;
+  e_gui::s_obj* game = reader.load_from_memory(bytes.data(), bytes.size(), &initialised);
   if (!game) {
     write_log("> the save %s is damaged, the location starts fresh\n", s_save_path.c_str());
+    return nullptr;
+  }
+  // An interface that could not start (a child it needs missing, as in a save
+  // made with other interface files) would hold no focus: it is not used.
+  if (!initialised) {
+    write_log("> the save %s does not start, the location starts fresh\n", s_save_path.c_str());
+    e_gui::s_serialisation::destroy_subtree(game);
     return nullptr;
   }
   if (game->m_object_name != saved_game_name) {
