@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
     result r;
     if (run_once(argv[0], "none", folder, &r)) spawn.push_back(r.spawn_ms);
   }
-  std::printf("  process of this program alone:        %8.1f ms\n", median(spawn));
+  std::printf("  %-52s %8.1f ms\n", "process of this program alone", median(spawn));
 
   const struct {
     const char* mode;
