@@ -18,14 +18,16 @@
 // - load: what Play does with a save: the file read whole and the saved
 //   interface built and initialised from it (then deleted, untimed); peer:
 //   the same file read with plain stdio;
-// - frame: one frame of the software device (the tree drawn, the cursor,
-//   presented to the dummy window); peers: the main menu's frame before Play,
-//   and the same in-game frame with the interface not drawn (the frame's
-//   fixed cost: clearing, the cursor, presenting).
+// - frame: one frame as the player pays for it: the tree and the cursor
+//   drawn by the software device and the frame presented in full screen,
+//   scaled to a 1920 x 1080 desktop with its bars; peers: the main menu's
+//   frame before Play, and the same in-game frame with the interface not
+//   drawn (the frame's fixed cost: clearing, the cursor, presenting).
 // Times are medians of the repeats, in milliseconds.
 //
 // The game folder is this build's (the bench preset makes it); the figures
 // compare with one another on the same machine, in one run.
+#include <SDL.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -112,14 +114,29 @@ void games_named_under(const e_gui::s_obj* obj, std::vector<std::string>& out) {
   for (const e_gui::s_obj* child : obj->m_children) games_named_under(child, out);
 }
 
-// One frame of the game, drawn whether or not anything changed.
+// The desktop a player's frame is timed on. The dummy display is the game's
+// size, so for the timing the window is made this large, the game in full
+// screen scaling its picture into it as on a real desktop, bars and all.
+constexpr int desktop_w = 1920, desktop_h = 1080;
+
+// One frame of the game as the player pays for it, drawn whether or not
+// anything changed: the tree and the cursor drawn and the frame presented,
+// scaled to the full-screen desktop.
 double frame_time(e2e::game_run& run, int repeats) {
   auto* app = dynamic_cast<e_engine::s_app*>(run.app());
   if (!app) return 0.0;
   double ms = 0.0;
   run.run_on_game([&] {
+    const bool windowed = app->is_windowed();
+    if (windowed) app->change_draw_mode(false);
+    SDL_Window* window = static_cast<SDL_Window*>(app->get_hwnd());
+    SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowSize(window, desktop_w, desktop_h);
     ms = time_median(
         repeats, [&] { app->draw_frame(); }, [&] { run.gui()->set_dirty(); });
+    SDL_SetWindowSize(window, app->get_width(), app->get_height());
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (windowed) app->change_draw_mode(true);
   });
   return ms;
 }
@@ -242,7 +259,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("whole locations in the game folder %s\n", folder.c_str());
-  std::printf("(dummy video, software device, stepped clock; medians of %d repeats, ms)\n\n", repeats);
+  std::printf("(dummy video, software device, stepped clock; frames presented scaled to %dx%d; medians of %d "
+              "repeats, ms)\n\n",
+              desktop_w, desktop_h, repeats);
   std::printf("loc levels objects  save bytes |  save  stdio write |  load  stdio read | frame  bare  main menu\n");
 
   std::vector<figures> all;

@@ -1,11 +1,12 @@
 // The reference scene at 1024 x 768 drawn by our software device (through the
 // renderer-0 back end, on one thread and in bands on every core) and by SDL2's
 // own software renderer with linear and with nearest filtering, their frames
-// interleaved in one run. Prints the median milliseconds per frame of each and
-// the ratios, the cost of each layer, and how the time grows with the counts
-// of sprites and particles; then, when the display gives an OpenGL context,
-// the same scene through renderer 1 beside the software device (its frames
-// timed to the end of drawing).
+// interleaved in one run. Prints the ratio SDL / ours with one thread each
+// (SDL's renderer has no other), the median milliseconds per frame of each,
+// the banded device's on its own, the cost of each layer, and how the time
+// grows with the counts of sprites and particles; then, when the display
+// gives an OpenGL context, the same scene through renderer 1 beside the
+// software device (its frames timed to the end of drawing).
 // Usage: bench_render [frames] [--sprites=50,200,...] [--particles=1000,4000,...]
 //                     [--save=folder]  (every renderer's whole frame as BMP)
 //                     [--threads=n]    (the banded device's threads; 0, the default: all cores)
@@ -487,16 +488,18 @@ int main(int argc, char** argv) {
               : c.one.graph.device().simd() == platform::soft_simd::sse2 ? "SSE2"
                                                                           : "plain C++",
               threads);
+  // The headline sets like against like: SDL's renderer draws on one
+  // thread, so ours does too. The banded device's time stands on its own.
+  if (peers)
+    std::printf("SDL / ours, one thread each:    %6.2f (SDL linear)  %6.2f (SDL nearest)\n", ms[2] / ms[0],
+                ms[3] / ms[0]);
   std::printf("software device (bilinear), 1 thread:  %8.2f ms/frame\n", ms[0]);
-  std::printf("software device (bilinear), %2d threads: %7.2f ms/frame\n", threads, ms[1]);
   if (peers) {
     std::printf("SDL2 software renderer, linear:        %8.2f ms/frame\n", ms[2]);
     std::printf("SDL2 software renderer, nearest:       %8.2f ms/frame\n", ms[3]);
-    std::printf("speed ratio SDL linear / ours:   %6.2f (1 thread)  %6.2f (%d threads)\n", ms[2] / ms[0], ms[2] / ms[1],
-                threads);
-    std::printf("speed ratio SDL nearest / ours:  %6.2f (1 thread)  %6.2f (%d threads)\n", ms[3] / ms[0], ms[3] / ms[1],
-                threads);
   }
+  std::printf("software device (bilinear), %2d threads: %7.2f ms/frame (%.2f x its own one thread)\n", threads, ms[1],
+              ms[0] / ms[1]);
   // Frames one after another, as the game draws them: the interleaved
   // frames above start each with the caches full of the other renderers'.
   double record = 0, bands = 0;

@@ -1,7 +1,5 @@
 // Start-up of the game: the time from the process start to the first frame
-// drawn, and to the main menu interactive (holding the focus), with the
-// splash pictures and the loading screen left by clicks as soon as they
-// take them.
+// drawn, and to the main menu interactive (holding the focus).
 //
 //   bench_startup [game folder] [runs]
 //
@@ -12,13 +10,18 @@
 // child runs the whole game from game_main on SDL's dummy video driver with
 // the software device and SDL's dummy audio driver, its input scripted.
 //
-// Two clocks:
-// - real: the game's own clock; the screens' fades take their designed time
-//   (0.85 s each: the splash, its pictures, the loading screen, the menu),
-//   so this is what a player waits;
-// - stepped: every turn of the message loop moves the clock one update step
-//   (10 ms), so the fades take only the work they cost: the start-up's own
-//   cost, loads and frames included.
+// Three runs:
+// - real clock, clicking through: the game's own clock; the screens' fades
+//   take their designed time (0.85 s each: the splash, its pictures, the
+//   loading screen, the menu), and the player clicks every tenth turn of
+//   the message loop, skipping each splash picture and leaving the loading
+//   screen as soon as they take a click: the shortest a player waits;
+// - real clock, not clicking: the player clicks only where the game asks
+//   for it (the loading screen's "Click to continue"); each splash picture
+//   stays its whole time: what a player waits who watches;
+// - stepped clock: every turn of the message loop moves the clock one
+//   update step (10 ms), clicking as the first run, so the fades take only
+//   the work they cost: the start-up's own cost, loads and frames included.
 // A run with no game (the child returns at once) shows the cost of starting
 // a process of this program alone.
 #include <fcntl.h>
@@ -39,6 +42,7 @@
 #include "engine/e_timer.h"
 #include "game/app/game_main.h"
 #include "gui/gui_manager.h"
+#include "game/screens/menu_loading.h"
 #include "gui/o_obj.h"
 #include "platform/window.h"
 
@@ -62,11 +66,12 @@ class step_clock : public e_engine::i_clock {
 };
 
 // The player: clicks an empty corner every tenth turn while the splash or
-// the loading screen is active, notes the first frame and the main menu,
+// the loading screen is active (or, not clicking through, only while the
+// loading screen asks for it), notes the first frame and the main menu,
 // then closes the window.
 class script : public platform::event_source, public game_observer {
  public:
-  explicit script(step_clock* clock) : p_clock(clock) {}
+  script(step_clock* clock, bool clicks_through) : p_clock(clock), b_clicks_through(clicks_through) {}
 
   void on_created(e_engine::i_app*, e_gui::s_gui_manager* gui) override { p_gui = gui; }
   void on_loop_start(s_game_app*) override { b_running = true; }
@@ -85,7 +90,8 @@ class script : public platform::event_source, public game_observer {
     if (screen == "main_menu" && main_menu == 0) {
       main_menu = now_ns();
       queue(platform::event_kind::close_request);
-    } else if ((screen == "splash_menu" || screen == "loading_menu") && i_turns % 10 == 0) {
+    } else if (i_turns % 10 == 0 && (b_clicks_through ? screen == "splash_menu" || screen == "loading_menu"
+                                                      : screen == "loading_menu" && loading_ready(active))) {
       for (auto kind : {platform::event_kind::mouse_move, platform::event_kind::left_down, platform::event_kind::left_up})
         queue(kind);
     }
@@ -107,7 +113,13 @@ class script : public platform::event_source, public game_observer {
     m_pending.push_back(e);
   }
 
+  static bool loading_ready(e_gui::s_obj* screen) {
+    auto* loading = dynamic_cast<s_menu_loading*>(screen);
+    return loading && loading->b_ready;
+  }
+
   step_clock* p_clock;
+  bool b_clicks_through;
   e_gui::s_gui_manager* p_gui = nullptr;
   std::deque<platform::event> m_pending;
   bool b_running = false;
@@ -120,7 +132,7 @@ int run_child(const std::string& mode, const std::string& folder) {
     return 0;
   }
   step_clock clock;
-  script player(mode == "stepped" ? &clock : nullptr);
+  script player(mode == "stepped" ? &clock : nullptr, mode != "watching");
   game_options options;
   options.video_driver = "dummy";
   options.audio_driver = "dummy";
@@ -209,21 +221,28 @@ int main(int argc, char** argv) {
     result r;
     if (run_once(argv[0], "none", folder, &r)) spawn.push_back(r.spawn_ms);
   }
-  std::printf("  process of this program alone:        %8.1f ms\n", median(spawn));
+  std::printf("  %-52s %8.1f ms\n", "process of this program alone", median(spawn));
 
-  for (const char* mode : {"stepped", "real"}) {
+  const struct {
+    const char* mode;
+    const char* name;
+  } kinds[] = {{"clicking", "real clock, clicking through"},
+               {"watching", "real clock, not clicking"},
+               {"stepped", "stepped clock"}};
+  for (const auto& kind : kinds) {
+    const std::string mode = kind.mode;
     std::vector<double> first, menu;
     for (int i = 0; i < runs; ++i) {
       result r;
       if (!run_once(argv[0], mode, folder, &r)) {
-        std::fprintf(stderr, "a %s run failed\n", mode);
+        std::fprintf(stderr, "a %s run failed\n", kind.name);
         continue;
       }
       first.push_back(r.first_frame_ms);
       menu.push_back(r.main_menu_ms);
     }
-    std::printf("  %-7s clock: first frame drawn        %8.1f ms\n", mode, median(first));
-    std::printf("  %-7s clock: main menu interactive    %8.1f ms\n", mode, median(menu));
+    std::printf("  %-29s first frame drawn      %8.1f ms\n", kind.name, median(first));
+    std::printf("  %-29s main menu interactive  %8.1f ms\n", kind.name, median(menu));
   }
   return 0;
 }

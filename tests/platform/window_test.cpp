@@ -232,7 +232,8 @@ TEST_F(SdlEvents, PresentedPixelsAreTheConvertedFrame) {
   struct {
     int w, h;
     bool windowed;
-  } cases[] = {{64, 48, true}, {64, 48, false}, {150, 80, false}, {97, 131, false}, {200, 150, false}};
+  } cases[] = {{64, 48, true},   {64, 48, false},  {150, 80, false}, {97, 131, false},
+               {200, 150, false}, {40, 30, false}, {1440, 1080, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     SDL_SetWindowSize(window.handle(), c.w, c.h);
