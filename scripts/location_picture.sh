@@ -11,7 +11,8 @@ capture=build/test/e2e/${test_name}_loc_1_baker.png
 cmake --preset test >/dev/null
 cmake --build --preset test -j 8 --target tests_e2e
 rm -f "$capture"
-ctest --preset test -R "^${test_name}\$"
+# Not among ctest's tests (the story is played there once, by Playthrough).
+LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp build/test/tests/tests_e2e --gtest_filter="$test_name"
 mkdir -p docs
 # Debian's Python has Pillow (a pyenv python3 may come first on PATH).
 /usr/bin/python3 - "$capture" docs/location.png <<'PY'

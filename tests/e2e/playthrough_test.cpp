@@ -3,10 +3,12 @@
 // difficulty and the tutorial chosen, the opening slides, the five
 // locations in order by their walkthroughs with every mini-game solved by
 // presses (none passed by its button), the player quitting in the middle
-// of each location and coming back to the saved game, and the closing
-// slides back to the main menu, where the next Play starts the story again.
-// Nothing goes wrong on the way. A frame of each location is kept in
-// build/<preset>/e2e/.
+// of each location and coming back to the saved game, the diary's counts
+// after each win, and the closing slides back to the main menu, where the
+// next Play starts the story again. Nothing goes wrong on the way. A frame of
+// each location is kept in build/<preset>/e2e/. This is the one run of the
+// whole story that ctest makes; the StoryLocations tests play one location
+// each, by hand.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -70,6 +72,9 @@ TEST(Playthrough, ANewPlayerPlaysTheWholeStoryWithAReloadInEachLocation) {
   EXPECT_EQ(player()->difficulty, 1);
   EXPECT_EQ(player()->tutorial, 1);
 
+  // The diary's notes and finds once each location is won: its own after
+  // those of the places before it.
+  const int notes[] = {3, 5, 8, 11, 14}, finds[] = {2, 4, 6, 7, 8};
   for (int location = 1; location <= 5; ++location) {
     SCOPED_TRACE("location " + std::to_string(location));
     ASSERT_GE(e2e::through_slides(*run), 0);
@@ -83,6 +88,8 @@ TEST(Playthrough, ANewPlayerPlaysTheWholeStoryWithAReloadInEachLocation) {
     ASSERT_NE(player(), nullptr);
     // The last win ends the story: the next Play starts at the first location.
     EXPECT_EQ(player()->location, location < 5 ? location : 0);
+    EXPECT_EQ(player()->bookmarks[0], notes[location - 1]);
+    EXPECT_EQ(player()->bookmarks[1], finds[location - 1]);
   }
 
   // The closing story, its scenes shown for half a second each, then the

@@ -7,6 +7,9 @@
 // the lighthouse to the chapel's, the chapel to the manor's, the manor to the
 // closing story and from there back to the main menu. Nothing goes wrong on
 // the way (no error in the log, no message box, nothing the scripts raise).
+// ctest leaves them out (Playthrough plays the whole story once); run one
+// location by hand:
+//   build/test/tests/tests_e2e --gtest_filter=StoryLocations.TheMillLeadsToTheLighthouse
 #include <gtest/gtest.h>
 
 #include <memory>
