@@ -289,16 +289,7 @@ bool s_game::on_child_event(e_gui::s_obj* sender, int code, intptr_t param) {
       return true;
     case msg_level_first_shown:
       if (sender) {
-        // Over a tab (a close-up or a game, with its close button) the
-        // remark holds the presses until one sends it away: its balloon lies
-        // over what the tab shows, and that press must neither take nor move
-        // anything, nor close the tab.
-        const std::string remark = level_key("m_first_open_", sender->m_object_name);
-        const auto* level = dynamic_cast<s_base_level*>(sender);
-        if (level && (level->p_btn_close || level->p_btn_pass))
-          say_modal(remark);
-        else
-          say(remark);
+        say(level_key("m_first_open_", sender->m_object_name));
         // The level's own tutorial starts with its first showing.
         const std::string name = "tutorial_" + sender->m_object_name;
         if (auto* t = dynamic_cast<s_tutorial_object*>(p_env->get_child(sender, name.c_str()))) start_tutorial(t);

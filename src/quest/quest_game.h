@@ -304,10 +304,8 @@ class s_game : public s_game_script,
   // What an object does as it starts a flight from the scene: track 0,
   // "q_begin_fly", the animation once and "brush_dust" at its centre.
   void start_flight_show(s_game_object* obj, const char* anim);
-  // The guide "hero_main" says the key; say_modal holds the presses until
-  // one sends the balloon away.
+  // The guide "hero_main" says the key.
   void say(const std::string& key);
-  void say_modal(const std::string& key);
   // "<location>_<stem><name>": the guide's text keys of a level.
   std::string level_key(const char* stem, const std::string& name) const;
   // The hint finders, each setting the record's kind and count first.

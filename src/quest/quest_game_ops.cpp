@@ -83,7 +83,6 @@ s_hero_object* s_game::need_hero(const std::string& name, int line) {
 
 void s_game::say(const std::string& key) { mess_hero(main_hero, key, guide_seconds); }
 
-void s_game::say_modal(const std::string& key) { mess_hero_modal(main_hero, key, 0.0f); }
 
 // ---------------------------------------------------------------------------
 // Clicks

@@ -763,28 +763,6 @@ TEST(SceneCodes, ALevelsFirstShowingAndHidingAreCommented) {
   }
 }
 
-TEST(SceneCodes, ATabsFirstRemarkHoldsThePressesASubLevelsDoesNot) {
-  // A tab (a level with a close or a pass button) lies under the guide's
-  // balloon: the press that sends its remark away must not act on it.
-  scene_harness h;
-  auto* game =
-      dynamic_cast<s_base_level*>(h.load_xml("<quest_level>game<button>btn_pass</button></quest_level>", h.scene));
-  auto* box =
-      dynamic_cast<s_base_level*>(h.load_xml("<quest_level>box<button>btn_close</button></quest_level>", h.scene));
-  ASSERT_TRUE(game && game->p_btn_pass && box && box->p_btn_close);
-  const struct row {
-    s_base_level* level;
-    const char* said;
-  } rows[] = {{game, "modal hero_main 1_m_first_open_game"},
-              {box, "modal hero_main 1_m_first_open_box"},
-              {h.room, "say 1_m_first_open_room"}};
-  for (const row& r : rows) {
-    h.scene->calls.clear();
-    r.level->on_child_event(r.level, msg_level_first_shown, 0);
-    EXPECT_EQ(h.scene->calls, strings({r.said}));
-  }
-}
-
 TEST(SceneInput, APressThatSendsTheBalloonAwayLeavesACloseUpPlaceOpen) {
   scene_harness h;
   h.add_type("place_game", [](e_gui::i_gui_env* env) { return place_game::create_object("place_game", env); });
