@@ -53,6 +53,17 @@ struct game {
   bool becomes_active(s_menu_game_interface* ui) {
     return h.step_until([&] { return h.active_screen() == ui; }, 2000) >= 0;
   }
+  // A fresh interface, its hint recharging, saved and then dropped: what the
+  // slides restore next.
+  bool save_an_interface(float hint_left) {
+    auto* first = dynamic_cast<s_menu_game_interface*>(h.load_data("data/menu/game_menu.xml"));
+    if (!first || !becomes_active(first)) return false;
+    first->f_hint_left = hint_left;
+    if (!save_game(&g_save_enabled, h.env())) return false;
+    h.env()->detach_object(first);
+    e_gui::s_serialisation::destroy_subtree(first);
+    return true;
+  }
 
   game_harness h;
   test_support::work_folder folder{AMB_SOURCE_DIR};
@@ -79,13 +90,7 @@ TEST(SlideHandOver, PlayInTheMainMenuLeadsThroughTheSlidesToAFreshInterface) {
 
 TEST(SlideHandOver, ASavedGameComesBackAsItWasSaved) {
   game g;
-  auto* first = dynamic_cast<s_menu_game_interface*>(g.h.load_data("data/menu/game_menu.xml"));
-  ASSERT_NE(first, nullptr);
-  ASSERT_TRUE(g.becomes_active(first));
-  first->f_hint_left = 42.5f;
-  ASSERT_TRUE(save_game(&g_save_enabled, g.h.env()));
-  g.h.env()->detach_object(first);
-  e_gui::s_serialisation::destroy_subtree(first);
+  ASSERT_TRUE(g.save_an_interface(42.5f));
 
   s_menu_game_interface* ui = g.play_slides();
   ASSERT_NE(ui, nullptr);
@@ -101,13 +106,7 @@ TEST(SlideHandOver, ASavedGameComesBackAsItWasSaved) {
 // fresh and the interface takes the input.
 TEST(SlideHandOver, ASavedInterfaceThatCannotStartGivesWayToAFreshOne) {
   game g;
-  auto* first = dynamic_cast<s_menu_game_interface*>(g.h.load_data("data/menu/game_menu.xml"));
-  ASSERT_NE(first, nullptr);
-  ASSERT_TRUE(g.becomes_active(first));
-  first->f_hint_left = 42.5f;
-  ASSERT_TRUE(save_game(&g_save_enabled, g.h.env()));
-  g.h.env()->detach_object(first);
-  e_gui::s_serialisation::destroy_subtree(first);
+  ASSERT_TRUE(g.save_an_interface(42.5f));
 
   // The save's "moon" node is taken out.
   const std::string path =
