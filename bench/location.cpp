@@ -48,10 +48,10 @@
 #include "gui/gui_manager.h"
 #include "gui/gui_serialisation.h"
 #include "gui/o_obj.h"
-#include "minigames/base_level.h"
+#include "game/minigames/base_level.h"
 #include "platform/platform_os.h"
-#include "quest/quest_game.h"
-#include "quest/quest_object.h"
+#include "game/quest/quest_game.h"
+#include "game/quest/quest_object.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "gui/gui_manager.h"
-#include "minigames/triangle_field.h"
+#include "game/minigames/triangle_field.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 20) return 0;

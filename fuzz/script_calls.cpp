@@ -31,8 +31,8 @@
 #include "game/base/user_mgr.h"
 #include "gui/o_obj.h"
 #include "platform/message_box.h"
-#include "quest/quest_game.h"
-#include "quest/quest_script.h"
+#include "game/quest/quest_game.h"
+#include "game/quest/quest_script.h"
 
 namespace {
 

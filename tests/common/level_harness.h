@@ -51,8 +51,8 @@
 
 #include "common/game_harness.h"
 #include "game/base/game_codes.h"
-#include "minigames/base_level.h"
-#include "quest/quest_navi.h"
+#include "game/minigames/base_level.h"
+#include "game/quest/quest_navi.h"
 
 namespace game_test {
 

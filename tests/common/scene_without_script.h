@@ -4,7 +4,7 @@
 #pragma once
 
 #include "gui/o_common.h"
-#include "quest/quest_game.h"
+#include "game/quest/quest_game.h"
 
 namespace game_test {
 

@@ -10,16 +10,16 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "minigames/chain_game.h"
-#include "minigames/connect_game.h"
-#include "minigames/findpath_game.h"
-#include "minigames/game_parts.h"
-#include "minigames/gears_game.h"
-#include "minigames/miner_game.h"
-#include "minigames/rotate_game.h"
-#include "minigames/switch_game.h"
-#include "minigames/totem_game.h"
-#include "minigames/triangle_game.h"
+#include "game/minigames/chain_game.h"
+#include "game/minigames/connect_game.h"
+#include "game/minigames/findpath_game.h"
+#include "game/minigames/game_parts.h"
+#include "game/minigames/gears_game.h"
+#include "game/minigames/miner_game.h"
+#include "game/minigames/rotate_game.h"
+#include "game/minigames/switch_game.h"
+#include "game/minigames/totem_game.h"
+#include "game/minigames/triangle_game.h"
 
 namespace solvers {
 

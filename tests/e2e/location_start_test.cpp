@@ -10,7 +10,7 @@
 #include "engine/e_file.h"
 #include "game/base/user_mgr.h"
 #include "gui/o_obj.h"
-#include "quest/quest_game.h"
+#include "game/quest/quest_game.h"
 
 namespace {
 

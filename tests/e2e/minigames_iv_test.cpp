@@ -14,13 +14,13 @@
 #include "game/base/game_codes.h"
 #include "gui/gui_manager.h"
 #include "gui/o_button.h"
-#include "minigames/action_game.h"
-#include "minigames/changer_game.h"
-#include "minigames/findpath_game.h"
-#include "minigames/place_game.h"
-#include "minigames/puzzle_game.h"
-#include "minigames/rotate_game.h"
-#include "minigames/switch_game.h"
+#include "game/minigames/action_game.h"
+#include "game/minigames/changer_game.h"
+#include "game/minigames/findpath_game.h"
+#include "game/minigames/place_game.h"
+#include "game/minigames/puzzle_game.h"
+#include "game/minigames/rotate_game.h"
+#include "game/minigames/switch_game.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "game/screens/menu_game_interface.h"
 #include "gui/gui_manager.h"
 #include "gui/o_button.h"
-#include "minigames/base_level.h"
-#include "quest/quest_game.h"
-#include "quest/quest_object.h"
-#include "quest/quest_object_panel.h"
-#include "quest/quest_tutorial.h"
+#include "game/minigames/base_level.h"
+#include "game/quest/quest_game.h"
+#include "game/quest/quest_object.h"
+#include "game/quest/quest_object_panel.h"
+#include "game/quest/quest_tutorial.h"
 
 namespace e2e {
 

@@ -21,9 +21,9 @@
 #include "engine/e_math.h"
 #include "gui/gui_stream.h"
 #include "particles/e_particle.h"
-#include "quest/quest_game.h"
-#include "quest/quest_object_panel.h"
-#include "quest/quest_tutorial.h"
+#include "game/quest/quest_game.h"
+#include "game/quest/quest_object_panel.h"
+#include "game/quest/quest_tutorial.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "game/screens/screens_creators.h"
 #include "gui/gui_serialisation.h"
 #include "platform/platform_os.h"
-#include "quest/quest_game.h"
+#include "game/quest/quest_game.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The action game: using a carried key on its lock, the table of conditions
 // and actions, duplicate names, closing on a press off the content, saves
 // with a carried object, and the passed level.
-#include "minigames/action_game.h"
+#include "game/minigames/action_game.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The base level: its pass countdown, the one win routine and the finish
 // events, the frame buttons, the show and hide codes, ambient sounds, title
 // and music on the focus, the content test and its save record.
-#include "minigames/base_level.h"
+#include "game/minigames/base_level.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // solver that solves the demo level by presses on its rings, one ring
 // turning at a time, a save in the middle of a turn, checks of the cells a
 // level names, and the lists its keys hold.
-#include "minigames/chain_game.h"
+#include "game/minigames/chain_game.h"
 
 #include <gtest/gtest.h>
 

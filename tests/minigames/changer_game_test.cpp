@@ -1,7 +1,7 @@
 // The changer game: the fixed mix for one to six pieces, the swap's steps,
 // a selection-sort solve by presses, the selection across a save and a swap
 // that ends after the win.
-#include "minigames/changer_game.h"
+#include "game/minigames/changer_game.h"
 
 #include <gtest/gtest.h>
 

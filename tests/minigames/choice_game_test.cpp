@@ -2,7 +2,7 @@
 // choices and start, the checks after a scroll or a wait, a scripted solve,
 // the glow, what a pass leaves, the save record and a right column that
 // cannot be reached.
-#include "minigames/choice_game.h"
+#include "game/minigames/choice_game.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The colour game: the knobs' positions, layers sliding to them, pictures
 // completed one after the other, the fades, the pass, drawing, the skip, the
 // save record, and levels whose knobs cannot work.
-#include "minigames/color_game.h"
+#include "game/minigames/color_game.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // last lamp, the weighted choice of kinds, refused descriptions and the
 // saved lamps, and a board of the story's size and kinds lit by presses
 // along the solver's paths whatever the random numbers.
-#include "minigames/connect_game.h"
+#include "game/minigames/connect_game.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // copy, the flight to the counter, the counter text and bar, the pass on the
 // last landing, the hint search, the save record, and levels with parts
 // missing.
-#include "minigames/difference_game.h"
+#include "game/minigames/difference_game.h"
 
 #include <gtest/gtest.h>
 

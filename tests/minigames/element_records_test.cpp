@@ -10,11 +10,11 @@
 
 #include "common/level_harness.h"
 #include "common/record_bytes.h"
-#include "minigames/action_game.h"
-#include "minigames/changer_game.h"
-#include "minigames/puzzle_game.h"
-#include "minigames/rotate_game.h"
-#include "minigames/switch_game.h"
+#include "game/minigames/action_game.h"
+#include "game/minigames/changer_game.h"
+#include "game/minigames/puzzle_game.h"
+#include "game/minigames/rotate_game.h"
+#include "game/minigames/switch_game.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The fifteen game and its picture grid: the layout, the shuffle by the
 // hole's random walk (undone by presses), the press rules, slides, the
 // highlight, the skip, drawing, the save record and bad grids.
-#include "minigames/fiftheen_game.h"
+#include "game/minigames/fiftheen_game.h"
 
 #include <gtest/gtest.h>
 

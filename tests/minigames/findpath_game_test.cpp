@@ -2,7 +2,7 @@
 // offers, the trip off the screen and back, the shipped level solved by
 // button presses, a save taken while the pointer moves, and what the level
 // needs to start.
-#include "minigames/findpath_game.h"
+#include "game/minigames/findpath_game.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The gears game: meshing and blocking at their thresholds, the drive
 // through chains of gears, picking up and putting down gears, the tray, the
 // pass, drawing, release and the save record.
-#include "minigames/gears_game.h"
+#include "game/minigames/gears_game.h"
 
 #include <gtest/gtest.h>
 

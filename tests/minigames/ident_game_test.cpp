@@ -2,7 +2,7 @@
 // press), tiles flung off the screen and bugs flying away until the level
 // passes, a restore in the middle of a turn, the checks of the level file and
 // of saved records, and the hit test of mirrored elements.
-#include "minigames/ident_game.h"
+#include "game/minigames/ident_game.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // until the level passes, what sends the grabber back empty (a bad point,
 // the edge of the allowed area, the end of the rope), a catch beating a bad
 // touch, refused levels and settings, and saves in the middle of a pull.
-#include "minigames/miner_game.h"
+#include "game/minigames/miner_game.h"
 
 #include <gtest/gtest.h>
 

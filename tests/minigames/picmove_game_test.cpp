@@ -1,7 +1,7 @@
 // The picture-move game on the fifteen game's grid: the random swaps, a
 // selection and a swap, the highlight, a solve by selection sort, the skip
 // that blocks the picture, a restore and grids too small to mix.
-#include "minigames/picmove_game.h"
+#include "game/minigames/picmove_game.h"
 
 #include <gtest/gtest.h>
 

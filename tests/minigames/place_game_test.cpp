@@ -1,6 +1,6 @@
 // The close-up place: which presses close it, its screen-wide rectangle and
 // its record.
-#include "minigames/place_game.h"
+#include "game/minigames/place_game.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The puzzle: snapping distance, the play area a dropped piece is pulled
 // into, picking the topmost piece, the order after a snap, the win, a piece
 // carried at the pass and saves.
-#include "minigames/puzzle_game.h"
+#include "game/minigames/puzzle_game.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The rotate game: a turn of 101 steps per press, the weighted sum the scene
 // gets after every turn, presses that do nothing, the pixel hit test, the
 // step count check and a turn resumed after a save.
-#include "minigames/rotate_game.h"
+#include "game/minigames/rotate_game.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The switch game: the grid it makes, the row-and-column flips of a press,
 // a press during a turn, the lamps, the win after the last turn (the shipped
 // 3 x 3 board solved over GF(2)), a missing turning animation and saves.
-#include "minigames/switch_game.h"
+#include "game/minigames/switch_game.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The totem game: the put rule, the random start deal, take and put by
 // presses, the win and the solution shown at the pass, the save record, and
 // the demo level solved by a breadth-first search replayed as presses.
-#include "minigames/totem_game.h"
+#include "game/minigames/totem_game.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // loader, the look-up of a cell by point, figures on the conveyor, taking,
 // turning, placing and throwing away, the win when the last cell drops out,
 // drawing, the checks of the level's settings and the save record.
-#include "minigames/triangle_game.h"
+#include "game/minigames/triangle_game.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

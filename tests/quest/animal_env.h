@@ -17,10 +17,10 @@
 #include "engine/e_random.h"
 #include "gui/gui_manager.h"
 #include "gui/widget_env.h"
-#include "quest/animal_bird.h"
-#include "quest/animal_fish.h"
-#include "quest/animal_fly.h"
-#include "quest/animal_spider.h"
+#include "game/quest/animal_bird.h"
+#include "game/quest/animal_fish.h"
+#include "game/quest/animal_fly.h"
+#include "game/quest/animal_spider.h"
 
 namespace animal_test {
 

@@ -21,9 +21,9 @@
 #include "gui/gui_manager.h"
 #include "gui/widget_env.h"
 #include "particles/e_particle.h"
-#include "quest/quest_game.h"
-#include "quest/quest_task_panel.h"
-#include "quest/quest_tutorial.h"
+#include "game/quest/quest_game.h"
+#include "game/quest/quest_task_panel.h"
+#include "game/quest/quest_tutorial.h"
 
 namespace panel_test {
 

@@ -13,10 +13,10 @@
 #include "common/test_support.h"
 #include "game/base/diary_bookmarks.h"
 #include "game/base/game_codes.h"
-#include "minigames/place_game.h"
-#include "quest/quest_game.h"
-#include "quest/quest_object_panel.h"
-#include "quest/quest_tutorial.h"
+#include "game/minigames/place_game.h"
+#include "game/quest/quest_game.h"
+#include "game/quest/quest_object_panel.h"
+#include "game/quest/quest_tutorial.h"
 #include "scene_env.h"
 
 namespace {

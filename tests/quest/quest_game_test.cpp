@@ -3,7 +3,7 @@
 // glint and what holds it, the glow highlight, the save record in mid-timer,
 // its start with the task list and without its script, and the scene
 // fixture of the game's data filed into its groups.
-#include "quest/quest_game.h"
+#include "game/quest/quest_game.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@
 #include "common/record_bytes.h"
 #include "common/test_support.h"
 #include "game/base/game_codes.h"
-#include "quest/quest_object_panel.h"
-#include "quest/quest_task_panel.h"
-#include "quest/quest_tutorial.h"
+#include "game/quest/quest_object_panel.h"
+#include "game/quest/quest_task_panel.h"
+#include "game/quest/quest_tutorial.h"
 #include "scene_env.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // objects register: which state is current, which fade each object is in,
 // where the logical object is, and the two-way pointers between the groups
 // and the objects when either goes away.
-#include "quest/quest_group.h"
+#include "game/quest/quest_group.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The scene's navigation against the fake scene of the level harness:
 // sub-level changes and tabs with their codes, sounds, focus and animation
 // ends, dropped requests, animations that cannot start, and its record.
-#include "quest/quest_navi.h"
+#include "game/quest/quest_navi.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "common/level_harness.h"
 #include "gui/gui_stream.h"
-#include "minigames/base_level.h"
+#include "game/minigames/base_level.h"
 
 namespace {
 

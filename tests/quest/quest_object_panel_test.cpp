@@ -2,7 +2,7 @@
 // keeps their groups: cells and scrolling, counters, flights into the cells,
 // presses, connections and their arrivals, hover texts, drawing, the
 // panel's record and its input faults.
-#include "quest/quest_object_panel.h"
+#include "game/quest/quest_object_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include "common/record_bytes.h"
 #include "game/base/game_codes.h"
 #include "panel_env.h"
-#include "quest/quest_group.h"
-#include "quest/quest_object.h"
+#include "game/quest/quest_group.h"
+#include "game/quest/quest_object.h"
 
 namespace {
 

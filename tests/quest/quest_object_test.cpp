@@ -2,7 +2,7 @@
 // their XML settings, brush strokes, cursor icons, pixel hits, the four ways
 // they draw, their save record; the wandering object within "rc_bound"; the
 // tool sprite's trail.
-#include "quest/quest_object.h"
+#include "game/quest/quest_object.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The task list: five lines under the panel's top edge, tasks added at the
 // top, disabled ones sinking below the open ones, removed ones leaving no
 // gap, with their effects, sound and messages, and the panel's record.
-#include "quest/quest_task_panel.h"
+#include "game/quest/quest_task_panel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The tutorial overlay: its steps' settings, a walk through three steps with
 // a gate that asks check_task as the in-game interface does, blocking steps,
 // a tutorial without steps, and the records of steps and overlay.
-#include "quest/quest_tutorial.h"
+#include "game/quest/quest_tutorial.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "quest/quest_tutorial.h"
+#include "game/quest/quest_tutorial.h"
 
 namespace scene_test {
 

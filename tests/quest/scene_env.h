@@ -18,8 +18,8 @@
 #include "common/scene_without_script.h"
 #include "gui/o_button.h"
 #include "gui/widget_env.h"
-#include "minigames/base_level.h"
-#include "quest/quest_game.h"
+#include "game/minigames/base_level.h"
+#include "game/quest/quest_game.h"
 
 namespace scene_test {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/base/game_codes.h"
-#include "minigames/action_game.h"
+#include "game/minigames/action_game.h"
 #include "script/script_fixture.h"
 
 namespace {

@@ -18,9 +18,9 @@
 #include "game/base/hero_object.h"
 #include "game/screens/menu_game_interface.h"
 #include "gui/o_button.h"
-#include "minigames/base_level.h"
-#include "quest/quest_game.h"
-#include "quest/quest_object_panel.h"
+#include "game/minigames/base_level.h"
+#include "game/quest/quest_game.h"
+#include "game/quest/quest_object_panel.h"
 #include "script/script_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The script binding base: which reports reach which callback and which go
 // to the parent, the binding of a module's callables (kept alive by the
 // host), and the failures of an import.
-#include "quest/quest_menu_basic.h"
+#include "game/quest/quest_menu_basic.h"
 
 #include <gtest/gtest.h>
 

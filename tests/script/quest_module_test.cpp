@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/test_support.h"
-#include "minigames/base_level.h"
+#include "game/minigames/base_level.h"
 #include "script/recording_scene.h"
 #include "script/script_fixture.h"
 

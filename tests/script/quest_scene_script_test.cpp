@@ -14,9 +14,9 @@
 #include "game/base/game_codes.h"
 #include "game/base/hero_object.h"
 #include "gui/o_button.h"
-#include "minigames/base_level.h"
-#include "quest/quest_game.h"
-#include "quest/quest_tutorial.h"
+#include "game/minigames/base_level.h"
+#include "game/quest/quest_game.h"
+#include "game/quest/quest_tutorial.h"
 #include "script/script_fixture.h"
 
 namespace {

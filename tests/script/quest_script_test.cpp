@@ -2,7 +2,7 @@
 // current scene the __quest__ functions act on (during the import, after a
 // destruction, with two scenes alive), and the binding again after a save is
 // read back.
-#include "quest/quest_script.h"
+#include "game/quest/quest_script.h"
 
 #include <gtest/gtest.h>
 

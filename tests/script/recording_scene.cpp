@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "minigames/base_level.h"
+#include "game/minigames/base_level.h"
 
 namespace script_test {
 

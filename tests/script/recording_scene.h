@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "quest/quest_script.h"
+#include "game/quest/quest_script.h"
 
 namespace script_test {
 

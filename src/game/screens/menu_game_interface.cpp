@@ -17,11 +17,11 @@
 #include "gui/gui_stream.h"
 #include "gui/i_gui_env.h"
 #include "gui/o_common.h"
-#include "minigames/base_level.h"
+#include "game/minigames/base_level.h"
 #include "particles/e_particle.h"
-#include "quest/quest_game.h"
-#include "quest/quest_object_panel.h"
-#include "quest/quest_tutorial.h"
+#include "game/quest/quest_game.h"
+#include "game/quest/quest_object_panel.h"
+#include "game/quest/quest_tutorial.h"
 
 namespace {
 

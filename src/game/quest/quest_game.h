@@ -1,0 +1,352 @@
+// The location scene "quest_game": one location of the game, the first child
+// of the in-game interface, which names it "loc_%d", sets its location
+// number and hands it the tool buttons, the tool sprites and the guide.
+//
+// The scene hosts the location's script (the module named like the scene,
+// quest_script.h), owns the logical objects of the location (groups of scene
+// objects, quest_group.h) and the "glow" group of hover highlights, and
+// navigates between its sub-levels and tabs (quest_navi.h). Per update step,
+// while no heroes' dialogue runs and it holds the interface's focus, it runs
+//   - the tool timer: a left press with a tool plays the tool's sound at
+//     once and is delivered 0.3 later, with the tool's effect at the cursor;
+//   - the tool-drop timer: 0.6 after a tool was applied it is put away;
+//   - the glow highlight: the glow object under the cursor is current;
+//   - the glint: every 2 to 6 seconds (5 to 10 when the player chose the
+//     hard game) a "glint" on a random object the player can take, while no
+//     tutorial step is shown.
+// During a dialogue only the dialogue's opening delay runs.
+//
+// The scene's own codes: 10009 files a scene object into its group, 10054
+// registers a guide, 51 ends the navigation's animations, 10001 closes a
+// tab, 10104 to 10106 let the guide comment on a level's first showing and
+// hiding (the first showing also starts the level's "tutorial_<name>"),
+// 10107 tells the script a heroes' dialogue has ended and 10110 makes a
+// brushed-away object disappear; the rest goes to the script
+// (s_quest_menu_basic), and 11000 and up on to the interface. The
+// interface's commands (dispatch_event): 10011 put the tool back, 11003 to
+// 11005 take a tool, 20007 find a hint, 10101 and 10102 for the script.
+//
+// A press on a scene object is judged (on_game_object_mouse_down) by the
+// tool or item in hand and the object's click result: a sound, the
+// object's hover let go, the script's callback and the guide's text, whose
+// key is built before the callback, which may change the object's group.
+// The heroes' dialogue (start_dialog_heroes) lets two guides say numbered
+// lines in turn, one per hidden balloon, and tells the script when it ends.
+// The hint search (search_hint) looks for something to take, something to
+// use an item or tool on, a mini-game, a door to a level with something to
+// take, any door, in this order, and else asks the open level. The script's
+// operations are in quest_game_ops.cpp.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <boost/unordered_map.hpp>
+
+#include "game/base/diary_listener.h"
+#include "game/base/hero_object.h"
+#include "game/base/hint_result.h"
+#include "game/base/script_handles.h"
+#include "gui/o_button.h"
+#include "game/quest/quest_group.h"
+#include "game/quest/quest_navi.h"
+#include "game/quest/quest_object.h"
+#include "game/quest/quest_object_panel.h"
+#include "game/quest/quest_script.h"
+
+class s_tutorial_object;
+
+namespace quest_game {
+
+class s_game_task_panel;
+
+class s_game : public s_game_script,
+               public s_game_navi,
+               public s_hero_listener,
+               public s_game_object_listener,
+               public s_listener_unical,
+               public s_diary_listener,
+               public s_panel_scene {
+ public:
+  // Timer start values.
+  static constexpr float tool_time = 0.3f;
+  static constexpr float drop_time = 0.6f;
+  static constexpr float dialog_time = 0.1f;
+  // The seconds the interface keeps its tool panel in after a tool is put away.
+  static constexpr intptr_t tool_panel_seconds = 2;
+
+  // Not modal, takes part in the focus; the glint period from the active
+  // player's difficulty.
+  explicit s_game(e_gui::i_gui_env* env);
+  // Silences every sound effect.
+  ~s_game() override;
+
+  // Finds the inventory panel and the task list beside it (initialising
+  // the task list unless it is already), starts the navigation ("Cannot
+  // initiate game navi '%s'" and false when it cannot), binds the script
+  // (false when that fails) and, restored, finds the connection targets
+  // again by group name.
+  bool init_object(bool restored) override;
+  // The object's record, the navigation's, then the scene's own fields. A
+  // record read back with values the scene cannot use is refused.
+  void serialise(gui_stream& stream) override;
+  bool update(uint32_t step_ms) override;
+  // The groups go; the scene objects stay in the tree.
+  void release() override;
+  // Hides the guides' messages that are not modal (not during a change of
+  // sub-level or tab), reports 11002, restarts the glint; a left press with
+  // a tool is held back for the tool timer (one at a time); else the press
+  // goes to the focused child, and one nobody takes plays "q_loose" (left)
+  // or puts the tool or the carried item back (right). Always handled.
+  bool on_mouse_down(const e_engine::s_point* pos, int button) override;
+  // No glow object stays highlighted.
+  bool on_focus_lost() override;
+  bool dispatch_event(int code, intptr_t param) override;
+  bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
+
+  // s_game_navi: its reports are the scene's children's.
+  bool report(e_gui::s_obj* sender, int code, intptr_t data) override { return on_child_event(sender, code, data); }
+
+  // The script's operations (quest_scene_ops.h).
+  int32_t add_sublev(const std::string& path) override;
+  void change_sublev(const std::string& out_anim, int32_t out_track, const std::string& target,
+                     const std::string& in_anim, int32_t in_track) override;
+  void activate_minigame(bool open, const std::string& name) override;
+  s_base_level* get_obj_sublev(const std::string& name) override;
+  s_base_level* get_active_sublev() override;
+  void activate_sublev(s_base_level* level, int32_t show, int32_t make_current) override;
+  void win() override;
+  void start_ambient_snd(s_base_level* level, const std::string& name) override;
+  void stop_ambient_snd(s_base_level* level, const std::string& name) override;
+  // "Object '%s' duplicated call create" for a name that exists.
+  void create_gobj(const std::string& name) override;
+  void delete_gobj(const std::string& name) override;
+  s_group_object* find_gobj(const std::string& name) override;
+  void change_state_gobj(const std::string& state, const std::string& name) override;
+  void change_state_gobj_in_panel(const std::string& state, const std::string& name) override;
+  void enable_hint(const std::string& name, const std::string& state, int32_t flag) override;
+  void set_action_gobj(const std::string& name, const std::string& state, int32_t type,
+                       const std::string& action) override;
+  void set_action_gobj_1(const std::string& name, const std::string& state, const std::string& action) override;
+  void chg_action_gobj(const std::string& name, const std::string& state, int32_t type) override;
+  void set_mdown_text(const std::string& name, const std::string& state, const std::string& key) override;
+  void set_cnt_to_collect(const std::string& name, const std::string& state, int32_t found, int32_t needed) override;
+  void get_center_gobj(const std::string& name, e_engine::s_point* point) override;
+  void right_applyed() override;
+  void right_applyed_no_return() override;
+  void set_state_data(const std::string& name, const std::string& state, const std::string& text) override;
+  std::optional<std::string> get_state_data(const std::string& name, const std::string& state) override;
+  std::string get_state_gobj(const std::string& name) override;
+  void activate_state_gobj(const std::string& name, const std::string& state, int32_t flag) override;
+  void attach_to_mouse_gobj(const std::string& name, int32_t flag) override;
+  void move_gobj(const std::string& name, int32_t x, int32_t y) override;
+  void play_anim_gobj(const std::string& name, const std::string& anim, float duration, int32_t track) override;
+  void activate_glow(const std::string& state, int32_t flag) override;
+  void attach_to_panel_gobj(const std::string& name, int32_t mode) override;
+  void attach_gobj_to_gobj(const std::string& target, const std::string& name) override;
+  void attach_gobj_to_coord(const e_engine::s_point& point, const std::string& name) override;
+  void add_task(const std::string& name, const std::string& key) override;
+  void del_task(const std::string& name) override;
+  void enable_task(const std::string& name, bool flag) override;
+  void mess_hero(const std::string& hero, const std::string& key, float duration) override;
+  void mess_hero_modal(const std::string& hero, const std::string& key, float duration) override;
+  void mess_hero_rnd(const std::string& hero, const std::string& stem, float duration) override;
+  void hide_hero(const std::string& hero) override;
+  void char_hero(const std::string& hero, const std::string& body, const std::string& eyes,
+                 const std::string& mouth) override;
+  void set_id_node_hero(const std::string& hero, const std::string& id) override;
+  std::string get_id_node_hero(const std::string& hero) override;
+  void start_dialog_heroes(const std::string& first, const std::string& second, const std::string& dialogue) override;
+  void start_dialog_heroes_delay(const std::string& first, const std::string& second, const std::string& dialogue,
+                                 float delay) override;
+  // Enabling a tool button also hides its blocked twin.
+  void enable_btn_brush(bool flag) override;
+  void enable_btn_hummer(bool flag) override;
+  void enable_btn_spade(bool flag) override;
+  // The blocked twin enabled, drawn and updated, or none of these.
+  void show_btn_brush_blocked(bool flag) override;
+  void show_btn_hummer_blocked(bool flag) override;
+  void show_btn_spade_blocked(bool flag) override;
+  void start_emmiter_spr_gobj(const std::string& name, const std::string& effect, int32_t count) override;
+  void start_tutorial(e_gui::s_obj* tutorial) override;
+  void stop_tutorial() override;
+  void open_item_diary(int32_t index) override;
+  void set_opened_items_diary(int32_t index, int32_t value) override;
+  // 11200 (flag set) or 11201 up to the interface.
+  void show_kashka(int32_t flag) override;
+
+  // s_hero_listener
+  void on_hero_message(s_hero_object* hero, int32_t shown) override;
+  // Not while a sub-level change or a tab animation runs.
+  bool can_hide_hero_message() override { return !is_busy(); }
+  // s_game_object_listener
+  void on_game_object_mouse_down(s_game_object* obj) override;
+  bool is_brush_active() override { return brush_on != 0; }
+  bool is_hummer_active() override { return hummer_on != 0; }
+  bool is_spade_active() override { return spade_on != 0; }
+  // s_listener_unical: the tool's button is enabled again.
+  void on_unical_flight_end(s_unical_gobj* obj) override;
+  // s_diary_listener: the script's on_diary_page_showed.
+  void on_diary_page_showed(const std::string& bookmark, int32_t page) override;
+
+  // The guide becomes the scene's to speak through, unless one of its name
+  // is registered.
+  void add_hero(s_hero_object* hero);
+  // Hides every balloon that does not hold the presses; whether one was up.
+  bool hide_hero_messages();
+  // Files a scene object: into the glow group, or into the group its "go"
+  // names (made when missing), current and shown when it is active, current
+  // but hidden when it is an item in an inventory cell.
+  void register_game_object(s_game_object* obj);
+
+  // A tool on (its cursor, its flag, its button disabled) or off (the held
+  // press dropped, cursor "arrow"; the sprite flies from the cursor back to
+  // the button, or the button is enabled at once; 11007 with 2 up).
+  void set_brush(bool on, bool fly_back) override;
+  void set_hummer(bool on, bool fly_back) override;
+  void set_spade(bool on, bool fly_back) override;
+  // The glint's countdown starts again from its period.
+  void restart_glint() { glint_left = glint_period; }
+  // The glint's candidates: the current objects of the groups, then the
+  // glow objects, that the player can reach now; at most six.
+  void collect_glint_points(s_hint_record& record);
+  // Where a hint or glint shows on the object: the middle of its quad, or
+  // a random opaque pixel when the middle of its image is transparent.
+  static e_engine::s_point hint_point(s_game_object& obj);
+  // Fills the record with the first kind of hint the location has (take,
+  // use, mini-game, door to a level with something to take, any door), at
+  // most six entries; with none, kind 0 and the request goes on to the
+  // focused child (an open level or mini-game).
+  void search_hint(s_hint_record* record);
+  // The heroes' dialogue's next line: the first hero's line of the number,
+  // else the second's; a dialogue with neither ends and reports 10107.
+  void next_dialog_line();
+  // A connection flight of the inventory panel has ended: a tool put back,
+  // or the guide's comment (when it has a text) and on_connections_obj.
+  // Kind 0: the object completed its target (target's group and state);
+  // kind 1: it was placed at a point.
+  void on_connection_end(const std::string& name, const std::string& target, int32_t kind,
+                         const std::string& target_state) override;
+  // s_panel_scene: whether a change of sub-level runs.
+  bool is_sublevel_changing() override { return is_changing(); }
+  // The object name of the level (s_base_level) the group's current object
+  // lies in; "" without a current object or a level above it.
+  std::string get_group_level(const std::string& group) const;
+  // The first door (hint kind 5) leading to that level: glow objects first.
+  s_game_object* find_door_to(const std::string& level) const;
+
+  bool is_tool_timer_armed() const { return tool_delay != 0.0f && tool_left != 0.0f; }
+  bool is_drop_timer_armed() const { return drop_delay != 0.0f && drop_left != 0.0f; }
+
+  s_hint_record glint_points;
+  boost::unordered_map<std::string, script_handles::weak_obj<s_hero_object> > heroes;
+  boost::unordered_map<std::string, s_group_object> objects;  // groups by name, built in place
+  float tool_delay = 0.0f;
+  float tool_left = 0.0f;
+  float drop_delay = 0.0f;
+  float drop_left = 0.0f;
+  // What the scene does not own is held weakly: a script may delete any of it.
+  script_handles::weak_obj<s_game_object_panel> panel;    // "panel_objects"
+  script_handles::weak_obj<s_game_task_panel> task_panel;  // "panel_tasks"
+  s_group_object glow;
+  e_engine::i_app* app = nullptr;
+  script_handles::weak_obj<e_gui::s_button> btn_brush;
+  script_handles::weak_obj<e_gui::s_button> btn_hummer;
+  script_handles::weak_obj<e_gui::s_button> btn_spade;
+  script_handles::weak_obj<e_gui::s_button> btn_brush_blocked;
+  script_handles::weak_obj<e_gui::s_button> btn_hummer_blocked;
+  script_handles::weak_obj<e_gui::s_button> btn_spade_blocked;
+  script_handles::weak_obj<s_unical_gobj> obj_brush;
+  script_handles::weak_obj<s_unical_gobj> obj_hummer;
+  script_handles::weak_obj<s_unical_gobj> obj_spade;
+  uint8_t brush_on = 0;
+  uint8_t hummer_on = 0;
+  uint8_t spade_on = 0;
+  float glint_period = 0.0f;
+  float glint_left = 0.0f;
+  int32_t location = -1;  // the location number, from 1
+  std::string dialog_key;
+  std::string dialog_second;
+  std::string dialog_first;
+  int32_t dialog_line = 0;
+  uint8_t dialog_state = 0;  // 0 none, 1 the first hero's line is next, 2 the second's
+  float dialog_delay = 0.0f;
+  float dialog_left = 0.0f;
+  // The running tutorial, or none; it belongs to its level, which may go.
+  script_handles::weak_obj<s_tutorial_object> tutorial;
+
+  // A tool's cursor, sound, effect and slots.
+  struct tool;
+
+ protected:
+  // Binds the location's script (s_game_script::init_object).
+  virtual bool init_script(bool restored);
+  // A new glint period for the active player: 5 to 10 seconds for the hard
+  // game, else 2 to 6, whole.
+  static float new_glint_period();
+
+ private:
+  void set_tool(const tool& t, bool on, bool fly_back);
+  // The active tool's action and action state ("brush", "on_user_brush");
+  // false, with both left alone, without a tool.
+  bool tool_action(std::string& action, std::string& state) const;
+  // The scene object of a group's state, for the state-level operations:
+  // "glow" looks in the glow group; a missing group shows "Cannot find
+  // initiated object" with the line of the check. Null when either is
+  // missing.
+  s_game_object* find_state_object(const std::string& name, const std::string& state, int line);
+  // The group, or null after "Cannot find initiated object".
+  s_group_object* need_gobj(const std::string& name, int line);
+  // The tool or the held item was applied: right_applyed (the item goes
+  // back to its cell) and right_applyed_no_return (it stays on the mouse).
+  void applied(bool back_to_cell);
+  // What an object does as it starts a flight from the scene: track 0,
+  // "q_begin_fly", the animation once and "brush_dust" at its centre.
+  void start_flight_show(s_game_object* obj, const char* anim);
+  // The guide "hero_main" says the key.
+  void say(const std::string& key);
+  // "<location>_<stem><name>": the guide's text keys of a level.
+  std::string level_key(const char* stem, const std::string& name) const;
+  // The hint finders, each setting the record's kind and count first.
+  void find_take_hints(s_hint_record& record);
+  void find_use_hints(s_hint_record& record);
+  bool find_panel_item(s_hint_record::entry& entry, const std::string& a, const std::string& b);
+  void find_minigame_hints(s_hint_record& record);
+  void find_level_hints(s_hint_record& record);
+  void find_door_hints(s_hint_record& record);
+  // The current object of every group with one, then the glow objects
+  // unless only the groups are asked for.
+  template <class F>
+  void for_each_candidate(bool with_glow, F f) const;
+  // The hero of that name, or null after "Cannot find hero".
+  s_hero_object* need_hero(const std::string& name, int line);
+  // The text key of a dialogue line: dialog_key, the line number, "_" and
+  // the hero's number (1 first, 2 second).
+  std::string dialog_line_key(int32_t line, int32_t hero) const;
+  // A dialogue line in the hero's modal balloon; the hiding that comes
+  // before it is the dialogue's own and brings no line.
+  void say_dialog_line(const std::string& hero, const std::string& key);
+  // A press on the scene after the guide's balloons are sent away.
+  bool on_press(const e_engine::s_point* pos, int button);
+
+  uint8_t b_dialog_showing = 0;  // inside say_dialog_line; not saved
+  uint8_t b_press_hushed = 0;    // inside a press that sent a balloon away; not saved
+  void enable_tool(const tool& t, bool flag);
+  void show_blocked(const tool& t, bool flag);
+  // The first active tool, or null.
+  const tool* active_tool() const;
+  // The glow object under the cursor becomes the glow group's current one.
+  void update_glow(const e_engine::s_point& cursor);
+  void update_glint();
+};
+
+// "quest_game" (the scene), "quest_object_panel_game" (the inventory panel),
+// "quest_task_panel_game" and "quest_task" (the task list and its lines),
+// "quest_level" (a plain sub-level), "quest_game_object" and
+// "quest_game_object_glow" (a scene object), "quest_game_object_fly" (a
+// wandering one), "quest_game_uniobject" (a tool sprite); null for any other
+// name.
+e_gui::s_obj* create_object(const char* type_name, e_gui::i_gui_env* env);
+
+}  // namespace quest_game
