@@ -27,7 +27,7 @@
 #include "game/app/game_factory.h"
 #include "game/base/save_interface.h"
 #include "game/base/script_handles.h"
-#include "game/base/script_host.h"
+#include "game/base/script_host_python.h"
 #include "game/base/user_mgr.h"
 #include "gui/o_obj.h"
 #include "platform/message_box.h"

@@ -17,7 +17,7 @@
 #include "common/test_support.h"
 #include "common/work_folder.h"
 #include "engine/e_file.h"
-#include "game/base/script_host.h"
+#include "game/base/script_host_python.h"
 #include "game/base/user_mgr.h"
 #include "gui/gui_manager.h"
 #include "gui/o_obj.h"

@@ -169,6 +169,48 @@ TEST_F(ScriptApi, ArgumentErrorsAreExceptionsTheScriptCanCatch) {
   EXPECT_TRUE(a->b_draw);
 }
 
+TEST_F(ScriptApi, ArgumentErrorsKeepTheTextsOfTheInterpretersOwnParsing) {
+  // The texts PyArg_ParseTuple gives for the same formats; the sounds and
+  // is_in_rect raise without printing.
+  const struct {
+    std::string call, error;
+    bool printed;
+  } rows[] = {
+      {"get_rnd(1)", "TypeError: function takes exactly 2 arguments (1 given)", true},
+      {"get_parent(1, 2)", "TypeError: function takes exactly 1 argument (2 given)", true},
+      {"get_rnd(2**31, 0)", "OverflowError: signed integer is greater than maximum", true},
+      {"get_rnd(0, -2**31 - 1)", "OverflowError: signed integer is less than minimum", true},
+      {"get_rnd(2**70, 0)", "OverflowError: Python int too large to convert to C long", true},
+      {"get_rnd(1.5, 0)", "TypeError: 'float' object cannot be interpreted as an integer", true},
+      {"set_pos_bar(0, 'x')", "TypeError: must be real number, not str", true},
+      {"popup(5)", "TypeError: expected str, not int", true},
+      {"play_sound('s.ogg')", "TypeError: function takes exactly 2 arguments (1 given)", false},
+      {"fade_music('m.ogg', 2**31, 1.0)", "OverflowError: signed integer is greater than maximum", false},
+      {"is_in_rect(1, (0, 0, 5, 10))", "TypeError: argument 1 must be 2-item sequence, not int", false},
+      {"is_in_rect((1, 2), None)", "TypeError: argument 2 must be 4-item sequence, not None", false},
+      {"is_in_rect(b'ab', (0, 0, 5, 10))", "TypeError: argument 1 must be 2-item sequence, not bytes", false},
+      {"is_in_rect((1, 2, 3), (0, 0, 5, 10))", "TypeError: argument 1 must be sequence of length 2, not 3", false},
+      {"is_in_rect(broken(), (0, 0, 5, 10))", "TypeError: argument 1, item 0 is not retrievable", false},
+      {"is_in_rect((1, 'a'), (0, 0, 5, 10))", "TypeError: 'str' object cannot be interpreted as an integer", false},
+      {"is_in_rect((1, 2), [0, 0, 5, 2**40])", "OverflowError: signed integer is greater than maximum", false},
+  };
+  // A sequence whose items cannot be read.
+  const std::string broken =
+      "class broken:\n  def __len__(self): return 2\n  def __getitem__(self, i): raise KeyError(i)\n";
+  test_support::clear_messages();
+  for (const auto& r : rows) {
+    const size_t err_from = script_test::err_size();
+    const std::string code =
+        broken + "try:\n  api." + r.call + "\nexcept Exception as e:\n  result = type(e).__name__ + ': ' + str(e)\n";
+    const py_ref text = run(code);
+    ASSERT_TRUE(text && PyUnicode_Check(text.get())) << r.call;
+    EXPECT_EQ(PyUnicode_AsUTF8(text.get()), r.error) << r.call;
+    EXPECT_EQ(err_text(err_from).find(r.error) != std::string::npos, r.printed) << r.call;
+  }
+  EXPECT_TRUE(app.calls.empty());
+  EXPECT_TRUE(test_support::messages().empty());
+}
+
 TEST_F(ScriptApi, StaleForgedAndWrongKindHandlesRaiseValueErrorAndTouchNothing) {
   auto* gone = add<s_obj>("gone", a);
   const int32_t stale = script_handles::handle_of(gone);

@@ -14,7 +14,7 @@
 
 #include "common/fake_app.h"
 #include "common/recording_graph.h"
-#include "game/base/script_host.h"
+#include "game/base/script_host_python.h"
 #include "gui/gui_manager.h"
 #include "gui/o_obj.h"
 

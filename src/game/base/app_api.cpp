@@ -4,8 +4,11 @@
 //
 // Objects cross as handles of the one registry; a handle of no live object,
 // or of an object of the wrong kind, raises ValueError and touches nothing.
-// Texts cross in the system's 8-bit code page.
+// Texts cross in the system's 8-bit code page. Each function's parameters
+// say how the script's arguments convert (script_function in
+// script_host_python.h).
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,7 +19,7 @@
 #include "engine/e_random.h"
 #include "game/base/activatable.h"
 #include "game/base/game_codes.h"
-#include "game/base/script_host.h"
+#include "game/base/script_host_python.h"
 #include "game/base/user_mgr.h"
 #include "gui/gui_codes.h"
 #include "gui/i_gui_env.h"
@@ -48,6 +51,23 @@ bool is_address_code(int code) {
     default:
       return false;
   }
+}
+
+// Argument errors as the interpreter's own parsing raises them. Most are
+// printed to "err.txt" and raised again; those of the sounds and of
+// is_in_rect are only raised.
+constexpr script_arg_rules api_args = {"signed integer is greater than maximum", "signed integer is less than minimum",
+                                       true};
+constexpr script_arg_rules api_args_unprinted = {api_args.int_above, api_args.int_below, false};
+
+template <auto Body>
+PyObject* api(PyObject* self, PyObject* args) {
+  return script_function<api_args, Body>(self, args);
+}
+
+template <auto Body>
+PyObject* api_unprinted(PyObject* self, PyObject* args) {
+  return script_function<api_args_unprinted, Body>(self, args);
 }
 
 PyObject* none() { Py_RETURN_NONE; }
@@ -91,32 +111,25 @@ PyObject* new_point(float x, float y) { return Py_BuildValue("[ff]", double(x), 
 // ---------------------------------------------------------------------------
 // The tree
 
-PyObject* py_get_root(PyObject*, PyObject*) {
+PyObject* py_get_root() {
   e_gui::i_gui_env* env = game_env();
   return env ? new_script_handle(env->get_root()) : nullptr;
 }
 
-PyObject* py_get_child(PyObject*, PyObject* args) {
-  int parent_handle = 0;
-  std::string name;
-  if (!PyArg_ParseTuple(args, "iO&", &parent_handle, &parse_script_text, &name)) return script_argument_error();
+PyObject* py_get_child(int32_t parent_handle, const std::string& name) {
   e_gui::i_gui_env* env = game_env();
   s_obj* parent = nullptr;
   if (!env || !object_or_root(env, parent_handle, &parent)) return nullptr;
   return new_script_handle(parent ? env->get_child(parent, name.c_str()) : nullptr);
 }
 
-PyObject* py_get_parent(PyObject*, PyObject* args) {
-  int handle = 0;
-  if (!PyArg_ParseTuple(args, "i", &handle)) return script_argument_error();
+PyObject* py_get_parent(int32_t handle) {
   s_obj* obj = nullptr;
   if (!script_object(handle, &obj)) return nullptr;
   return new_script_handle(obj ? obj->get_parent() : nullptr);
 }
 
-PyObject* py_attach_object(PyObject*, PyObject* args) {
-  int handle = 0, parent_handle = 0;
-  if (!PyArg_ParseTuple(args, "ii", &handle, &parent_handle)) return script_argument_error();
+PyObject* py_attach_object(int32_t handle, int32_t parent_handle) {
   if (handle == 0) return null_object(383);
   e_gui::i_gui_env* env = game_env();
   s_obj *obj = nullptr, *parent = nullptr;
@@ -130,10 +143,7 @@ PyObject* py_attach_object(PyObject*, PyObject* args) {
   return none();
 }
 
-PyObject* py_attach_object_file(PyObject*, PyObject* args) {
-  std::string path;
-  int parent_handle = 0;
-  if (!PyArg_ParseTuple(args, "O&i", &parse_script_text, &path, &parent_handle)) return script_argument_error();
+PyObject* py_attach_object_file(const std::string& path, int32_t parent_handle) {
   if (path.empty()) {
     show_msg("Not set path to object file");
     return none();
@@ -146,9 +156,7 @@ PyObject* py_attach_object_file(PyObject*, PyObject* args) {
   return none();
 }
 
-PyObject* py_delete_object(PyObject*, PyObject* args) {
-  int handle = 0;
-  if (!PyArg_ParseTuple(args, "i", &handle)) return script_argument_error();
+PyObject* py_delete_object(int32_t handle) {
   if (handle == 0) return null_object(464);
   e_gui::i_gui_env* env = game_env();
   s_obj* obj = nullptr;
@@ -160,9 +168,7 @@ PyObject* py_delete_object(PyObject*, PyObject* args) {
   return none();
 }
 
-PyObject* py_set_focus_object(PyObject*, PyObject* args) {
-  int handle = 0;
-  if (!PyArg_ParseTuple(args, "i", &handle)) return script_argument_error();
+PyObject* py_set_focus_object(int32_t handle) {
   if (handle == 0) return null_object(481);
   e_gui::i_gui_env* env = game_env();
   s_obj* obj = nullptr;
@@ -171,9 +177,7 @@ PyObject* py_set_focus_object(PyObject*, PyObject* args) {
   return none();
 }
 
-PyObject* py_enable_draw(PyObject*, PyObject* args) {
-  int handle = 0, flag = 0;
-  if (!PyArg_ParseTuple(args, "ii", &handle, &flag)) return script_argument_error();
+PyObject* py_enable_draw(int32_t handle, int32_t flag) {
   if (handle == 0) return null_object(500);
   s_obj* obj = nullptr;
   if (!script_object(handle, &obj)) return nullptr;
@@ -183,9 +187,7 @@ PyObject* py_enable_draw(PyObject*, PyObject* args) {
   return none();
 }
 
-PyObject* py_enable_update(PyObject*, PyObject* args) {
-  int handle = 0, flag = 0;
-  if (!PyArg_ParseTuple(args, "ii", &handle, &flag)) return script_argument_error();
+PyObject* py_enable_update(int32_t handle, int32_t flag) {
   if (handle == 0) return null_object(519);
   s_obj* obj = nullptr;
   if (!script_object(handle, &obj)) return nullptr;
@@ -197,9 +199,7 @@ PyObject* refused_code(int code) {
   return PyErr_Format(PyExc_ValueError, "code %d carries an address and cannot come from a script", code);
 }
 
-PyObject* py_send_message(PyObject*, PyObject* args) {
-  int handle = 0, code = 0, param = 0;
-  if (!PyArg_ParseTuple(args, "iii", &handle, &code, &param)) return script_argument_error();
+PyObject* py_send_message(int32_t handle, int32_t code, int32_t param) {
   if (handle == 0) return null_object(404);
   e_gui::i_gui_env* env = game_env();
   s_obj* obj = nullptr;
@@ -209,9 +209,7 @@ PyObject* py_send_message(PyObject*, PyObject* args) {
   return none();
 }
 
-PyObject* py_send_message_up(PyObject*, PyObject* args) {
-  int handle = 0, code = 0, param = 0;
-  if (!PyArg_ParseTuple(args, "iii", &handle, &code, &param)) return script_argument_error();
+PyObject* py_send_message_up(int32_t handle, int32_t code, int32_t param) {
   if (handle == 0) return null_object(424);
   s_obj* obj = nullptr;
   if (!script_object(handle, &obj)) return nullptr;
@@ -220,9 +218,7 @@ PyObject* py_send_message_up(PyObject*, PyObject* args) {
   return none();
 }
 
-PyObject* py_get_center(PyObject*, PyObject* args) {
-  int handle = 0;
-  if (!PyArg_ParseTuple(args, "i", &handle)) return script_argument_error();
+PyObject* py_get_center(int32_t handle) {
   e_gui::i_gui_env* env = game_env();
   s_obj* obj = nullptr;
   if (!env || !object_or_root(env, handle, &obj)) return nullptr;
@@ -234,9 +230,7 @@ PyObject* py_get_center(PyObject*, PyObject* args) {
   return new_point(x, y);
 }
 
-PyObject* py_bring_to_top(PyObject*, PyObject* args) {
-  int handle = 0;
-  if (!PyArg_ParseTuple(args, "i", &handle)) return script_argument_error();
+PyObject* py_bring_to_top(int32_t handle) {
   if (handle == 0) return null_object(537);
   s_obj* obj = nullptr;
   if (!script_object(handle, &obj)) return nullptr;
@@ -247,10 +241,7 @@ PyObject* py_bring_to_top(PyObject*, PyObject* args) {
   return none();
 }
 
-PyObject* py_set_pos_bar(PyObject*, PyObject* args) {
-  int handle = 0;
-  float value = 0.0f;
-  if (!PyArg_ParseTuple(args, "if", &handle, &value)) return script_argument_error();
+PyObject* py_set_pos_bar(int32_t handle, float value) {
   s_obj* obj = nullptr;
   if (!script_object(handle, &obj)) return nullptr;
   // Any object but a bar is left alone.
@@ -262,12 +253,9 @@ PyObject* py_set_pos_bar(PyObject*, PyObject* args) {
 // ---------------------------------------------------------------------------
 // Animations
 
-PyObject* play_anim(PyObject* args, int32_t mode) {
-  int handle = 0, track = 0;
-  std::string name;
-  float duration = 0.0f;
-  if (!PyArg_ParseTuple(args, "iO&if", &handle, &parse_script_text, &name, &track, &duration))
-    return script_argument_error();
+// play_anim, play_anim_circle and play_anim_ping differ only in the mode.
+template <int32_t Mode>
+PyObject* py_play_anim(int32_t handle, const std::string& name, int32_t track, float duration) {
   e_gui::i_gui_env* env = game_env();
   s_obj* obj = nullptr;
   if (!env || !object_or_root(env, handle, &obj)) return nullptr;
@@ -278,23 +266,16 @@ PyObject* play_anim(PyObject* args, int32_t mode) {
   if (same) {
     // Restarted with the new duration and mode at the same relative place.
     const float position = env->get_anim_pos(obj);
-    env->play_anim(obj, duration, name.c_str(), mode, 100.0f);
+    env->play_anim(obj, duration, name.c_str(), Mode, 100.0f);
     env->set_anim_pos(obj, position);
   } else {
     obj->i_track = track;
-    env->play_anim(obj, duration, name.c_str(), mode, 100.0f);
+    env->play_anim(obj, duration, name.c_str(), Mode, 100.0f);
   }
   return none();
 }
 
-PyObject* py_play_anim(PyObject*, PyObject* args) { return play_anim(args, e_engine::anim_once); }
-PyObject* py_play_anim_circle(PyObject*, PyObject* args) { return play_anim(args, e_engine::anim_loop); }
-PyObject* py_play_anim_ping(PyObject*, PyObject* args) { return play_anim(args, e_engine::anim_ping_pong); }
-
-PyObject* py_stop_anim(PyObject*, PyObject* args) {
-  int handle = 0;
-  float position = 0.0f;
-  if (!PyArg_ParseTuple(args, "if", &handle, &position)) return script_argument_error();
+PyObject* py_stop_anim(int32_t handle, float position) {
   e_gui::i_gui_env* env = game_env();
   s_obj* obj = nullptr;
   if (!env || !object_or_root(env, handle, &obj)) return nullptr;
@@ -303,12 +284,9 @@ PyObject* py_stop_anim(PyObject*, PyObject* args) {
 }
 
 // ---------------------------------------------------------------------------
-// Sounds: argument errors are raised without printing.
+// Sounds: argument errors are raised without printing (api_unprinted).
 
-PyObject* py_load_stream(PyObject*, PyObject* args) {
-  std::string name;
-  int music = 0;
-  if (!PyArg_ParseTuple(args, "O&i", &parse_script_text, &name, &music)) return nullptr;
+PyObject* py_load_stream(const std::string& name, int32_t music) {
   e_engine::i_app* app = game_app();
   if (!app) return nullptr;
   if (music)
@@ -318,21 +296,14 @@ PyObject* py_load_stream(PyObject*, PyObject* args) {
   return none();
 }
 
-PyObject* py_play_sound(PyObject*, PyObject* args) {
-  std::string name;
-  int loop = 0;
-  if (!PyArg_ParseTuple(args, "O&i", &parse_script_text, &name, &loop)) return nullptr;
+PyObject* py_play_sound(const std::string& name, int32_t loop) {
   e_engine::i_app* app = game_app();
   if (!app) return nullptr;
   app->play_sound(name.c_str(), (loop & 0xFF) != 0);
   return none();
 }
 
-PyObject* py_fade_music(PyObject*, PyObject* args) {
-  std::string name;
-  int out = 0;
-  float seconds = 0.0f;
-  if (!PyArg_ParseTuple(args, "O&if", &parse_script_text, &name, &out, &seconds)) return nullptr;
+PyObject* py_fade_music(const std::string& name, int32_t out, float seconds) {
   e_engine::i_app* app = game_app();
   if (!app) return nullptr;
   if (out)
@@ -342,10 +313,7 @@ PyObject* py_fade_music(PyObject*, PyObject* args) {
   return none();
 }
 
-PyObject* py_set_local_vol(PyObject*, PyObject* args) {
-  std::string name;
-  float volume = 0.0f;
-  if (!PyArg_ParseTuple(args, "O&f", &parse_script_text, &name, &volume)) return nullptr;
+PyObject* py_set_local_vol(const std::string& name, float volume) {
   e_engine::i_app* app = game_app();
   if (!app) return nullptr;
   app->set_local_volume(name.c_str(), volume);
@@ -355,41 +323,33 @@ PyObject* py_set_local_vol(PyObject*, PyObject* args) {
 // ---------------------------------------------------------------------------
 // Boxes, points, buttons, players
 
-PyObject* py_popup(PyObject*, PyObject* args) {
-  std::string text;
-  if (!PyArg_ParseTuple(args, "O&", &parse_script_text, &text)) return script_argument_error();
+PyObject* py_popup(const std::string& text) {
   // The script's text is shown as it is, never read as a format.
   show_msg("%s", text.c_str());
   return none();
 }
 
-PyObject* py_is_in_rect(PyObject*, PyObject* args) {
-  int x = 0, y = 0, left = 0, top = 0, right = 0, bottom = 0;
-  if (!PyArg_ParseTuple(args, "(ii)(iiii)", &x, &y, &left, &top, &right, &bottom)) return nullptr;
+PyObject* py_is_in_rect(const std::array<int32_t, 2>& point, const std::array<int32_t, 4>& rect) {
+  const int32_t x = point[0], y = point[1];
+  const int32_t left = rect[0], top = rect[1], right = rect[2], bottom = rect[3];
   return PyLong_FromLong(left <= x && x <= right && top <= y && y <= bottom ? 1 : 0);
 }
 
-PyObject* py_enable_btn(PyObject*, PyObject* args) {
-  int handle = 0, flag = 0;
-  if (!PyArg_ParseTuple(args, "ii", &handle, &flag)) return script_argument_error();
+PyObject* py_enable_btn(int32_t handle, int32_t flag) {
   e_gui::s_button* button = nullptr;
   if (!script_object_as(handle, &button, "a button")) return nullptr;
   if (button) button->enable((flag & 0xFF) != 0);
   return none();
 }
 
-PyObject* py_start_player(PyObject*, PyObject* args) {
-  int handle = 0;
-  if (!PyArg_ParseTuple(args, "i", &handle)) return script_argument_error();
+PyObject* py_start_player(int32_t handle) {
   e_gui::s_player_animation* player = nullptr;
   if (!script_object_as(handle, &player, "an animation player")) return nullptr;
   if (player) player->b_started = 1;
   return none();
 }
 
-PyObject* py_stop_player(PyObject*, PyObject* args) {
-  int handle = 0;
-  if (!PyArg_ParseTuple(args, "i", &handle)) return script_argument_error();
+PyObject* py_stop_player(int32_t handle) {
   e_gui::s_player_animation* player = nullptr;
   if (!script_object_as(handle, &player, "an animation player")) return nullptr;
   if (player) {
@@ -402,10 +362,7 @@ PyObject* py_stop_player(PyObject*, PyObject* args) {
 // ---------------------------------------------------------------------------
 // Particle effects
 
-PyObject* py_start_emmiter(PyObject*, PyObject* args) {
-  std::string name;
-  float x = 0.0f, y = 0.0f;
-  if (!PyArg_ParseTuple(args, "O&ff", &parse_script_text, &name, &x, &y)) return script_argument_error();
+PyObject* py_start_emmiter(const std::string& name, float x, float y) {
   e_gui::i_gui_env* env = game_env();
   if (!env) return nullptr;
   const e_engine::s_point at = point_at(x, y);
@@ -413,10 +370,7 @@ PyObject* py_start_emmiter(PyObject*, PyObject* args) {
   return none();
 }
 
-PyObject* py_start_emmiter_spr(PyObject*, PyObject* args) {
-  int handle = 0, count = 0;
-  std::string name;
-  if (!PyArg_ParseTuple(args, "iO&i", &handle, &parse_script_text, &name, &count)) return script_argument_error();
+PyObject* py_start_emmiter_spr(int32_t handle, const std::string& name, int32_t count) {
   s_obj* obj = nullptr;
   if (!script_object(handle, &obj)) return nullptr;
   auto* sprite = dynamic_cast<e_gui::s_sprite*>(obj);
@@ -452,18 +406,14 @@ PyObject* py_start_emmiter_spr(PyObject*, PyObject* args) {
   return none();
 }
 
-PyObject* py_start_emmiter_obj(PyObject*, PyObject* args) {
-  int handle = 0;
-  if (!PyArg_ParseTuple(args, "i", &handle)) return script_argument_error();
+PyObject* py_start_emmiter_obj(int32_t handle) {
   e_gui::s_effect* effect = nullptr;
   if (!script_object_as(handle, &effect, "an effect")) return nullptr;
   if (effect) effect->start(nullptr);
   return none();
 }
 
-PyObject* py_stop_emmiter_obj(PyObject*, PyObject* args) {
-  int handle = 0;
-  if (!PyArg_ParseTuple(args, "i", &handle)) return script_argument_error();
+PyObject* py_stop_emmiter_obj(int32_t handle) {
   e_gui::s_effect* effect = nullptr;
   if (!script_object_as(handle, &effect, "an effect")) return nullptr;
   if (effect) effect->stop();
@@ -473,13 +423,9 @@ PyObject* py_stop_emmiter_obj(PyObject*, PyObject* args) {
 // ---------------------------------------------------------------------------
 // Numbers, the cursor, the next location, the action game
 
-PyObject* py_get_rnd(PyObject*, PyObject* args) {
-  int a = 0, b = 0;
-  if (!PyArg_ParseTuple(args, "ii", &a, &b)) return script_argument_error();
-  return PyLong_FromLong(rnd_range(a, b));
-}
+PyObject* py_get_rnd(int32_t a, int32_t b) { return PyLong_FromLong(rnd_range(a, b)); }
 
-PyObject* py_get_mouse_coord(PyObject*, PyObject*) {
+PyObject* py_get_mouse_coord() {
   e_engine::i_app* app = game_app();
   if (!app) return nullptr;
   e_engine::s_point at;
@@ -489,7 +435,7 @@ PyObject* py_get_mouse_coord(PyObject*, PyObject*) {
 
 s_user_struct* active_user() { return g_user_mgr ? g_user_mgr->get_active_user() : nullptr; }
 
-PyObject* py_is_next_level(PyObject*, PyObject*) {
+PyObject* py_is_next_level() {
   s_user_struct* user = active_user();
   if (!user) return PyLong_FromLong(0);
   const int32_t n = user->location + 1;
@@ -504,9 +450,7 @@ PyObject* py_is_next_level(PyObject*, PyObject*) {
   return PyLong_FromLong(0);
 }
 
-PyObject* py_activate_action_gobj(PyObject*, PyObject* args) {
-  int handle = 0, flag = 0;
-  if (!PyArg_ParseTuple(args, "ii", &handle, &flag)) return script_argument_error();
+PyObject* py_activate_action_gobj(int32_t handle, int32_t flag) {
   i_activatable* obj = nullptr;
   if (!script_object_as(handle, &obj, "an action game object")) return nullptr;
   if (obj) {
@@ -519,41 +463,41 @@ PyObject* py_activate_action_gobj(PyObject*, PyObject* args) {
 }
 
 PyMethodDef api_methods[] = {
-    {"get_root", py_get_root, METH_VARARGS, "get root object"},
-    {"get_child", py_get_child, METH_VARARGS, "get child object"},
-    {"get_parent", py_get_parent, METH_VARARGS, "get parent object"},
-    {"attach_object", py_attach_object, METH_VARARGS, "attach object to specified parent"},
-    {"attach_object_file", py_attach_object_file, METH_VARARGS, "attach object file with objects"},
-    {"delete_object", py_delete_object, METH_VARARGS, "delete instance of object file"},
-    {"set_focus_object", py_set_focus_object, METH_VARARGS, "set focus object"},
-    {"enable_draw", py_enable_draw, METH_VARARGS, "enable draw"},
-    {"enable_update", py_enable_update, METH_VARARGS, "enable updations"},
-    {"send_message", py_send_message, METH_VARARGS, "send message"},
-    {"send_message_up", py_send_message_up, METH_VARARGS, "send message_up"},
-    {"get_center", py_get_center, METH_VARARGS, "get current center"},
-    {"bring_to_top", py_bring_to_top, METH_VARARGS, "bring object to top"},
-    {"set_pos_bar", py_set_pos_bar, METH_VARARGS, "set position bar"},
-    {"play_anim", py_play_anim, METH_VARARGS, "play animation"},
-    {"stop_anim", py_stop_anim, METH_VARARGS, "stop animation"},
-    {"play_anim_circle", py_play_anim_circle, METH_VARARGS, "play circle animation"},
-    {"play_anim_ping", py_play_anim_ping, METH_VARARGS, "play ping animation"},
-    {"load_stream", py_load_stream, METH_VARARGS, "load stream\n"},
-    {"play_sound", py_play_sound, METH_VARARGS, "play sound\n"},
-    {"fade_music", py_fade_music, METH_VARARGS, "fade of music\n"},
-    {"set_local_vol", py_set_local_vol, METH_VARARGS, "set local volume for stream\n"},
-    {"popup", py_popup, METH_VARARGS, "popup window"},
-    {"is_in_rect", py_is_in_rect, METH_VARARGS, "test x & y is in rect"},
-    {"enable_btn", py_enable_btn, METH_VARARGS, "enable button"},
-    {"start_player", py_start_player, METH_VARARGS, "start player"},
-    {"stop_player", py_stop_player, METH_VARARGS, "stop player"},
-    {"start_emmiter", py_start_emmiter, METH_VARARGS, "py_start_emm"},
-    {"start_emmiter_spr", py_start_emmiter_spr, METH_VARARGS, "py_start_emm_spr"},
-    {"start_emmiter_obj", py_start_emmiter_obj, METH_VARARGS, "py_start_emm_obj"},
-    {"stop_emmiter_obj", py_stop_emmiter_obj, METH_VARARGS, "py_stop_emm_obj"},
-    {"is_next_level", py_is_next_level, METH_VARARGS, "py_is_next_level"},
-    {"get_rnd", py_get_rnd, METH_VARARGS, "py_get_rnd"},
-    {"get_mouse_coord", py_get_mouse_coord, METH_VARARGS, "get current center"},
-    {"activate_action_gobj", py_activate_action_gobj, METH_VARARGS, "py_action_game_object_activate"},
+    {"get_root", api<py_get_root>, METH_VARARGS, "get root object"},
+    {"get_child", api<py_get_child>, METH_VARARGS, "get child object"},
+    {"get_parent", api<py_get_parent>, METH_VARARGS, "get parent object"},
+    {"attach_object", api<py_attach_object>, METH_VARARGS, "attach object to specified parent"},
+    {"attach_object_file", api<py_attach_object_file>, METH_VARARGS, "attach object file with objects"},
+    {"delete_object", api<py_delete_object>, METH_VARARGS, "delete instance of object file"},
+    {"set_focus_object", api<py_set_focus_object>, METH_VARARGS, "set focus object"},
+    {"enable_draw", api<py_enable_draw>, METH_VARARGS, "enable draw"},
+    {"enable_update", api<py_enable_update>, METH_VARARGS, "enable updations"},
+    {"send_message", api<py_send_message>, METH_VARARGS, "send message"},
+    {"send_message_up", api<py_send_message_up>, METH_VARARGS, "send message_up"},
+    {"get_center", api<py_get_center>, METH_VARARGS, "get current center"},
+    {"bring_to_top", api<py_bring_to_top>, METH_VARARGS, "bring object to top"},
+    {"set_pos_bar", api<py_set_pos_bar>, METH_VARARGS, "set position bar"},
+    {"play_anim", api<py_play_anim<e_engine::anim_once>>, METH_VARARGS, "play animation"},
+    {"stop_anim", api<py_stop_anim>, METH_VARARGS, "stop animation"},
+    {"play_anim_circle", api<py_play_anim<e_engine::anim_loop>>, METH_VARARGS, "play circle animation"},
+    {"play_anim_ping", api<py_play_anim<e_engine::anim_ping_pong>>, METH_VARARGS, "play ping animation"},
+    {"load_stream", api_unprinted<py_load_stream>, METH_VARARGS, "load stream\n"},
+    {"play_sound", api_unprinted<py_play_sound>, METH_VARARGS, "play sound\n"},
+    {"fade_music", api_unprinted<py_fade_music>, METH_VARARGS, "fade of music\n"},
+    {"set_local_vol", api_unprinted<py_set_local_vol>, METH_VARARGS, "set local volume for stream\n"},
+    {"popup", api<py_popup>, METH_VARARGS, "popup window"},
+    {"is_in_rect", api_unprinted<py_is_in_rect>, METH_VARARGS, "test x & y is in rect"},
+    {"enable_btn", api<py_enable_btn>, METH_VARARGS, "enable button"},
+    {"start_player", api<py_start_player>, METH_VARARGS, "start player"},
+    {"stop_player", api<py_stop_player>, METH_VARARGS, "stop player"},
+    {"start_emmiter", api<py_start_emmiter>, METH_VARARGS, "py_start_emm"},
+    {"start_emmiter_spr", api<py_start_emmiter_spr>, METH_VARARGS, "py_start_emm_spr"},
+    {"start_emmiter_obj", api<py_start_emmiter_obj>, METH_VARARGS, "py_start_emm_obj"},
+    {"stop_emmiter_obj", api<py_stop_emmiter_obj>, METH_VARARGS, "py_stop_emm_obj"},
+    {"is_next_level", api<py_is_next_level>, METH_VARARGS, "py_is_next_level"},
+    {"get_rnd", api<py_get_rnd>, METH_VARARGS, "py_get_rnd"},
+    {"get_mouse_coord", api<py_get_mouse_coord>, METH_VARARGS, "get current center"},
+    {"activate_action_gobj", api<py_activate_action_gobj>, METH_VARARGS, "py_action_game_object_activate"},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -563,13 +507,13 @@ PyModuleDef api_module = {
 // ---------------------------------------------------------------------------
 // __profile__
 
-PyObject* py_is_game_profile_initialed(PyObject*, PyObject*) {
+PyObject* py_is_game_profile_initialed() {
   const s_user_struct* user = active_user();
   return PyLong_FromLong(user ? user->profile_initialised : 0);
 }
 
 PyMethodDef profile_methods[] = {
-    {"is_game_profile_initialed", py_is_game_profile_initialed, METH_VARARGS, "py_is_game_profile_initialed"},
+    {"is_game_profile_initialed", api<py_is_game_profile_initialed>, METH_VARARGS, "py_is_game_profile_initialed"},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -1,6 +1,7 @@
 #include "game/base/script_host.h"
 
 #include <cassert>
+#include <climits>
 #include <cstdarg>
 #include <cstring>
 #include <list>
@@ -8,7 +9,11 @@
 #include <vector>
 
 #include "engine/e_log.h"
+#include "game/base/script_host_python.h"
 #include "gui/o_obj.h"
+
+// call_script_args hands an intptr_t to the format's "n".
+static_assert(std::is_same<Py_ssize_t, intptr_t>::value, "\"n\" takes an intptr_t");
 
 #ifndef AMB_PYTHON_HOME
 #define AMB_PYTHON_HOME "/usr"
@@ -122,6 +127,13 @@ void set_script_env(e_gui::i_gui_env* env) { g_script_env = env; }
 
 e_gui::i_gui_env* get_script_env() { return g_script_env; }
 
+py_ref py_ref::borrow(PyObject* obj) {
+  Py_XINCREF(obj);
+  return py_ref(obj);
+}
+
+py_ref::py_ref(const py_ref& other) : p_obj(other.p_obj) { Py_XINCREF(p_obj); }
+
 void py_ref::reset() {
   PyObject* obj = p_obj;
   p_obj = nullptr;
@@ -194,6 +206,23 @@ py_ref import_script_module(const char* name) {
   return module;
 }
 
+py_ref script_module_dict(PyObject* module) {
+  if (!module || !PyModule_Check(module)) return py_ref();
+  py_ref dict = py_ref::borrow(PyModule_GetDict(module));
+  if (!dict) print_script_error();
+  return dict;
+}
+
+bool script_dict_callable(PyObject* dict, const char* name, py_ref* out) {
+  out->reset();
+  if (!dict) return true;
+  PyObject* entry = PyDict_GetItemString(dict, name);  // borrowed
+  if (!entry) return true;
+  if (!PyCallable_Check(entry)) return false;
+  *out = py_ref::borrow(entry);
+  return true;
+}
+
 PyObject* new_script_text(const char* text) {
   if (!text) text = "";
   return PyUnicode_Decode(text, static_cast<Py_ssize_t>(std::strlen(text)), "cp1251", "replace");
@@ -227,3 +256,52 @@ bool script_object(int32_t handle, e_gui::s_obj** out) {
 }
 
 PyObject* new_script_handle(e_gui::s_obj* obj) { return PyLong_FromLong(script_handles::handle_of(obj)); }
+
+bool convert_script_arg(PyObject* obj, std::string* out, int, const script_arg_rules&) {
+  return parse_script_text(obj, out) != 0;
+}
+
+bool convert_script_arg(PyObject* obj, int32_t* out, int, const script_arg_rules& rules) {
+  const long value = PyLong_AsLong(obj);
+  if (value == -1 && PyErr_Occurred()) return false;
+  if (value > INT32_MAX || value < INT32_MIN) {
+    PyErr_SetString(PyExc_OverflowError, value > INT32_MAX ? rules.int_above : rules.int_below);
+    return false;
+  }
+  *out = static_cast<int32_t>(value);
+  return true;
+}
+
+bool convert_script_arg(PyObject* obj, float* out, int, const script_arg_rules&) {
+  const double value = PyFloat_AsDouble(obj);
+  if (value == -1.0 && PyErr_Occurred()) return false;
+  *out = static_cast<float>(value);
+  return true;
+}
+
+bool convert_script_ints(PyObject* obj, int32_t* out, size_t count, int index, const script_arg_rules& rules) {
+  // Bytes are no sequence of ints here, as for PyArg_ParseTuple.
+  if (!PySequence_Check(obj) || PyBytes_Check(obj)) {
+    PyErr_Format(PyExc_TypeError, "argument %d must be %d-item sequence, not %.50s", index, int(count),
+                 obj == Py_None ? "None" : Py_TYPE(obj)->tp_name);
+    return false;
+  }
+  const Py_ssize_t size = PySequence_Size(obj);
+  if (size != Py_ssize_t(count)) {
+    // An error of the sequence's own length is kept.
+    if (!PyErr_Occurred()) {
+      PyErr_Format(PyExc_TypeError, "argument %d must be sequence of length %d, not %zd", index, int(count), size);
+    }
+    return false;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    py_ref item(PySequence_GetItem(obj, Py_ssize_t(i)));
+    if (!item) {
+      PyErr_Clear();
+      PyErr_Format(PyExc_TypeError, "argument %d, item %d is not retrievable", index, int(i));
+      return false;
+    }
+    if (!convert_script_arg(item.get(), &out[i], index, rules)) return false;
+  }
+  return true;
+}

@@ -1,20 +1,26 @@
 // The embedded Python interpreter and what every part of the game needs to
 // talk to scripts: start-up and shutdown, the modules scripts import, the
 // environment the script functions act on, strong references, the safe call
-// into a script, and the edges where texts and object handles cross.
+// into a script, and the texts that cross into it.
+//
+// The interpreter's objects stay opaque here: only the script host and the
+// sources of the script modules see Python's header, through
+// script_host_python.h (the argument conversions, handles and errors of the
+// module functions live there).
 //
 // Everything here runs on the main thread, which holds the interpreter from
 // start_python to stop_python.
 #pragma once
-
-#define PY_SSIZE_T_CLEAN
-#include <Python.h>
 
 #include <cstdint>
 #include <string>
 #include <utility>
 
 #include "game/base/script_handles.h"
+
+// The interpreter's object, opaque (the same declaration as its header's).
+struct _object;
+typedef struct _object PyObject;
 
 namespace e_gui {
 class i_gui_env;
@@ -60,11 +66,8 @@ class py_ref {
   // Takes over a new reference (null allowed).
   explicit py_ref(PyObject* owned) : p_obj(owned) {}
   // A reference of its own to a borrowed object.
-  static py_ref borrow(PyObject* obj) {
-    Py_XINCREF(obj);
-    return py_ref(obj);
-  }
-  py_ref(const py_ref& other) : p_obj(other.p_obj) { Py_XINCREF(p_obj); }
+  static py_ref borrow(PyObject* obj);
+  py_ref(const py_ref& other);
   py_ref(py_ref&& other) noexcept : p_obj(other.p_obj) { other.p_obj = nullptr; }
   py_ref& operator=(py_ref other) noexcept {
     std::swap(p_obj, other.p_obj);
@@ -92,55 +95,29 @@ class py_ref {
 // the game.
 bool print_script_error();
 
-// For a module function whose argument parsing failed: prints the pending
-// error to the script error stream and raises it again, so the script gets
-// its TypeError (not the interpreter's SystemError) and can catch it. Null,
-// for the function to return.
-PyObject* script_argument_error();
-
 // Calls a script callable with a tuple of arguments (null for none), holding
 // its own reference to the callable for the call. The result, or an empty
 // reference after the error has been printed. An empty callable is not called.
 py_ref call_script(PyObject* callable, PyObject* args);
 // The same with the arguments built by Py_BuildValue from the format, which
 // lists them without the enclosing parentheses ("sii"; "N" hands over a new
-// reference, for texts from new_script_text).
+// reference, for texts from new_script_text; "n" takes an intptr_t).
 py_ref call_script_args(PyObject* callable, const char* format, ...);
 // Imports a module by name; an empty reference after the error is printed.
 py_ref import_script_module(const char* name);
+// The dictionary of an imported module; empty (with any error printed) when
+// the object is not a module: a script may put anything into sys.modules.
+py_ref script_module_dict(PyObject* module);
+// The dictionary's entry of that name as a callable: true with `out` set, or
+// true with `out` empty when there is no such entry; false (`out` empty) when
+// the entry cannot be called.
+bool script_dict_callable(PyObject* dict, const char* name, py_ref* out);
 
 // Texts cross in the system's 8-bit code page (windows-1251): a new str of an
 // 8-bit text (undefined bytes become U+FFFD), or null with an error set.
 PyObject* new_script_text(const char* text);
-// A PyArg_ParseTuple "O&" converter: a str into a std::string in the 8-bit
-// code page (characters it lacks become '?'). TypeError for another type,
-// ValueError for an embedded zero character.
-int parse_script_text(PyObject* obj, void* std_string);
-
-// The object of a handle a script passed. 0 gives null and true; a handle of
-// no live object gives false with ValueError set.
-bool script_object(int32_t handle, e_gui::s_obj** out);
-// The same for a kind: a live object of another kind also gives false with
-// ValueError ("handle 7 is not a button", the kind named by `kind`).
-template <class T>
-bool script_object_as(int32_t handle, T** out, const char* kind) {
-  e_gui::s_obj* obj = nullptr;
-  if (!script_object(handle, &obj)) return false;
-  *out = nullptr;
-  if (!obj) return true;
-  *out = dynamic_cast<T*>(obj);
-  if (*out) return true;
-  PyErr_Format(PyExc_ValueError, "handle %d is not %s", static_cast<int>(handle), kind);
-  return false;
-}
-// A new int holding the object's handle (0 for null).
-PyObject* new_script_handle(e_gui::s_obj* obj);
 
 // The most particle effects one script call starts over a sprite
 // (__api__.start_emmiter_spr, __quest__.start_emmiter_spr_gobj): a larger
 // count starts this many, so one call cannot hold the game for long.
 constexpr int32_t max_script_sprite_effects = 100;
-
-// The module init functions of __api__ and __profile__.
-PyObject* init_api_module();
-PyObject* init_profile_module();

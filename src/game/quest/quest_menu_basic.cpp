@@ -31,13 +31,7 @@ void s_quest_menu_basic::unbind() {
 }
 
 bool s_quest_menu_basic::find_callable(const char* name, py_ref* out) const {
-  out->reset();
-  if (!m_dict) return true;
-  PyObject* entry = PyDict_GetItemString(m_dict.get(), name);  // borrowed
-  if (!entry) return true;
-  if (!PyCallable_Check(entry)) return false;
-  *out = py_ref::borrow(entry);
-  return true;
+  return script_dict_callable(m_dict.get(), name, out);
 }
 
 int s_quest_menu_basic::bind_script_module(const std::string& name) {
@@ -52,13 +46,8 @@ int s_quest_menu_basic::bind_script_module(const std::string& name) {
     return 0;
   }
   // A script may put anything into sys.modules under its name.
-  if (!PyModule_Check(m_module.get())) {
-    show_msg("Cannot load dictionary of script '%s'", name.c_str());
-    return 0;
-  }
-  m_dict = py_ref::borrow(PyModule_GetDict(m_module.get()));
+  m_dict = script_module_dict(m_module.get());
   if (!m_dict) {
-    print_script_error();
     show_msg("Cannot load dictionary of script '%s'", name.c_str());
     return 0;
   }
@@ -85,7 +74,7 @@ bool s_quest_menu_basic::init_object(bool restored) {
 void s_quest_menu_basic::invoke_on_event(e_gui::s_obj* sender, int code, intptr_t param) {
   if (!m_on_event || !sender) return;
   call_script_args(m_on_event.get(), "Niin", new_script_text(sender->m_object_name.c_str()),
-                   script_handles::handle_of(sender), code, static_cast<Py_ssize_t>(param));
+                   script_handles::handle_of(sender), code, static_cast<intptr_t>(param));
 }
 
 bool s_quest_menu_basic::on_child_event(e_gui::s_obj* sender, int code, intptr_t param) {
@@ -97,7 +86,7 @@ bool s_quest_menu_basic::on_child_event(e_gui::s_obj* sender, int code, intptr_t
     if (sender) {
       call_script_args(anim->get(), "NiNn", new_script_text(sender->m_object_name.c_str()),
                        script_handles::handle_of(sender), new_script_text(sequence_name(sender)),
-                       static_cast<Py_ssize_t>(param));
+                       static_cast<intptr_t>(param));
     }
     return true;
   }

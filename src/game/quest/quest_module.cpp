@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 
 #include "engine/e_log.h"
+#include "game/base/script_host_python.h"
 #include "game/minigames/base_level.h"
 #include "game/quest/quest_script.h"
 
@@ -30,53 +30,24 @@ const char* const tutorial_type = "tutorial";
 
 PyObject* none() { Py_RETURN_NONE; }
 
-// Script arguments into C++ values, as the formats "s", "i" and "f" take them.
-bool convert(PyObject* obj, std::string* out) { return parse_script_text(obj, out) != 0; }
-
-bool convert(PyObject* obj, int32_t* out) {
-  const long value = PyLong_AsLong(obj);
-  if (value == -1 && PyErr_Occurred()) return false;
-  if (value < INT32_MIN || value > INT32_MAX) {
-    PyErr_SetString(PyExc_OverflowError, "signed integer is out of the range of int");
-    return false;
-  }
-  *out = static_cast<int32_t>(value);
-  return true;
-}
-
-bool convert(PyObject* obj, float* out) {
-  const double value = PyFloat_AsDouble(obj);
-  if (value == -1.0 && PyErr_Occurred()) return false;
-  *out = static_cast<float>(value);
-  return true;
-}
-
-template <class... A, size_t... I>
-bool parse(PyObject* args, std::tuple<A...>& out, std::index_sequence<I...>) {
-  const Py_ssize_t given = PyTuple_GET_SIZE(args);
-  if (given != Py_ssize_t(sizeof...(A))) {
-    PyErr_Format(PyExc_TypeError, "function takes exactly %d argument%s (%zd given)", int(sizeof...(A)),
-                 sizeof...(A) == 1 ? "" : "s", given);
-    return false;
-  }
-  return (convert(PyTuple_GET_ITEM(args, I), &std::get<I>(out)) && ...);
-}
+// Argument errors are printed and raised again; an int beyond int32's range
+// raises OverflowError with one text on either side.
+constexpr script_arg_rules quest_args = {"signed integer is out of the range of int",
+                                         "signed integer is out of the range of int", true};
 
 // Runs a function body on the current scene with the script's arguments
-// parsed by the body's parameter types. A body without parameters accepts
+// converted to the body's parameter types. A body without parameters accepts
 // and ignores any arguments.
 template <class... A>
 PyObject* call(PyObject* args, PyObject* (*body)(i_scene_ops&, A...)) {
-  std::tuple<std::decay_t<A>...> values;
-  if constexpr (sizeof...(A) > 0) {
-    if (!parse(args, values, std::index_sequence_for<A...>())) return script_argument_error();
-  }
-  i_scene_ops* scene = current_game_script();
-  if (!scene) {
-    PyErr_SetString(PyExc_RuntimeError, "no location scene is current");
-    return nullptr;
-  }
-  return std::apply([&](auto&... v) { return body(*scene, v...); }, values);
+  return with_script_args<std::decay_t<A>...>(args, quest_args, [body](auto&... values) -> PyObject* {
+    i_scene_ops* scene = current_game_script();
+    if (!scene) {
+      PyErr_SetString(PyExc_RuntimeError, "no location scene is current");
+      return nullptr;
+    }
+    return body(*scene, values...);
+  });
 }
 
 template <auto Body>
