@@ -239,6 +239,8 @@ TEST_F(QuestModule, HandlesAreLookedUpAndCheckedForTheirKind) {
       {"start_tutorial(" + lvl + ")", "ValueError: handle " + lvl + " is not a tutorial", ""},
       // Wrong types are argument errors.
       {"move_gobj('door', 'x', 1)", "TypeError: 'str' object cannot be interpreted as an integer", ""},
+      {"move_gobj('door', 2**31, 1)", "OverflowError: signed integer is out of the range of int", ""},
+      {"move_gobj('door', 1, -2**31 - 1)", "OverflowError: signed integer is out of the range of int", ""},
       {"mess_hero('hero_main', 'hello', '2')", "TypeError: must be real number, not str", ""},
       {"create_gobj(5)", "TypeError: expected str, not int", ""},
   };

@@ -1,7 +1,6 @@
 #include "game/base/script_host.h"
 
 #include <cassert>
-#include <climits>
 #include <cstdarg>
 #include <cstring>
 #include <list>
