@@ -132,7 +132,7 @@ int through_slides(game_run& run) {
   if (run.press_until_screen(512, 300, "game_menu", 6000, 50) < 0) return -1;
   // the frames slide in; the interface takes presses once they are in
   auto* menu = dynamic_cast<s_menu_game_interface*>(run.active_screen());
-  if (run.step_until([&] { return menu && menu->i_frame_mode == s_menu_game_interface::frames_idle; }, 1000) < 0) {
+  if (run.step_until([&] { return menu && menu->m_frame_slider.is_idle(); }, 1000) < 0) {
     ADD_FAILURE() << "the in-game interface's frames did not come to rest";
     return -1;
   }
@@ -234,7 +234,7 @@ std::string walker::unrest() const {
     if (t->step_index >= 0 && t->i_show_state != show_state_shown && t->i_show_state != show_state_hidden)
       return "the tutorial fades";
   if (auto* menu = dynamic_cast<s_menu_game_interface*>(s->get_parent()))
-    if (menu->i_frame_mode != s_menu_game_interface::frames_idle) return "the frames slide";
+    if (!menu->m_frame_slider.is_idle()) return "the frames slide";
   for (const auto& level : s->levels)
     if (level.second->is_passed() && level.second->f_delay_cur > 0.0f) return "a won level waits";
   return std::string();

@@ -204,12 +204,13 @@ struct interface_fixture {
 
   // Shown and past the opening slide of the frames.
   void open() {
-    ASSERT_GT(h.step_until([&] { return ui->i_show_state == show_state_shown && ui->i_frame_mode == 0; }, 1000), 0);
+    ASSERT_GT(
+        h.step_until([&] { return ui->i_show_state == show_state_shown && ui->m_frame_slider.is_idle(); }, 1000), 0);
   }
   e_gui::s_obj* child(const char* name) { return h.env()->get_child(ui, name); }
   e_gui::s_button* button(const char* name) {
     auto* b = dynamic_cast<e_gui::s_button*>(child(name));
-    return b ? b : dynamic_cast<e_gui::s_button*>(h.env()->get_child(ui->p_menu_hero, name));
+    return b ? b : dynamic_cast<e_gui::s_button*>(h.env()->get_child(ui->m_tool_panel.p_menu_hero, name));
   }
   // Clicks a button as the player does: over it, down and up.
   void click(const char* name) {
@@ -260,11 +261,11 @@ TEST(GameInterface, AFreshStartBuildsTheSceneAndHandsItItsParts) {
     interface_fixture f(2, r.difficulty);
     ASSERT_NE(f.ui, nullptr);
     ASSERT_NE(f.scene, nullptr);
-    EXPECT_EQ(f.ui->f_hint_time, r.hint_time);
+    EXPECT_EQ(f.ui->m_hint_button.f_hint_time, r.hint_time);
     EXPECT_EQ(f.scene->m_object_name, "loc_3");
     EXPECT_EQ(f.scene->location, 3);
     EXPECT_EQ(f.ui->m_children.front(), f.scene);
-    EXPECT_EQ(f.scene->btn_hummer, f.ui->p_hummer_btn);
+    EXPECT_EQ(f.scene->btn_hummer, f.ui->m_tool_panel.p_hummer_btn);
     EXPECT_EQ(f.scene->btn_spade_blocked, f.button("btnSpadeBlocked"));
     EXPECT_EQ(f.button("btnBrushBlocked")->b_draw, 0);  // hidden at a fresh start
     EXPECT_EQ(f.scene->obj_brush->listener, f.scene);
@@ -272,9 +273,9 @@ TEST(GameInterface, AFreshStartBuildsTheSceneAndHandsItItsParts) {
     EXPECT_EQ(f.ui->p_main_hero->p_listener, f.scene);
     EXPECT_EQ(f.ui->p_panel->btn_left, f.button("btnLeft"));
     EXPECT_EQ(f.ui->p_tutorial_mess->b_draw, 0);
-    EXPECT_FLOAT_EQ(f.ui->p_help_moon->m_center.x, 914.0f);  // a ready hint
-    EXPECT_FLOAT_EQ(f.ui->p_help_moon->m_center.y, 715.0f);
-    EXPECT_EQ(f.ui->i_frame_mode, s_menu_game_interface::frames_open);
+    EXPECT_FLOAT_EQ(f.ui->m_hint_button.p_help_moon->m_center.x, 914.0f);  // a ready hint
+    EXPECT_FLOAT_EQ(f.ui->m_hint_button.p_help_moon->m_center.y, 715.0f);
+    EXPECT_EQ(f.ui->m_frame_slider.i_frame_mode, s_menu_game_interface::frames_open);
   }
 }
 
@@ -316,7 +317,7 @@ TEST(GameInterface, AFrameSlideEndIsJudgedByModeAndTrack) {
     f.ui->set_frame_mode(r.mode);
     e_gui::s_obj* frame = f.child(r.frame);
     EXPECT_TRUE(f.ui->on_child_event(frame, gui_msg_anim_stopped, r.track));
-    EXPECT_EQ(f.ui->i_frame_mode, 0) << int(r.mode);
+    EXPECT_EQ(f.ui->m_frame_slider.i_frame_mode, 0) << int(r.mode);
     EXPECT_EQ(!f.scene->commands.empty(), r.shown_sent) << int(r.mode);
     EXPECT_EQ(f.ui->p_menu_btn->get_state() != e_gui::s_button::state_disabled, r.menu_enabled) << int(r.mode);
     EXPECT_EQ(f.ui->i_show_state == show_state_hiding, r.hiding) << int(r.mode);
@@ -390,7 +391,7 @@ TEST(GameInterface, TheTitleKeepsToTheTopFrameAsItSlides) {
 TEST(GameInterface, WithoutItsAnimationsEveryStepEndsAtOnce) {
   interface_fixture f(0, 0, false, interface_xml(), false);
   // The opening slide cannot run: the interface is not left locked.
-  EXPECT_EQ(f.ui->i_frame_mode, 0);
+  EXPECT_EQ(f.ui->m_frame_slider.i_frame_mode, 0);
   EXPECT_EQ(f.scene->commands, std::vector<int>({msg_interface_shown}));
   EXPECT_EQ(f.ui->p_menu_btn->get_state(), e_gui::s_button::state_normal);
   EXPECT_NE(f.h.log().find("no animation 'slide_frame' for 'u_frame'"), std::string::npos);
@@ -419,12 +420,13 @@ TEST(GameInterface, MessagesAreHandledOrPassedOn) {
        [](interface_fixture& f) { return f.ui->p_title->m_text == u"The Mill"; }},
       {"title restore", msg_title_restore, 0, true, [](interface_fixture& f) { return f.ui->p_title->m_text.empty(); }},
       {"scene press", msg_scene_pressed, 0, false,
-       [](interface_fixture& f) { return f.ui->m_hint.kind == 0 && f.effects("hint").empty(); }},
+       [](interface_fixture& f) { return f.ui->m_hint_button.m_hint.kind == 0 && f.effects("hint").empty(); }},
       {"help text", msg_show_help_text, reinterpret_cast<intptr_t>(help_key), false,
        [](interface_fixture& f) { return f.ui->i_tutorial_state == s_menu_game_interface::tutorial_opening; }},
       {"level hint", msg_level_hint, reinterpret_cast<intptr_t>(help_key), false,
        [](interface_fixture& f) { return f.ui->p_tutorial_mess->b_draw == 1; }},
-      {"tool panel", msg_show_tool_panel, 7, false, [](interface_fixture& f) { return f.ui->f_panel_timer == 7.0f; }},
+      {"tool panel", msg_show_tool_panel, 7, false,
+       [](interface_fixture& f) { return f.ui->m_tool_panel.f_panel_timer == 7.0f; }},
       {"lock", msg_level_passed, 0, false,
        [](interface_fixture& f) { return f.ui->p_menu_btn->get_state() == e_gui::s_button::state_disabled; }},
       {"unlock", msg_level_unlock, 0, false,
@@ -432,14 +434,14 @@ TEST(GameInterface, MessagesAreHandledOrPassedOn) {
       {"diary item", msg_diary_updated, 0, false,
        [](interface_fixture& f) { return f.effects("diary_button").size() == 1; }},
       {"frames out", msg_frames_out, 0, true,
-       [](interface_fixture& f) { return f.ui->i_frame_mode == s_menu_game_interface::frames_out; }},
+       [](interface_fixture& f) { return f.ui->m_frame_slider.i_frame_mode == s_menu_game_interface::frames_out; }},
       {"frames in", msg_frames_in, 0, true,
-       [](interface_fixture& f) { return f.ui->i_frame_mode == s_menu_game_interface::frames_in; }},
+       [](interface_fixture& f) { return f.ui->m_frame_slider.i_frame_mode == s_menu_game_interface::frames_in; }},
       {"hide", msg_interface_hide, 0, false,
        [](interface_fixture& f) { return f.ui->i_show_state == show_state_hiding; }},
       {"won", msg_location_won, 0, false,
        [](interface_fixture& f) {
-         return f.ui->i_frame_mode == s_menu_game_interface::frames_won && g_save_enabled == 0 &&
+         return f.ui->m_frame_slider.i_frame_mode == s_menu_game_interface::frames_won && g_save_enabled == 0 &&
                 f.user->location == 3 && f.user->save_name[0] == 0 && f.scene->b_use_focus == 0 &&
                 f.h.app.cursor_name == "arrow";
        }},
@@ -604,11 +606,11 @@ TEST(GameInterface, TheHintShowsEachKindAsItsTableSays) {
     interface_fixture f;
     f.open();
     f.giver()->answer = answer(r.kind, r.count);
-    f.ui->on_child_event(f.ui->p_help_btn, gui_msg_button_released, 0);
+    f.ui->on_child_event(f.ui->m_hint_button.p_help_btn, gui_msg_button_released, 0);
     EXPECT_EQ(f.effects("hint").size(), r.hints) << r.what;
     EXPECT_EQ(f.effects("button_hint").size(), 1u) << r.what;
-    EXPECT_EQ(f.ui->p_help_btn->get_state() != e_gui::s_button::state_disabled, r.button_ready) << r.what;
-    EXPECT_EQ(f.ui->f_hint_left, r.button_ready ? 0.0f : f.ui->f_hint_time) << r.what;
+    EXPECT_EQ(f.ui->m_hint_button.p_help_btn->get_state() != e_gui::s_button::state_disabled, r.button_ready) << r.what;
+    EXPECT_EQ(f.ui->m_hint_button.f_hint_left, r.button_ready ? 0.0f : f.ui->m_hint_button.f_hint_time) << r.what;
     EXPECT_TRUE(f.h.played("data\\sound\\quest\\q_hint.ogg")) << r.what;
   }
 }
@@ -622,14 +624,14 @@ TEST(GameInterface, AUsedHintRechargesAndTheMoonTravelsBack) {
     interface_fixture f(0, r.difficulty);
     f.open();
     f.giver()->answer = answer(1, 1);
-    f.ui->on_child_event(f.ui->p_help_btn, gui_msg_button_released, 0);
+    f.ui->on_child_event(f.ui->m_hint_button.p_help_btn, gui_msg_button_released, 0);
     f.h.step();
-    EXPECT_NEAR(f.ui->p_help_moon->m_center.x, 960.0f, 0.01f);
+    EXPECT_NEAR(f.ui->m_hint_button.p_help_moon->m_center.x, 960.0f, 0.01f);
     const int expected = countdown_steps(r.seconds);
-    const int made = f.h.step_until([&] { return f.ui->f_hint_left == 0.0f; }, 20000);
+    const int made = f.h.step_until([&] { return f.ui->m_hint_button.f_hint_left == 0.0f; }, 20000);
     EXPECT_EQ(made + 1, expected) << r.seconds;
-    EXPECT_FLOAT_EQ(f.ui->p_help_moon->m_center.x, 914.0f);
-    EXPECT_EQ(f.ui->p_help_btn->get_state() == e_gui::s_button::state_disabled, false);
+    EXPECT_FLOAT_EQ(f.ui->m_hint_button.p_help_moon->m_center.x, 914.0f);
+    EXPECT_EQ(f.ui->m_hint_button.p_help_btn->get_state() == e_gui::s_button::state_disabled, false);
     const auto full = f.effects("button_hint_full");
     ASSERT_EQ(full.size(), 1u);
     EXPECT_FLOAT_EQ(full[0].x, 920.0f);  // the hint button's centre
@@ -642,8 +644,8 @@ TEST(GameInterface, AFlightHintTakes67StepsToItsEndPoint) {
   interface_fixture f;
   f.open();
   f.giver()->answer = answer(2, 1);
-  f.ui->on_child_event(f.ui->p_help_btn, gui_msg_button_released, 0);
-  EXPECT_EQ(f.ui->f_flight_rate, 3.0f / (1.0f / fast_inv_sqrt(500.0f * 500.0f + 300.0f * 300.0f)));
+  f.ui->on_child_event(f.ui->m_hint_button.p_help_btn, gui_msg_button_released, 0);
+  EXPECT_EQ(f.ui->m_hint_button.f_flight_rate, 3.0f / (1.0f / fast_inv_sqrt(500.0f * 500.0f + 300.0f * 300.0f)));
   int steps = 0;
   for (float t = 0.0f; t < 1.0f; t += 0.015f) ++steps;
   EXPECT_EQ(steps, 67);
@@ -651,34 +653,34 @@ TEST(GameInterface, AFlightHintTakes67StepsToItsEndPoint) {
   const auto trail = f.effects("shelf_hint");
   ASSERT_EQ(trail.size(), size_t(steps - 1));
   EXPECT_EQ(f.effects("hint").size(), 1u);  // at the start
-  EXPECT_EQ(f.ui->m_hint.kind, 2);
+  EXPECT_EQ(f.ui->m_hint_button.m_hint.kind, 2);
   f.h.step();
   const auto hints = f.effects("hint");
   ASSERT_EQ(hints.size(), 2u);
   EXPECT_FLOAT_EQ(hints.back().x, 600.0f);
   EXPECT_FLOAT_EQ(hints.back().y, 500.0f);
-  EXPECT_EQ(f.ui->m_hint.kind, 0);
+  EXPECT_EQ(f.ui->m_hint_button.m_hint.kind, 0);
   f.h.step(10);
   EXPECT_EQ(f.effects("shelf_hint").size(), size_t(steps - 1));
 
   // Equal points have no distance: the rate is 0, not a division by it.
-  f.ui->m_hint = answer(2, 1);
-  f.ui->m_hint.entries[0] = {300.0f, 300.0f, 300.0f, 300.0f};
+  f.ui->m_hint_button.m_hint = answer(2, 1);
+  f.ui->m_hint_button.m_hint.entries[0] = {300.0f, 300.0f, 300.0f, 300.0f};
   f.ui->show_hint();
-  EXPECT_EQ(f.ui->f_flight_rate, 0.0f);
+  EXPECT_EQ(f.ui->m_hint_button.f_flight_rate, 0.0f);
 }
 
 TEST(GameInterface, APressInTheSceneStopsTheFlight) {
   interface_fixture f;
   f.open();
   f.giver()->answer = answer(2, 1);
-  f.ui->on_child_event(f.ui->p_help_btn, gui_msg_button_released, 0);
+  f.ui->on_child_event(f.ui->m_hint_button.p_help_btn, gui_msg_button_released, 0);
   f.h.step(30);
   f.h.press(500, 400);
   EXPECT_EQ(f.scene->presses, 1);
   EXPECT_TRUE(f.effects("shelf_hint").empty());
   EXPECT_TRUE(f.effects("hint").empty());
-  EXPECT_EQ(f.ui->m_hint.kind, 0);
+  EXPECT_EQ(f.ui->m_hint_button.m_hint.kind, 0);
   f.h.step(40);
   EXPECT_TRUE(f.effects("shelf_hint").empty());
   EXPECT_TRUE(f.effects("hint").empty());
@@ -689,25 +691,25 @@ TEST(GameInterface, TheRaysFollowTheHintButton) {
   f.open();
   f.h.move(920, 720);  // over the hint button
   f.h.step(400);
-  EXPECT_EQ(f.ui->p_help_btn->get_state(), e_gui::s_button::state_hover);
-  EXPECT_EQ(f.ui->f_rays_speed, 0.03f);
-  const float angle = f.ui->p_help_rays->m_frame.a;
+  EXPECT_EQ(f.ui->m_hint_button.p_help_btn->get_state(), e_gui::s_button::state_hover);
+  EXPECT_EQ(f.ui->m_hint_button.f_rays_speed, 0.03f);
+  const float angle = f.ui->m_hint_button.p_help_rays->m_frame.a;
   f.h.step();
-  EXPECT_FLOAT_EQ(f.ui->p_help_rays->m_frame.a, angle + 0.03f);
-  EXPECT_FLOAT_EQ(f.ui->p_help_rays_reverse->m_frame.a, -f.ui->p_help_rays->m_frame.a);
+  EXPECT_FLOAT_EQ(f.ui->m_hint_button.p_help_rays->m_frame.a, angle + 0.03f);
+  EXPECT_FLOAT_EQ(f.ui->m_hint_button.p_help_rays_reverse->m_frame.a, -f.ui->m_hint_button.p_help_rays->m_frame.a);
   f.h.move(500, 400);
   f.ui->enable_hint_button(false);
   f.h.step(400);
-  EXPECT_EQ(f.ui->f_rays_speed, 0.0005f);
+  EXPECT_EQ(f.ui->m_hint_button.f_rays_speed, 0.0005f);
   f.ui->enable_hint_button(true);
   f.h.step(400);
-  EXPECT_EQ(f.ui->f_rays_speed, 0.005f);
+  EXPECT_EQ(f.ui->m_hint_button.f_rays_speed, 0.005f);
 }
 
 TEST(GameInterface, TheToolPanelStaysInWhileTheCursorIsNearAndSlidesOutLater) {
   interface_fixture f;
   f.open();
-  e_gui::s_obj* panel = f.ui->p_menu_hero;
+  e_gui::s_obj* panel = f.ui->m_tool_panel.p_menu_hero;
   f.h.move(1010, 50);  // above the panel, out of its zone
   f.h.step_until([&] { return panel->i_track == 0; }, 1000);
   f.h.step(60);
@@ -718,7 +720,7 @@ TEST(GameInterface, TheToolPanelStaysInWhileTheCursorIsNearAndSlidesOutLater) {
   EXPECT_EQ(panel->i_track, 1);
   f.h.step(500);
   EXPECT_EQ(panel->i_track, 1);
-  EXPECT_FLOAT_EQ(f.ui->f_panel_timer, 1.5f);
+  EXPECT_FLOAT_EQ(f.ui->m_tool_panel.f_panel_timer, 1.5f);
   f.h.move(500, 400);
   const int out = f.h.step_until([&] { return panel->i_track == 0; }, 1000);
   EXPECT_EQ(out, countdown_steps(1.5f));  // 151
@@ -744,15 +746,15 @@ TEST(GameInterface, PickingTheHammerWithTheBrushPutsTheBrushBackFirst) {
   EXPECT_EQ(f.scene->commands, std::vector<int>({msg_drop_tool, msg_take_hummer}));
   EXPECT_FALSE(f.scene->is_brush_active());
   EXPECT_TRUE(f.scene->is_hummer_active());
-  EXPECT_EQ(f.ui->p_brush_btn->get_state() != e_gui::s_button::state_disabled, true);  // back at once
-  EXPECT_EQ(f.ui->p_hummer_btn->get_state(), e_gui::s_button::state_disabled);
+  EXPECT_EQ(f.ui->m_tool_panel.p_brush_btn->get_state() != e_gui::s_button::state_disabled, true);  // back at once
+  EXPECT_EQ(f.ui->m_tool_panel.p_hummer_btn->get_state(), e_gui::s_button::state_disabled);
 }
 
 TEST(GameInterface, APutBackToolFliesToItsButtonWhichItThenEnables) {
   interface_fixture f;
   f.open();
   f.scene->set_brush(true, true);
-  EXPECT_EQ(f.ui->p_brush_btn->get_state(), e_gui::s_button::state_disabled);
+  EXPECT_EQ(f.ui->m_tool_panel.p_brush_btn->get_state(), e_gui::s_button::state_disabled);
   f.h.move(400, 300);
   f.scene->set_brush(false, true);
   quest_game::s_unical_gobj* tool = f.scene->obj_brush;
@@ -760,12 +762,12 @@ TEST(GameInterface, APutBackToolFliesToItsButtonWhichItThenEnables) {
   EXPECT_FLOAT_EQ(tool->m_center.x, 400.0f);
   EXPECT_FLOAT_EQ(tool->pt_end[0], 960.0f);  // the brush button's centre
   EXPECT_FLOAT_EQ(tool->pt_end[1], 150.0f);
-  EXPECT_FLOAT_EQ(f.ui->f_panel_timer, 2.0f);  // the panel shows where it goes
-  EXPECT_EQ(f.ui->p_brush_btn->get_state(), e_gui::s_button::state_disabled);
+  EXPECT_FLOAT_EQ(f.ui->m_tool_panel.f_panel_timer, 2.0f);  // the panel shows where it goes
+  EXPECT_EQ(f.ui->m_tool_panel.p_brush_btn->get_state(), e_gui::s_button::state_disabled);
   ASSERT_GT(f.h.step_until([&] { return !tool->b_flying; }, 100), 0);
   EXPECT_FALSE(f.effects("shelf_item").empty());
   EXPECT_EQ(tool->b_draw, 0);
-  EXPECT_NE(f.ui->p_brush_btn->get_state(), e_gui::s_button::state_disabled);
+  EXPECT_NE(f.ui->m_tool_panel.p_brush_btn->get_state(), e_gui::s_button::state_disabled);
   EXPECT_EQ(f.h.app.cursor_name, "arrow");
 }
 
@@ -811,17 +813,17 @@ TEST(GameInterface, TheSaveRecordHasItsFixedBytes) {
   interface_fixture f;
   f.open();
   s_menu_game_interface& ui = *f.ui;
-  ui.f_hint_time = 60.0f;
-  ui.f_hint_left = 12.5f;
-  ui.f_rays_speed = 0.25f;
+  ui.m_hint_button.f_hint_time = 60.0f;
+  ui.m_hint_button.f_hint_left = 12.5f;
+  ui.m_hint_button.f_rays_speed = 0.25f;
   ui.m_saved_title = u"Ab";
-  ui.f_panel_hold = 1.5f;
-  ui.f_panel_timer = 0.75f;
-  ui.f_flight_progress = 0.5f;
-  ui.f_flight_rate = 2.0f;
+  ui.m_tool_panel.f_panel_hold = 1.5f;
+  ui.m_tool_panel.f_panel_timer = 0.75f;
+  ui.m_hint_button.f_flight_progress = 0.5f;
+  ui.m_hint_button.f_flight_rate = 2.0f;
   ui.b_exit = 1;
   ui.i_tutorial_state = 2;
-  ui.i_frame_mode = 3;
+  ui.m_frame_slider.i_frame_mode = 3;
   f.h.app.cursor_name = "brush";
 
   gui_stream base = gui_stream::counter();
@@ -851,20 +853,20 @@ TEST(GameInterface, ARestoredGameKeepsItsRechargeAndRefusesBadRecords) {
   interface_fixture f;
   f.open();
   f.giver()->answer = answer(1, 1);
-  f.ui->on_child_event(f.ui->p_help_btn, gui_msg_button_released, 0);
+  f.ui->on_child_event(f.ui->m_hint_button.p_help_btn, gui_msg_button_released, 0);
   f.h.step(1000);
-  const float left = f.ui->f_hint_left;
+  const float left = f.ui->m_hint_button.f_hint_left;
   f.h.app.cursor_name = "hummer";
   auto* copy = dynamic_cast<s_menu_game_interface*>(f.h.round_trip(f.ui));
   ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(copy->f_hint_left, left);
-  EXPECT_EQ(copy->f_hint_time, 60.0f);
+  EXPECT_EQ(copy->m_hint_button.f_hint_left, left);
+  EXPECT_EQ(copy->m_hint_button.f_hint_time, 60.0f);
   EXPECT_EQ(copy->p_scene->m_object_name, "loc_1");
-  EXPECT_EQ(copy->i_frame_mode, s_menu_game_interface::frames_restored);
+  EXPECT_EQ(copy->m_frame_slider.i_frame_mode, s_menu_game_interface::frames_restored);
   EXPECT_EQ(f.h.app.cursor_name, "hummer");
-  copy->i_frame_mode = 0;
+  copy->m_frame_slider.i_frame_mode = 0;
   copy->update(10);
-  EXPECT_FLOAT_EQ(copy->f_hint_left, std::max(left - 0.01f, 0.0f));
+  EXPECT_FLOAT_EQ(copy->m_hint_button.f_hint_left, std::max(left - 0.01f, 0.0f));
 
 }
 
@@ -877,8 +879,8 @@ TEST(GameInterface, RecordsThatCannotBeReadAreRefused) {
        [](interface_fixture& f) { f.ui->m_saved_title.assign(s_menu_game_interface::max_title_bytes, u'x'); }},
       {"cursor name past its bound",
        [](interface_fixture& f) { f.h.app.cursor_name.assign(s_menu_game_interface::max_cursor_name + 1, 'c'); }},
-      {"frame mode out of range", [](interface_fixture& f) { f.ui->i_frame_mode = 9; }},
-      {"hint time not a number", [](interface_fixture& f) { f.ui->f_hint_time = std::nanf(""); }},
+      {"frame mode out of range", [](interface_fixture& f) { f.ui->m_frame_slider.i_frame_mode = 9; }},
+      {"hint time not a number", [](interface_fixture& f) { f.ui->m_hint_button.f_hint_time = std::nanf(""); }},
   };
   for (const row& r : rows) {
     interface_fixture f;
@@ -912,14 +914,14 @@ TEST(GameInterface, ATitleOfOddLengthDoesNotRead) {
 TEST(GameInterface, ARestoredTreeWithoutItsSceneStartsAfresh) {
   interface_fixture f(0, 1);
   f.open();
-  f.ui->f_hint_time = 5.0f;
+  f.ui->m_hint_button.f_hint_time = 5.0f;
   f.h.env()->detach_object(f.scene);
   auto* copy = dynamic_cast<s_menu_game_interface*>(f.h.round_trip(f.ui));
   ASSERT_NE(copy, nullptr);
   ASSERT_NE(copy->p_scene, nullptr);
   EXPECT_EQ(copy->p_scene->m_object_name, "loc_1");
-  EXPECT_EQ(copy->f_hint_time, 180.0f);
-  EXPECT_EQ(copy->i_frame_mode, s_menu_game_interface::frames_open);
+  EXPECT_EQ(copy->m_hint_button.f_hint_time, 180.0f);
+  EXPECT_EQ(copy->m_frame_slider.i_frame_mode, s_menu_game_interface::frames_open);
   EXPECT_NE(f.h.log().find("holds no scene 'loc_1'"), std::string::npos);
   f.h.env()->attach_object(f.ui, f.scene);
 }

@@ -58,7 +58,7 @@ struct game {
   bool save_an_interface(float hint_left) {
     auto* first = dynamic_cast<s_menu_game_interface*>(h.load_data("data/menu/game_menu.xml"));
     if (!first || !becomes_active(first)) return false;
-    first->f_hint_left = hint_left;
+    first->m_hint_button.f_hint_left = hint_left;
     if (!save_game(&g_save_enabled, h.env())) return false;
     h.env()->detach_object(first);
     e_gui::s_serialisation::destroy_subtree(first);
@@ -94,7 +94,7 @@ TEST(SlideHandOver, ASavedGameComesBackAsItWasSaved) {
 
   s_menu_game_interface* ui = g.play_slides();
   ASSERT_NE(ui, nullptr);
-  EXPECT_EQ(ui->f_hint_left, 42.5f);
+  EXPECT_EQ(ui->m_hint_button.f_hint_left, 42.5f);
   ASSERT_NE(ui->p_scene, nullptr);
   EXPECT_EQ(ui->p_scene->m_object_name, "loc_1");
   EXPECT_TRUE(g.becomes_active(ui));
@@ -127,7 +127,7 @@ TEST(SlideHandOver, ASavedInterfaceThatCannotStartGivesWayToAFreshOne) {
 
   s_menu_game_interface* ui = g.play_slides();
   ASSERT_NE(ui, nullptr);
-  EXPECT_NE(ui->f_hint_left, 42.5f);
+  EXPECT_NE(ui->m_hint_button.f_hint_left, 42.5f);
   EXPECT_NE(g.h.env()->get_child(ui, "moon"), nullptr);
   ASSERT_NE(ui->p_scene, nullptr);
   EXPECT_TRUE(g.becomes_active(ui));

@@ -146,9 +146,9 @@ TEST_F(DeletedObjects, ToolButtonsAndSpritesThatAreGoneLeaveTheToolsWorking) {
     EXPECT_FALSE(scene->is_brush_active() || scene->is_hummer_active() || scene->is_spade_active()) << r.path;
     h->step(150);
     // A button still there is enabled again once its tool is back.
-    e_gui::s_button* button = r.take == msg_take_brush    ? ui->p_brush_btn
-                              : r.take == msg_take_hummer ? ui->p_hummer_btn
-                                                          : ui->p_spade_btn;
+    e_gui::s_button* button = r.take == msg_take_brush    ? ui->m_tool_panel.p_brush_btn
+                              : r.take == msg_take_hummer ? ui->m_tool_panel.p_hummer_btn
+                                                          : ui->m_tool_panel.p_spade_btn;
     if (button) EXPECT_TRUE(enabled(button)) << r.path;
   }
 }

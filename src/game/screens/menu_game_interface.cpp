@@ -1,82 +1,37 @@
 #include "game/screens/menu_game_interface.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <functional>
 
 #include "engine/e_file.h"
 #include "engine/e_log.h"
-#include "engine/e_math.h"
-#include "engine/e_random.h"
 #include "game/base/game_codes.h"
 #include "game/base/record_io.h"
 #include "game/base/save_interface.h"
 #include "game/base/user_mgr.h"
-#include "game/screens/menu_diary.h"
-#include "gui/gui_stream.h"
-#include "gui/i_gui_env.h"
-#include "gui/o_common.h"
 #include "game/minigames/base_level.h"
-#include "particles/e_particle.h"
 #include "game/quest/quest_game.h"
 #include "game/quest/quest_object_panel.h"
 #include "game/quest/quest_tutorial.h"
+#include "game/screens/interface_anim.h"
+#include "game/screens/menu_diary.h"
+#include "game/screens/screen_common.h"
+#include "gui/gui_stream.h"
+#include "gui/i_gui_env.h"
+#include "gui/o_common.h"
 
 namespace {
-
-const char press_sound[] = "data\\sound\\i_btn_press.ogg";
-const char hint_sound[] = "data\\sound\\quest\\q_hint.ogg";
-const char hint_full_sound[] = "data\\sound\\quest\\q_hint_full.ogg";
 
 const char ingame_menu_file[] = "data/menu/ingame_menu.xml";
 const char diary_menu_file[] = "data/menu/diary_menu.xml";
 const char main_menu_file[] = "data/menu/main_menu.xml";
 const char slide_menu_file[] = "data/menu/slide_menu.xml";
 
-const char slide_frame[] = "slide_frame";
 const char win_anim[] = "quest_win_anim";
-const char panel_anim[] = "quest_menu_hero";
 const char tutorial_anim[] = "quest_tutorial";
 
-// Animations run once at 100 frames a second.
-constexpr float anim_rate = 100.0f;
-// The tool panel slides in or out in half a second and stays in this long
-// while the cursor is near it.
-constexpr float panel_slide_seconds = 0.5f;
-constexpr float panel_hold_seconds = 1.5f;
 constexpr float tutorial_seconds = 0.5f;
-
-// The moon's path (ready at 914, just used at 960) and the flight's
-// control point, in screen pixels.
-constexpr float moon_used_x = 960.0f;
-constexpr float moon_travel = 46.0f;
-constexpr float moon_y = 715.0f;
-constexpr float flight_control[2] = {512.0f, 300.0f};
-constexpr float flight_step = 0.015f;
-
-// Rays: speeds per update step.
-constexpr float rays_step = 0.0001f;
-constexpr float rays_hover = 0.03f;
-constexpr float rays_idle = 0.005f;
-constexpr float rays_disabled = 0.0005f;
-
-// Hint recharge in seconds by difficulty.
-constexpr float hint_time_hard = 180.0f;
-constexpr float hint_time_light = 60.0f;
-
-e_engine::s_point centre_of(const e_gui::s_obj& obj) {
-  const float* c = obj.m_frame.corners;
-  return e_engine::s_point{(c[0] + c[2] + c[4] + c[6]) * 0.25f, (c[1] + c[3] + c[5] + c[7]) * 0.25f};
-}
-
-const std::string& sequence_of(const e_gui::s_obj* obj) {
-  static const std::string none;
-  if (!obj) return none;
-  return obj->p_sequence ? obj->p_sequence->m_name : obj->m_name;
-}
-
-bool is_named(const e_gui::s_obj* obj, const char* name) { return obj && obj->m_object_name == name; }
 
 s_user_struct* active_user() { return g_user_mgr ? g_user_mgr->get_active_user() : nullptr; }
 
@@ -87,20 +42,24 @@ void write_profiles() {
     write_log("> the profiles could not be written\n");
 }
 
-// The child of that name under the parent; the first one missing is noted.
-e_gui::s_obj* child_of(e_gui::i_gui_env* env, e_gui::s_obj* under, const char* name, const char*& missing) {
-  e_gui::s_obj* found = under ? env->get_child(under, name) : nullptr;
-  if (!found && !missing) missing = name;
-  return found;
-}
+// One required child: its name, whether it sits on the tool panel rather
+// than on the interface, and where its handle is kept, typed by the class
+// the interface needs.
+struct child_slot {
+  const char* name;
+  bool on_tool_panel;
+  // Keeps the child as the class; false when it is missing or of another
+  // class.
+  std::function<bool(e_gui::s_obj*)> keep;
+};
 
-// The child as the class the interface needs; one of another class counts
-// as missing.
 template <class T>
-T* as(e_gui::s_obj* obj, const char* name, const char*& missing) {
-  T* typed = dynamic_cast<T*>(obj);
-  if (obj && !typed && !missing) missing = name;
-  return typed;
+child_slot slot(const char* name, script_handles::weak_obj<T>& handle, bool on_tool_panel = false) {
+  return {name, on_tool_panel, [&handle](e_gui::s_obj* found) {
+            T* typed = dynamic_cast<T*>(found);
+            handle = typed;
+            return typed != nullptr;
+          }};
 }
 
 }  // namespace
@@ -139,31 +98,39 @@ bool s_menu_game_interface::find_scene(bool& restored) {
 }
 
 bool s_menu_game_interface::find_children(bool restored) {
+  // What the scene is handed but the interface does not keep.
+  script_handles::weak_obj<e_gui::s_button> brush_blocked, hummer_blocked, spade_blocked;
+  script_handles::weak_obj<quest_game::s_unical_gobj> obj_brush, obj_hummer, obj_spade;
+  const child_slot slots[] = {
+      slot("menu_hero", m_tool_panel.p_menu_hero),
+      slot("menu_focus", m_tool_panel.p_menu_focus),
+      slot("u_frame", m_frame_slider.p_u_frame),
+      slot("d_frame", m_frame_slider.p_d_frame),
+      slot("btnHint", m_hint_button.p_help_btn),
+      slot("moon", m_hint_button.p_help_moon),
+      slot("rays", m_hint_button.p_help_rays),
+      slot("rays_reverse", m_hint_button.p_help_rays_reverse),
+      slot("btnBrush", m_tool_panel.p_brush_btn, true),
+      slot("btnBrushBlocked", brush_blocked, true),
+      slot("btnHummer", m_tool_panel.p_hummer_btn, true),
+      slot("btnHummerBlocked", hummer_blocked, true),
+      slot("btnSpade", m_tool_panel.p_spade_btn, true),
+      slot("btnSpadeBlocked", spade_blocked, true),
+      slot("obj_brush", obj_brush),
+      slot("obj_hummer", obj_hummer),
+      slot("obj_spade", obj_spade),
+      slot("panel_objects", p_panel),
+      slot("txt_title", p_title),
+      slot("mess_tutorial", p_tutorial_mess),
+      slot("hero_main", p_main_hero),
+      slot("btn_menu", p_menu_btn),
+  };
   const char* missing = nullptr;
-  auto* env = p_env;
-  auto need = [&](e_gui::s_obj* under, const char* name) { return child_of(env, under, name, missing); };
-  p_menu_hero = need(this, "menu_hero");
-  p_menu_focus = need(this, "menu_focus");
-  p_u_frame = need(this, "u_frame");
-  p_d_frame = need(this, "d_frame");
-  p_help_btn = as<e_gui::s_button>(need(this, "btnHint"), "btnHint", missing);
-  p_help_moon = as<e_gui::s_sprite>(need(this, "moon"), "moon", missing);
-  p_help_rays = as<e_gui::s_sprite>(need(this, "rays"), "rays", missing);
-  p_help_rays_reverse = as<e_gui::s_sprite>(need(this, "rays_reverse"), "rays_reverse", missing);
-  p_brush_btn = as<e_gui::s_button>(need(p_menu_hero, "btnBrush"), "btnBrush", missing);
-  auto* brush_blocked = as<e_gui::s_button>(need(p_menu_hero, "btnBrushBlocked"), "btnBrushBlocked", missing);
-  p_hummer_btn = as<e_gui::s_button>(need(p_menu_hero, "btnHummer"), "btnHummer", missing);
-  auto* hummer_blocked = as<e_gui::s_button>(need(p_menu_hero, "btnHummerBlocked"), "btnHummerBlocked", missing);
-  p_spade_btn = as<e_gui::s_button>(need(p_menu_hero, "btnSpade"), "btnSpade", missing);
-  auto* spade_blocked = as<e_gui::s_button>(need(p_menu_hero, "btnSpadeBlocked"), "btnSpadeBlocked", missing);
-  auto* obj_brush = as<quest_game::s_unical_gobj>(need(this, "obj_brush"), "obj_brush", missing);
-  auto* obj_hummer = as<quest_game::s_unical_gobj>(need(this, "obj_hummer"), "obj_hummer", missing);
-  auto* obj_spade = as<quest_game::s_unical_gobj>(need(this, "obj_spade"), "obj_spade", missing);
-  p_panel = as<quest_game::s_game_object_panel>(need(this, "panel_objects"), "panel_objects", missing);
-  p_title = as<e_gui::s_text>(need(this, "txt_title"), "txt_title", missing);
-  p_tutorial_mess = need(this, "mess_tutorial");
-  p_main_hero = as<s_hero_object>(need(this, "hero_main"), "hero_main", missing);
-  p_menu_btn = as<e_gui::s_button>(need(this, "btn_menu"), "btn_menu", missing);
+  for (const child_slot& s : slots) {
+    e_gui::s_obj* under = s.on_tool_panel ? m_tool_panel.p_menu_hero.get() : this;
+    e_gui::s_obj* found = under ? p_env->get_child(under, s.name) : nullptr;
+    if (!s.keep(found) && !missing) missing = s.name;
+  }
   if (missing) {
     write_log("> in-game interface '%s': no child '%s' of the kind it needs\n", m_object_name.c_str(), missing);
     // A save made with other interface files is refused quietly: its reader
@@ -172,19 +139,12 @@ bool s_menu_game_interface::find_children(bool restored) {
     return false;
   }
 
-  p_u_frame->b_inherit = 0;
-  p_d_frame->b_inherit = 0;
-  p_help_rays->b_frame_blend = 1;
-  p_help_rays_reverse->b_frame_blend = 1;
-  if (!restored) {
-    p_help_moon->b_frame_blend = 1;
-    p_help_moon->m_center = centre_of(*p_help_moon);
-    place_moon(1.0f);
-  }
+  m_frame_slider.prepare();
+  m_hint_button.prepare(p_env, restored);
 
-  p_scene->btn_brush = p_brush_btn;
-  p_scene->btn_hummer = p_hummer_btn;
-  p_scene->btn_spade = p_spade_btn;
+  p_scene->btn_brush = m_tool_panel.p_brush_btn;
+  p_scene->btn_hummer = m_tool_panel.p_hummer_btn;
+  p_scene->btn_spade = m_tool_panel.p_spade_btn;
   p_scene->btn_brush_blocked = brush_blocked;
   p_scene->btn_hummer_blocked = hummer_blocked;
   p_scene->btn_spade_blocked = spade_blocked;
@@ -208,7 +168,7 @@ bool s_menu_game_interface::find_children(bool restored) {
     p_tutorial_mess->enable_draw(false);
   }
   p_scene->add_hero(p_main_hero);
-  slide_hero_panel(panel_hold_seconds);
+  slide_hero_panel(s_tool_panel::hold_seconds);
   return true;
 }
 
@@ -224,10 +184,7 @@ bool s_menu_game_interface::init_object(bool restored) {
     fail_to_main_menu();
     return false;
   }
-  if (!restored) {
-    f_hint_time = user->difficulty ? hint_time_hard : hint_time_light;
-    f_hint_left = 0.0f;
-  }
+  if (!restored) m_hint_button.start(user->difficulty != 0);
   if (!find_children(restored)) {
     fail_to_main_menu();
     return false;
@@ -267,18 +224,18 @@ void s_menu_game_interface::fail_to_main_menu() {
 
 void s_menu_game_interface::serialise(gui_stream& stream) {
   s_menu_dark_basic::serialise(stream);
-  io_finite(stream, f_hint_time);
-  io_finite(stream, f_hint_left);
-  io_finite(stream, f_rays_speed);
+  io_finite(stream, m_hint_button.f_hint_time);
+  io_finite(stream, m_hint_button.f_hint_left);
+  io_finite(stream, m_hint_button.f_rays_speed);
   stream.io_wtext(m_saved_title);
   if (stream.is_reading() && m_saved_title.size() * 2 > max_title_bytes) stream.fail();
-  io_finite(stream, f_panel_hold);
-  io_finite(stream, f_panel_timer);
-  io_finite(stream, f_flight_progress);
-  io_finite(stream, f_flight_rate);
+  io_finite(stream, m_tool_panel.f_panel_hold);
+  io_finite(stream, m_tool_panel.f_panel_timer);
+  io_finite(stream, m_hint_button.f_flight_progress);
+  io_finite(stream, m_hint_button.f_flight_rate);
   stream.io_flag(b_exit);
   io_state(stream, i_tutorial_state, tutorial_open);
-  io_state(stream, i_frame_mode, frames_out);
+  io_state(stream, m_frame_slider.i_frame_mode, frames_out);
   e_engine::i_app* app = p_env->get_app();
   std::string cursor;
   if (!stream.is_reading() && app && app->get_cursor_name()) cursor = app->get_cursor_name();
@@ -291,37 +248,18 @@ void s_menu_game_interface::serialise(gui_stream& stream) {
 // ---------------------------------------------------------------------------
 // Frames, tutorial message and title
 
-bool s_menu_game_interface::play(e_gui::s_obj* obj, int32_t track, float seconds, const char* sequence,
-                                 float position) {
-  if (!obj) return false;
-  obj->i_track = track;
-  p_env->play_anim(obj, seconds, sequence, e_engine::anim_once, anim_rate);
-  if (obj->i_state != e_engine::anim_playing || sequence_of(obj) != sequence) {
-    write_log("> in-game interface: no animation '%s' for '%s', its step ends at once\n", sequence,
-              obj->m_object_name.c_str());
-    return false;
-  }
-  if (position > 0.0f) p_env->set_anim_pos(obj, position);
-  return true;
-}
-
 void s_menu_game_interface::set_frame_mode(uint8_t mode) {
-  i_frame_mode = mode;
   // A game saved with a mini-game in front comes back with the frames out,
   // as the game was left: they would cover its buttons.
   const bool kept_out = mode == frames_restored && game_in_front();
-  const bool out = mode == frames_won || mode == frames_out || kept_out;
-  const float seconds = out ? 2.0f : 3.0f;
-  const int32_t top = out ? 0 : 2;
-  const float from = kept_out ? 1.0f : 0.0f;
-  const bool started = play(p_u_frame, top, seconds, slide_frame, from);
-  play(p_d_frame, out ? 1 : 3, seconds, slide_frame, from);
-  if (mode == frames_open) play(this, 1, 3.0f, win_anim);
-  if (mode == frames_won) play(this, 0, 10.0f, win_anim);
-  if (mode == frames_restored) play(this, 2, 3.0f, win_anim);
+  const bool out = s_frame_slider::slides_out(mode, kept_out);
+  const bool started = m_frame_slider.slide(p_env, mode, kept_out);
+  if (mode == frames_open) play_interface_anim(p_env, this, 1, 3.0f, win_anim);
+  if (mode == frames_won) play_interface_anim(p_env, this, 0, 10.0f, win_anim);
+  if (mode == frames_restored) play_interface_anim(p_env, this, 2, 3.0f, win_anim);
   if (mode == frames_out || mode == frames_in || mode == frames_restored) show_frame_contents(!out);
   // A slide that cannot run ends now, so the interface is not locked.
-  if (!started) on_frame_slide_end(top);
+  if (!started) on_frame_slide_end(s_frame_slider::top_track(out));
 }
 
 bool s_menu_game_interface::game_in_front() const {
@@ -336,9 +274,7 @@ bool s_menu_game_interface::game_in_front() const {
 }
 
 void s_menu_game_interface::on_frame_slide_end(int32_t track) {
-  const uint8_t mode = i_frame_mode;
-  i_frame_mode = frames_idle;
-  switch (mode) {
+  switch (m_frame_slider.finish()) {
     case frames_open:
       if (track != 2) break;
       dispatch_event(msg_interface_shown, 0);
@@ -359,8 +295,8 @@ void s_menu_game_interface::on_frame_slide_end(int32_t track) {
 
 void s_menu_game_interface::show_frame_contents(bool show) {
   for (e_gui::s_obj* child : m_children) {
-    const bool stays = child == p_scene || child == p_u_frame || child == p_d_frame || child == p_main_hero ||
-                       child == p_tutorial_mess || child == p_menu_hero || child == p_menu_focus ||
+    const bool stays = child == p_scene || m_frame_slider.is_frame(child) || child == p_main_hero ||
+                       child == p_tutorial_mess || m_tool_panel.is_panel(child) ||
                        dynamic_cast<quest_game::s_unical_gobj*>(child);
     if (!stays) child->enable_draw(show);
   }
@@ -385,13 +321,13 @@ void s_menu_game_interface::show_tutorial_message(const char* key) {
   }
   i_tutorial_state = tutorial_opening;
   p_tutorial_mess->enable_draw(true);
-  if (!play(p_tutorial_mess, 0, tutorial_seconds, tutorial_anim)) on_tutorial_anim_end(0);
+  if (!play_interface_anim(p_env, p_tutorial_mess, 0, tutorial_seconds, tutorial_anim)) on_tutorial_anim_end(0);
   p_env->force_focus_object(p_tutorial_mess);
 }
 
 void s_menu_game_interface::hide_tutorial_message() {
   if (!p_tutorial_mess || p_tutorial_mess->i_state == e_engine::anim_playing) return;
-  if (!play(p_tutorial_mess, 1, tutorial_seconds, tutorial_anim)) on_tutorial_anim_end(1);
+  if (!play_interface_anim(p_env, p_tutorial_mess, 1, tutorial_seconds, tutorial_anim)) on_tutorial_anim_end(1);
 }
 
 void s_menu_game_interface::on_tutorial_anim_end(int32_t track) {
@@ -423,20 +359,20 @@ void s_menu_game_interface::restore_title() {
 // Input and reports
 
 bool s_menu_game_interface::on_mouse_down(const e_engine::s_point* pos, int button) {
-  if (i_frame_mode != frames_idle) return true;
+  if (!m_frame_slider.is_idle()) return true;
   if (i_tutorial_state == tutorial_open) {
     hide_tutorial_message();
     return true;
   }
-  if (pos && cursor_over_panel(pos->x, pos->y)) dispatch_event(msg_drop_tool, 0);
+  if (pos && m_tool_panel.cursor_over(pos->x, pos->y)) dispatch_event(msg_drop_tool, 0);
   quest_game::s_game* scene = p_scene;
   s_tutorial_object* tutorial = scene ? scene->tutorial.get() : nullptr;
   if (tutorial && tutorial->step_index != -1) {
     // The press lands on the scene, the inventory panel or a tool button.
-    e_gui::s_obj* tool = p_menu_hero ? p_menu_hero->p_focus : nullptr;
+    e_gui::s_obj* panel = m_tool_panel.p_menu_hero;
+    e_gui::s_obj* tool = panel ? panel->p_focus : nullptr;
     const bool judged = (p_focus && (p_focus == p_scene || p_focus == p_panel)) ||
-                        (p_focus && p_focus == p_menu_hero && tool &&
-                         (tool == p_brush_btn || tool == p_hummer_btn || tool == p_spade_btn));
+                        (p_focus && p_focus == panel && tool && m_tool_panel.is_tool(tool));
     if (judged) {
       if (button > 0) return true;
       switch (tutorial->check_task()) {
@@ -458,12 +394,12 @@ bool s_menu_game_interface::on_child_event(e_gui::s_obj* sender, int code, intpt
   switch (code) {
     case gui_msg_button_released:
       // The pause menu's exit comes whatever the frames do.
-      if (i_frame_mode != frames_idle && !is_named(sender, "btn_exit")) break;
+      if (!m_frame_slider.is_idle() && !is_named(sender, "btn_exit")) break;
       if (sender && on_button(sender)) return true;
       break;
     case gui_msg_anim_stopped: {
       const std::string& sequence = sequence_of(sender);
-      if (sequence == slide_frame) {
+      if (sequence == s_frame_slider::sequence) {
         on_frame_slide_end(int32_t(param));
         return true;
       }
@@ -478,7 +414,7 @@ bool s_menu_game_interface::on_child_event(e_gui::s_obj* sender, int code, intpt
       enable_menu_button(false);
       return true;
     case msg_location_won: {
-      if (i_frame_mode != frames_idle) break;
+      if (!m_frame_slider.is_idle()) break;
       g_save_enabled = 0;
       if (app) app->set_cursor("arrow");
       set_frame_mode(frames_won);
@@ -500,9 +436,7 @@ bool s_menu_game_interface::on_child_event(e_gui::s_obj* sender, int code, intpt
       restore_title();
       break;
     case msg_scene_pressed:
-      stop_effect("hint");
-      stop_effect("shelf_hint");
-      m_hint.kind = s_hint_result::kind_none;
+      m_hint_button.clear(p_env);
       return true;
     case msg_show_help_text:
     case msg_level_hint:
@@ -523,7 +457,7 @@ bool s_menu_game_interface::on_child_event(e_gui::s_obj* sender, int code, intpt
       return true;
     case msg_frames_out:
     case msg_frames_in:
-      if (i_frame_mode != frames_idle) break;
+      if (!m_frame_slider.is_idle()) break;
       if (app) app->set_cursor("arrow");
       set_frame_mode(code == msg_frames_out ? frames_out : frames_in);
       break;
@@ -538,10 +472,9 @@ bool s_menu_game_interface::on_child_event(e_gui::s_obj* sender, int code, intpt
 }
 
 bool s_menu_game_interface::on_button(e_gui::s_obj* sender) {
-  e_engine::i_app* app = p_env->get_app();
   if (p_main_hero) p_main_hero->hide_message();
-  if (sender == p_help_btn) {
-    hint_click();
+  if (sender == m_hint_button.p_help_btn) {
+    m_hint_button.click(*this);
     return true;
   }
   const std::string& name = sender->m_object_name;
@@ -552,12 +485,12 @@ bool s_menu_game_interface::on_button(e_gui::s_obj* sender) {
   for (const auto& t : tools) {
     if (name != t.button) continue;
     dispatch_event(t.code, 0);
-    if (app) app->play_sound(press_sound, false);
+    play_press_sound(p_env);
     return true;
   }
   if (name == "btn_menu") {
     p_env->load_object_file(ingame_menu_file, p_env->get_root());
-    if (app) app->play_sound(press_sound, false);
+    play_press_sound(p_env);
     return true;
   }
   if (name == "btn_diary") {
@@ -566,7 +499,7 @@ bool s_menu_game_interface::on_button(e_gui::s_obj* sender) {
       auto* diary = dynamic_cast<s_menu_diary*>(p_env->load_object_file(diary_menu_file, root));
       if (diary) diary->p_listener = p_scene;
     }
-    if (app) app->play_sound(press_sound, false);
+    play_press_sound(p_env);
     if (p_diary_effect) p_diary_effect->stop();
     return true;
   }
@@ -631,194 +564,23 @@ bool s_menu_game_interface::exit_game() {
 void s_menu_game_interface::save_game() { ::save_game(&g_save_enabled, p_env); }
 
 // ---------------------------------------------------------------------------
-// Hint button, moon, rays and tool panel
+// Parts: hint button, tool panel, frames
 
-void s_menu_game_interface::enable_hint_button(bool flag) {
-  if (p_help_btn) p_help_btn->enable(flag);
-}
+void s_menu_game_interface::enable_hint_button(bool flag) { m_hint_button.enable(flag); }
 
-void s_menu_game_interface::start_effect(float x, float y, const char* name) {
-  const e_engine::s_point at{x, y};
-  p_env->start_emmiter(&at, name);
-}
+void s_menu_game_interface::show_hint() { m_hint_button.show(p_env); }
 
-void s_menu_game_interface::stop_effect(const char* name) {
-  if (e_engine::e_particles::s_particle_manager* particles = p_env->get_particle_manager())
-    particles->stop_emmiter(name);
-}
+void s_menu_game_interface::place_moon(float fraction) { m_hint_button.place_moon(p_env, fraction); }
 
-void s_menu_game_interface::hint_click() {
-  if (p_help_btn) {
-    const e_engine::s_point at = centre_of(*p_help_btn);
-    start_effect(at.x, at.y, "button_hint");
-  }
-  stop_effect("hint");
-  stop_effect("shelf_hint");
-  m_hint.kind = s_hint_result::kind_none;
-  dispatch_event(msg_find_hint, reinterpret_cast<intptr_t>(&m_hint));
-  if (m_hint.kind != s_hint_result::kind_none && m_hint.count != 0) show_hint();
-  if (e_engine::i_app* app = p_env->get_app()) app->play_sound(hint_sound, false);
-}
-
-void s_menu_game_interface::show_hint() {
-  // A record filled beyond its entries shows what it holds.
-  const int32_t count = std::min(m_hint.count, s_hint_result::max_entries);
-  if (count <= 0) return;
-  const uint8_t kind = m_hint.kind;
-  if (kind == s_hint_result::kind_every_point || kind == s_hint_result::kind_one_point) {
-    enable_hint_button(true);
-    f_hint_left = 0.0f;
-    if (kind == s_hint_result::kind_every_point) {
-      for (int32_t i = 0; i < count; ++i) start_effect(m_hint.entries[i].x1, m_hint.entries[i].y1, "hint");
-    } else {
-      const s_hint_result::entry& e = m_hint.entries[rnd_below(uint32_t(count))];
-      start_effect(e.x1, e.y1, "hint");
-    }
-    return;
-  }
-  enable_hint_button(false);
-  f_hint_left = f_hint_time;
-  const s_hint_result::entry& e = m_hint.entries[rnd_below(uint32_t(count))];
-  pt_flight_start[0] = e.x1;
-  pt_flight_start[1] = e.y1;
-  pt_flight_end[0] = e.x2;
-  pt_flight_end[1] = e.y2;
-  f_flight_progress = 0.0f;
-  const float dx = e.x2 - e.x1, dy = e.y2 - e.y1;
-  const float squared = dx * dx + dy * dy;
-  // Two equal points have no distance to divide by.
-  const float distance = squared > 0.0f ? 1.0f / fast_inv_sqrt(squared) : 0.0f;
-  f_flight_rate = distance > 0.0f ? 3.0f / distance : 0.0f;
-  start_effect(e.x1, e.y1, "hint");
-}
-
-void s_menu_game_interface::place_moon(float fraction) {
-  if (!p_help_moon) return;
-  e_gui::s_sprite& moon = *p_help_moon;
-  float cx = 0.0f, cy = 0.0f;
-  for (int i = 0; i < 8; i += 2) {
-    cx += moon.m_rect[i] * 0.25f;
-    cy += moon.m_rect[i + 1] * 0.25f;
-  }
-  const float dx = moon_used_x - moon_travel * fraction - cx, dy = moon_y - cy;
-  for (int i = 0; i < 8; i += 2) {
-    moon.m_rect[i] += dx;
-    moon.m_rect[i + 1] += dy;
-  }
-  std::copy(moon.m_rect, moon.m_rect + 8, moon.m_frame.corners);
-  moon.m_center = centre_of(moon);
-  p_env->set_dirty();
-}
-
-void s_menu_game_interface::update_rays() {
-  if (!p_help_btn) return;
-  float& speed = f_rays_speed;
-  switch (p_help_btn->get_state()) {
-    case e_gui::s_button::state_hover:
-      speed = std::min(speed + rays_step, rays_hover);
-      break;
-    case e_gui::s_button::state_disabled:
-      speed = std::max(speed - rays_step, rays_disabled);
-      break;
-    default:
-      if (std::fabs(speed - rays_idle) <= rays_step)
-        speed = rays_idle;
-      else
-        speed += speed < rays_idle ? rays_step : -rays_step;
-      break;
-  }
-  if (speed == 0.0f) return;
-  if (p_help_rays) {
-    p_help_rays->m_frame.a += speed;
-    p_help_rays->dispatch_event(gui_event_rebuild, 0);
-  }
-  if (p_help_rays_reverse) {
-    p_help_rays_reverse->m_frame.a -= speed;
-    p_help_rays_reverse->dispatch_event(gui_event_rebuild, 0);
-  }
-}
-
-void s_menu_game_interface::update_recharge() {
-  if (f_hint_left == 0.0f || f_hint_time == 0.0f) return;
-  f_hint_left = std::max(f_hint_left - 0.01f, 0.0f);
-  if (f_hint_left == 0.0f) {
-    if (p_help_btn) {
-      const e_engine::s_point at = centre_of(*p_help_btn);
-      start_effect(at.x, at.y, "button_hint_full");
-    }
-    enable_hint_button(true);
-    if (e_engine::i_app* app = p_env->get_app()) app->play_sound(hint_full_sound, false);
-  }
-  place_moon(1.0f - f_hint_left / f_hint_time);
-}
-
-void s_menu_game_interface::update_flight() {
-  if (m_hint.kind != s_hint_result::kind_flight) return;
-  const float t = f_flight_progress + flight_step;
-  if (t < 1.0f) {
-    f_flight_progress = t;
-    const float u = 1.0f - t;
-    const float x = u * u * pt_flight_start[0] + 2.0f * t * u * flight_control[0] + t * t * pt_flight_end[0];
-    const float y = u * u * pt_flight_start[1] + 2.0f * t * u * flight_control[1] + t * t * pt_flight_end[1];
-    start_effect(x, y, "shelf_hint");
-  } else {
-    f_flight_progress = 1.0f;
-    start_effect(pt_flight_end[0], pt_flight_end[1], "hint");
-    m_hint.kind = s_hint_result::kind_none;
-  }
-}
-
-bool s_menu_game_interface::cursor_over_panel(float x, float y) {
-  if (p_menu_focus && p_menu_focus->hit_test(x, y)) return true;
-  return p_menu_hero && p_menu_hero->i_state != e_engine::anim_playing && p_menu_hero->hit_test(x, y);
-}
-
-void s_menu_game_interface::update_panel() {
-  e_engine::s_point cursor{-1.0e9f, -1.0e9f};
-  if (e_engine::i_app* app = p_env->get_app()) app->get_cursor_pos(&cursor);
-  if (cursor_over_panel(cursor.x, cursor.y)) {
-    slide_hero_panel(panel_hold_seconds);
-  } else if (f_panel_timer != 0.0f && f_panel_hold != 0.0f) {
-    f_panel_timer = std::max(f_panel_timer - 0.01f, 0.0f);
-    if (f_panel_timer == 0.0f) slide_hero_panel(0.0f);
-  }
-}
-
-void s_menu_game_interface::slide_hero_panel(float seconds) {
-  if (!p_menu_hero) return;
-  // A reversal goes on from the mirrored point.
-  const float from =
-      p_menu_hero->i_state == e_engine::anim_playing ? 1.0f - p_env->get_anim_pos(p_menu_hero) : 0.0f;
-  if (seconds == 0.0f) {
-    f_panel_timer = 0.0f;
-    play(p_menu_hero, 0, panel_slide_seconds, panel_anim, from);
-    return;
-  }
-  const bool counting = f_panel_timer != 0.0f && f_panel_hold != 0.0f;
-  f_panel_hold = f_panel_timer = seconds;
-  if (!counting) play(p_menu_hero, 1, panel_slide_seconds, panel_anim, from);
-}
+void s_menu_game_interface::slide_hero_panel(float seconds) { m_tool_panel.slide(p_env, seconds); }
 
 bool s_menu_game_interface::update(uint32_t step_ms) {
-  update_rays();
-  update_recharge();
-  update_flight();
-  update_panel();
+  m_hint_button.update(p_env);
+  m_tool_panel.update(p_env);
   const bool answer = s_menu_dark_basic::update(step_ms);
-  follow_top_frame();
+  // The title is lettered on the top frame's plate.
+  m_frame_slider.carry(p_title);
   return answer;
-}
-
-void s_menu_game_interface::follow_top_frame() {
-  // The title is lettered on the top frame's plate: it slides in and out
-  // with the frame, not apart from it.
-  if (!p_title || !p_u_frame) return;
-  const float* tr = p_u_frame->m_frame.tr;
-  float* title = p_title->m_frame.tr;
-  if (title[0] == tr[0] && title[1] == tr[1]) return;
-  title[0] = tr[0];
-  title[1] = tr[1];
-  p_title->dispatch_event(gui_event_rebuild, 0);
 }
 
 e_gui::s_obj* create_game_menu_object(const char* type_name, e_gui::i_gui_env* env) {

@@ -8,22 +8,23 @@
 // It turns its buttons into commands sent down to the scene (10011,
 // 11003-11005, 20007) or into screens opened over it (the pause menu, the
 // diary), takes the reports that come up from the scene and the mini-games,
-// runs the hint's recharge, the rays, the hint's flight, the tool panel and
-// the slides of its frames, and when it has faded out opens the next screen:
-// the main menu, or the story slides of the next location. The save routine
-// writes it, with everything under it, as the save file.
+// runs its parts (the hint button with its recharge, rays and flight, the
+// tool panel, the slides of its frames), and when it has faded out opens the
+// next screen: the main menu, or the story slides of the next location. The
+// save routine writes it, with everything under it, as the save file.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "game/base/hero_object.h"
-#include "game/base/hint_result.h"
 #include "game/base/menu_basic.h"
 #include "game/base/script_handles.h"
+#include "game/screens/frame_slider.h"
+#include "game/screens/hint_button.h"
+#include "game/screens/tool_panel.h"
 #include "gui/o_button.h"
 #include "gui/o_effect.h"
-#include "gui/o_sprite.h"
 #include "gui/o_text.h"
 
 class s_tutorial_object;
@@ -35,15 +36,14 @@ class s_game_object_panel;
 
 class s_menu_game_interface : public s_menu_dark_basic {
  public:
-  // Frame slides (set_frame_mode).
-  enum frame_mode : uint8_t {
-    frames_idle = 0,
-    frames_open = 1,      // a fresh start
-    frames_won = 2,       // the location is won: out, then the interface fades
-    frames_restored = 3,  // a restored game
-    frames_in = 4,        // the scene's script brings the frames back
-    frames_out = 5,       // the scene's script slides the frames away
-  };
+  // Frame slides (set_frame_mode), as the frame slider names them.
+  using frame_mode = s_frame_slider::frame_mode;
+  static constexpr frame_mode frames_idle = s_frame_slider::frames_idle;
+  static constexpr frame_mode frames_open = s_frame_slider::frames_open;
+  static constexpr frame_mode frames_won = s_frame_slider::frames_won;
+  static constexpr frame_mode frames_restored = s_frame_slider::frames_restored;
+  static constexpr frame_mode frames_in = s_frame_slider::frames_in;
+  static constexpr frame_mode frames_out = s_frame_slider::frames_out;
   // The tutorial message.
   enum tutorial_state : uint8_t { tutorial_closed = 0, tutorial_opening = 1, tutorial_open = 2 };
 
@@ -92,54 +92,33 @@ class s_menu_game_interface : public s_menu_dark_basic {
   static constexpr uint32_t max_title_bytes = 4096;
   static constexpr uint32_t max_cursor_name = 256;
 
-  float f_hint_time = 0.0f;  // seconds a used hint takes to recharge
-  float f_hint_left = 0.0f;  // seconds still to go; 0: ready
-  s_hint_result m_hint;
-  float pt_flight_start[2] = {0.0f, 0.0f};
-  float pt_flight_end[2] = {0.0f, 0.0f};
+  // The parts of the display it owns: the hint button with its moon, rays
+  // and flight, the tool panel, the slides of the frames.
+  s_hint_button m_hint_button;
+  s_tool_panel m_tool_panel;
+  s_frame_slider m_frame_slider;
   // The scene and the children it finds are held weakly: a script may
   // delete any of them, and each use allows for that.
   script_handles::weak_obj<quest_game::s_game> p_scene;
   script_handles::weak_obj<quest_game::s_game_object_panel> p_panel;
-  script_handles::weak_obj<e_gui::s_obj> p_u_frame;
-  script_handles::weak_obj<e_gui::s_obj> p_d_frame;
   script_handles::weak_obj<e_gui::s_button> p_menu_btn;
-  script_handles::weak_obj<e_gui::s_button> p_help_btn;
-  script_handles::weak_obj<e_gui::s_sprite> p_help_moon;
-  script_handles::weak_obj<e_gui::s_sprite> p_help_rays;
-  script_handles::weak_obj<e_gui::s_sprite> p_help_rays_reverse;
-  float f_rays_speed = 0.0f;
-  script_handles::weak_obj<e_gui::s_button> p_brush_btn;
-  script_handles::weak_obj<e_gui::s_button> p_hummer_btn;
-  script_handles::weak_obj<e_gui::s_button> p_spade_btn;
   script_handles::weak_obj<e_gui::s_obj> p_tutorial_mess;
   script_handles::weak_obj<e_gui::s_text> p_title;
   std::u16string m_saved_title;
-  script_handles::weak_obj<e_gui::s_obj> p_menu_hero;
-  script_handles::weak_obj<e_gui::s_obj> p_menu_focus;
-  float f_panel_hold = 1.5f;
-  float f_panel_timer = 0.0f;
   script_handles::weak_obj<s_hero_object> p_main_hero;
   script_handles::weak_obj<e_gui::s_effect> p_diary_effect;
-  float f_flight_progress = 0.0f;
-  float f_flight_rate = 0.0f;
   uint8_t b_exit = 0;
   uint8_t i_tutorial_state = tutorial_closed;
-  uint8_t i_frame_mode = frames_idle;
   // A close was refused while the menu button was disabled; the next one
   // goes through. Cleared when the button is enabled. Not saved.
   uint8_t b_close_refused = 0;
 
  private:
-  // Finds the children and hands the scene its part; false (with the box)
-  // when a required child is missing.
+  // Finds the children (one table of name, handle and class) and hands the
+  // scene its part; false (with the box) when a required child is missing.
   bool find_children(bool restored);
   bool find_scene(bool& restored);
   void enable_menu_button(bool flag);
-  // Plays the track of the sequence once at 100 frames a second from the
-  // start (or the given position); false, with a log line, when the sequence
-  // is unknown and nothing plays.
-  bool play(e_gui::s_obj* obj, int32_t track, float seconds, const char* sequence, float position = 0.0f);
   // Whether a mini-game (a tab with a pass button) is open over the scene.
   bool game_in_front() const;
   // What the end of a frame slide does, by mode and the sender's track.
@@ -154,16 +133,6 @@ class s_menu_game_interface : public s_menu_dark_basic {
   void on_tutorial_anim_end(int32_t track);
   // A click handled by the interface; false for a button it does not know.
   bool on_button(e_gui::s_obj* sender);
-  void hint_click();
-  void update_rays();
-  void update_recharge();
-  void update_flight();
-  void update_panel();
-  // The title keeps the top frame's slide.
-  void follow_top_frame();
-  bool cursor_over_panel(float x, float y);
-  void start_effect(float x, float y, const char* name);
-  void stop_effect(const char* name);
   // Leaves for the main menu after a content error.
   void fail_to_main_menu();
 };
