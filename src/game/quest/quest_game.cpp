@@ -1,6 +1,5 @@
 #include "game/quest/quest_game.h"
 
-#include <algorithm>
 #include <tuple>
 #include <utility>
 
@@ -50,7 +49,7 @@ class s_game::component_host final : public i_tool_host, public i_dialogue_host,
 
   s_game_script& script() override { return m_scene; }
   s_tool_state& tools() override { return m_scene.tools; }
-  void play(const std::string& sound) override { m_scene.play(sound); }
+  void play(const std::string& sound) override { m_scene.play_once(sound); }
   std::string location_key(const std::string& part) override { return std::to_string(m_scene.location) + "_" + part; }
   void say(const std::string& key) override { m_scene.say(key); }
   void say_wrong_click() override { m_scene.mess_hero_rnd(main_hero, wrong_click_stem, guide_seconds); }
@@ -81,7 +80,7 @@ bool s_game::has_text(const std::string& key) const {
   return text && *text;
 }
 
-void s_game::play(const std::string& sound) {
+void s_game::play_once(const std::string& sound) {
   if (app) app->play_sound(sound.c_str(), false);
 }
 
@@ -97,7 +96,7 @@ s_game::s_game(e_gui::i_gui_env* env)
       objects(11),
       glow(glow_name),
       app(env->get_app()),
-      m_host(new component_host(*this)),
+      m_host(std::make_unique<component_host>(*this)),
       tools(*m_host),
       dialogue(*m_host),
       judge(*m_host) {

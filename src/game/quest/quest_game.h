@@ -289,7 +289,7 @@ class s_game : public s_game_script,
   // Whether the text key has a text; an empty one counts as none.
   bool has_text(const std::string& key) const;
   // The sound, once.
-  void play(const std::string& sound);
+  void play_once(const std::string& sound);
   // "<location>_<stem><name>": the guide's text keys of a level.
   std::string level_key(const char* stem, const std::string& name) const;
   // The hero of that name, or null after "Cannot find hero".

@@ -112,7 +112,7 @@ void s_game::win() {
   b_use_focus = 0;
   p_env->clear_focus(this);
   if (p_parent) p_parent->on_child_event(this, msg_location_won, 0);
-  play(snd_win);
+  play_once(snd_win);
 }
 
 // ---------------------------------------------------------------------------
@@ -305,7 +305,7 @@ void s_game::attach_to_mouse_gobj(const std::string& name, int32_t flag) {
 
 void s_game::start_flight_show(s_game_object* obj, const char* anim) {
   obj->i_track = 0;
-  play(snd_begin_fly);
+  play_once(snd_begin_fly);
   p_env->play_anim(obj, 1.0f, anim, e_engine::anim_once, anim_rate);
   p_env->start_emmiter(&obj->m_center, "brush_dust");
 }
