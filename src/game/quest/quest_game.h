@@ -253,7 +253,7 @@ class s_game : public s_game_script,
   script_handles::weak_obj<s_tutorial_object> tutorial;
 
  private:
-  // What the components ask of the scene (quest_game.cpp); made first.
+  // What the components ask of the scene (quest_game.cpp); made before them.
   class component_host;
   std::unique_ptr<component_host> m_host;
 
