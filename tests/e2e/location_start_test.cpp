@@ -41,7 +41,7 @@ TEST(LocationStart, PlayLeadsThroughTheSlidesIntoTheFirstLocationWithItsScript) 
   ASSERT_NE(scene, nullptr);
   EXPECT_EQ(scene->location, 1);
   EXPECT_EQ(quest_game::current_game_script(), scene);
-  EXPECT_NE(scene->btn_brush, nullptr);
+  EXPECT_NE(scene->tools.btn_brush, nullptr);
   run.step(100);
   EXPECT_EQ(run.log_errors(), std::vector<std::string>{});
   EXPECT_TRUE(run.messages().empty());

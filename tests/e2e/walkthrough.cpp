@@ -207,7 +207,7 @@ quest_game::s_game* walker::scene() const {
 bool walker::modal_message() const {
   quest_game::s_game* s = scene();
   if (!s) return false;
-  for (const auto& hero : s->heroes)
+  for (const auto& hero : s->dialogue.heroes)
     if (hero.second && hero.second->uses_focus()) return true;
   return false;
 }
@@ -223,12 +223,12 @@ std::string walker::unrest() const {
     return std::string(s->is_tool_timer_armed() ? "a tool's press is held back" : "a tool is being put away") +
            " (the interface's focus: " + (focus ? focus->m_object_name : std::string("none")) + ")";
   }
-  if (s->dialog_state != 0) return "a dialogue runs";
+  if (s->dialogue.state != 0) return "a dialogue runs";
   if (modal_message()) return "a modal message waits";
   if (s->panel)
     for (const quest_game::s_game_object* item : s->panel->items)
       if (item->fly_t != 1.0f && !item->is_held) return "'" + item->m_object_name + "' flies";
-  for (const quest_game::s_unical_gobj* sprite : {s->obj_brush, s->obj_hummer, s->obj_spade})
+  for (const quest_game::s_unical_gobj* sprite : {s->tools.obj_brush, s->tools.obj_hummer, s->tools.obj_spade})
     if (sprite && sprite->b_flying) return "a tool flies back";
   if (const s_tutorial_object* t = s->tutorial.get())
     if (t->step_index >= 0 && t->i_show_state != show_state_shown && t->i_show_state != show_state_hidden)
@@ -404,11 +404,11 @@ AssertionResult walker::take_tool(const std::string& name) {
   const auto button_of = [&]() -> e_gui::s_button* {
     quest_game::s_game* s = scene();
     if (!s) return nullptr;
-    return name == "brush" ? s->btn_brush : name == "hummer" ? s->btn_hummer : s->btn_spade;
+    return name == "brush" ? s->tools.btn_brush : name == "hummer" ? s->tools.btn_hummer : s->tools.btn_spade;
   };
   const auto in_hand = [&] {
     quest_game::s_game* s = scene();
-    return s && (name == "brush" ? s->brush_on : name == "hummer" ? s->hummer_on : s->spade_on);
+    return s && (name == "brush" ? s->tools.brush_on : name == "hummer" ? s->tools.hummer_on : s->tools.spade_on);
   };
   e_gui::s_button* button = button_of();
   if (!button) return AssertionFailure() << "no tool";
@@ -526,11 +526,11 @@ AssertionResult walker::close_tab(const std::string& name) {
 AssertionResult walker::dialog() {
   // The scene is asked anew at every step: the dialogue's end may win the
   // location, whose scene then goes.
-  if (m_run.step_until([&] { return !scene() || scene()->dialog_state != 0; }, 300) < 0)
+  if (m_run.step_until([&] { return !scene() || scene()->dialogue.state != 0; }, 300) < 0)
     return AssertionFailure() << "no dialogue";
   for (int i = 0; i < wait_limit; ++i) {
     quest_game::s_game* s = scene();
-    if (!s || (s->dialog_state == 0 && !modal_message())) return AssertionSuccess();
+    if (!s || (s->dialogue.state == 0 && !modal_message())) return AssertionSuccess();
     if (modal_message()) {
       m_run.step(10);  // the line is read
       m_run.press(m_neutral[0], m_neutral[1]);

@@ -265,11 +265,11 @@ TEST(GameInterface, AFreshStartBuildsTheSceneAndHandsItItsParts) {
     EXPECT_EQ(f.scene->m_object_name, "loc_3");
     EXPECT_EQ(f.scene->location, 3);
     EXPECT_EQ(f.ui->m_children.front(), f.scene);
-    EXPECT_EQ(f.scene->btn_hummer, f.ui->m_tool_panel.p_hummer_btn);
-    EXPECT_EQ(f.scene->btn_spade_blocked, f.button("btnSpadeBlocked"));
+    EXPECT_EQ(f.scene->tools.btn_hummer, f.ui->m_tool_panel.p_hummer_btn);
+    EXPECT_EQ(f.scene->tools.btn_spade_blocked, f.button("btnSpadeBlocked"));
     EXPECT_EQ(f.button("btnBrushBlocked")->b_draw, 0);  // hidden at a fresh start
-    EXPECT_EQ(f.scene->obj_brush->listener, f.scene);
-    EXPECT_EQ(f.scene->heroes.at("hero_main"), f.ui->p_main_hero);
+    EXPECT_EQ(f.scene->tools.obj_brush->listener, f.scene);
+    EXPECT_EQ(f.scene->dialogue.heroes.at("hero_main"), f.ui->p_main_hero);
     EXPECT_EQ(f.ui->p_main_hero->p_listener, f.scene);
     EXPECT_EQ(f.ui->p_panel->btn_left, f.button("btnLeft"));
     EXPECT_EQ(f.ui->p_tutorial_mess->b_draw, 0);
@@ -757,7 +757,7 @@ TEST(GameInterface, APutBackToolFliesToItsButtonWhichItThenEnables) {
   EXPECT_EQ(f.ui->m_tool_panel.p_brush_btn->get_state(), e_gui::s_button::state_disabled);
   f.h.move(400, 300);
   f.scene->set_brush(false, true);
-  quest_game::s_unical_gobj* tool = f.scene->obj_brush;
+  quest_game::s_unical_gobj* tool = f.scene->tools.obj_brush;
   EXPECT_EQ(tool->b_flying, 1);
   EXPECT_FLOAT_EQ(tool->m_center.x, 400.0f);
   EXPECT_FLOAT_EQ(tool->pt_end[0], 960.0f);  // the brush button's centre

@@ -126,7 +126,7 @@ TEST(SceneClick, TheBrushStrokesTheObjectAndItsLastStrokeBrushesItAway) {
   // The drop timer puts the brush away with its flight.
   h.step(game_harness::timer_steps(quest_game::s_game::drop_time));
   EXPECT_FALSE(h.scene->is_brush_active());
-  EXPECT_TRUE(h.scene->obj_brush->b_flying);
+  EXPECT_TRUE(h.scene->tools.obj_brush->b_flying);
 }
 
 TEST(SceneClick, TheCallbackMayRemoveThePressedGroup) {
@@ -151,10 +151,10 @@ TEST(SceneClick, TheCallbackMayRemoveThePressedGroup) {
 
 TEST(SceneClick, PressesWaitForTheToolTimerAndForADialogue) {
   scene_harness h(judged_room());
-  h.scene->tool_delay = h.scene->tool_left = quest_game::s_game::tool_time;
+  h.scene->tools.tool_delay = h.scene->tools.tool_left = quest_game::s_game::tool_time;
   h.scene->on_game_object_mouse_down(h.object("key"));
-  h.scene->tool_delay = h.scene->tool_left = 0.0f;
-  h.scene->dialog_state = 1;
+  h.scene->tools.tool_delay = h.scene->tools.tool_left = 0.0f;
+  h.scene->dialogue.state = 1;
   h.scene->on_game_object_mouse_down(h.object("key"));
   EXPECT_TRUE(h.scene->calls.empty());
   // The background still answers.
@@ -187,7 +187,7 @@ TEST(SceneDialogue, LinesAlternateSkipWhatHasNoTextAndTheEndIsReportedOnce) {
   for (const char* line : {"1_1", "1_2", "2_2"}) d.h.app.texts[std::string("hero_main_cat_gate_") + line] = u"words";
   d.h.scene->calls.clear();
   d.h.scene->start_dialog_heroes("hero_main", "cat", "gate");
-  EXPECT_EQ(d.h.scene->dialog_key, "hero_main_cat_gate_");
+  EXPECT_EQ(d.h.scene->dialogue.key, "hero_main_cat_gate_");
   d.h.step(game_harness::timer_steps(quest_game::s_game::dialog_time));
   EXPECT_EQ(d.h.scene->calls, strings({"modal hero_main hero_main_cat_gate_1_1"}));
   EXPECT_TRUE(d.h.guide->uses_focus());
@@ -195,9 +195,9 @@ TEST(SceneDialogue, LinesAlternateSkipWhatHasNoTextAndTheEndIsReportedOnce) {
   d.press_balloon();
   EXPECT_EQ(d.h.scene->calls, strings({"modal hero_main hero_main_cat_gate_1_1", "modal cat hero_main_cat_gate_1_2",
                                        "modal cat hero_main_cat_gate_2_2"}));
-  EXPECT_EQ(d.h.scene->dialog_state, 1);
+  EXPECT_EQ(d.h.scene->dialogue.state, 1);
   d.press_balloon();
-  EXPECT_EQ(d.h.scene->dialog_state, 0);
+  EXPECT_EQ(d.h.scene->dialogue.state, 0);
   EXPECT_EQ(d.h.scene->calls.back(), "on_end_heros_dialog(hero_main_cat_gate_)");
   EXPECT_EQ(std::count(d.h.scene->calls.begin(), d.h.scene->calls.end(), "on_end_heros_dialog(hero_main_cat_gate_)"),
             1);
@@ -211,9 +211,9 @@ TEST(SceneDialogue, ADialogueWithoutLinesEndsAtItsDelayAndIsStillReported) {
   dialogue_room d;
   d.h.scene->start_dialog_heroes_delay("hero_main", "cat", "none", 0.5f);
   d.h.step(game_harness::timer_steps(0.5f) - 1);
-  EXPECT_EQ(d.h.scene->dialog_state, 1);
+  EXPECT_EQ(d.h.scene->dialogue.state, 1);
   d.h.step();
-  EXPECT_EQ(d.h.scene->dialog_state, 0);
+  EXPECT_EQ(d.h.scene->dialogue.state, 0);
   EXPECT_EQ(d.h.scene->calls, strings({"on_end_heros_dialog(hero_main_cat_none_)"}));
 }
 
@@ -263,7 +263,7 @@ TEST(SceneHint, TheFirstKindFoundFillsTheRecordElseTheOpenLevelIsAsked) {
     ASSERT_TRUE(level && h.scene->add_level(level)) << r.what;
     auto* spy = new hint_spy(h.env());
     h.env()->attach_object(h.room, spy);
-    h.scene->btn_brush->enable(r.brush_button);
+    h.scene->tools.btn_brush->enable(r.brush_button);
     if (r.coin_in_panel) h.object("coin")->in_panel = 1;
     s_hint_record record;
     EXPECT_TRUE(h.scene->dispatch_event(msg_find_hint, reinterpret_cast<intptr_t>(&record))) << r.what;
@@ -606,9 +606,9 @@ TEST(ScenePanel, AnAppliedItemLosesAPieceAndGoesBackOrStaysOrIsUsedUp) {
   e.h.scene->right_applyed();
   EXPECT_TRUE(e.h.scene->is_drop_timer_armed());
   e.h.step(5);
-  const float left = e.h.scene->drop_left;
+  const float left = e.h.scene->tools.drop_left;
   e.h.scene->right_applyed_no_return();
-  EXPECT_EQ(e.h.scene->drop_left, left);
+  EXPECT_EQ(e.h.scene->tools.drop_left, left);
 }
 
 TEST(ScenePanel, AnObjectGoesIntoThePanelByItsMode) {
@@ -685,7 +685,7 @@ TEST(ScenePanel, ConnectionsEndWithTheGuidesCommentAndTheScriptsCallback) {
   f.h.scene->dispatch_event(msg_take_spade, 0);
   f.h.scene->on_connection_end("spade", "", 1, "");
   EXPECT_FALSE(f.h.scene->is_spade_active());
-  EXPECT_NE(f.h.scene->btn_spade->get_state(), e_gui::s_button::state_disabled);
+  EXPECT_NE(f.h.scene->tools.btn_spade->get_state(), e_gui::s_button::state_disabled);
   EXPECT_TRUE(f.h.scene->calls.empty());
 }
 

@@ -84,7 +84,7 @@ TEST(Scene, APressWithAToolSoundsAtOnceAndIsJudgedWhenTheToolTimerRunsOut) {
 TEST(Scene, PuttingTheToolAwayDropsTheHeldPressAndFliesTheToolHome) {
   scene_harness h(key_xml());
   h.scene->dispatch_event(msg_take_hummer, 0);
-  EXPECT_EQ(h.scene->btn_hummer->get_state(), e_gui::s_button::state_disabled);
+  EXPECT_EQ(h.scene->tools.btn_hummer->get_state(), e_gui::s_button::state_disabled);
   h.hover(120.0f, 120.0f);
   h.ui->clear();
   h.mouse_down(120.0f, 120.0f);
@@ -96,14 +96,14 @@ TEST(Scene, PuttingTheToolAwayDropsTheHeldPressAndFliesTheToolHome) {
   const auto put_away = h.ui->of(msg_show_tool_panel);
   ASSERT_EQ(put_away.size(), 1u);
   EXPECT_EQ(put_away[0].param, 2);
-  quest_game::s_unical_gobj* sprite = h.scene->obj_hummer;
+  quest_game::s_unical_gobj* sprite = h.scene->tools.obj_hummer;
   EXPECT_TRUE(sprite->b_flying && sprite->b_draw);
   EXPECT_EQ(sprite->pt_start[0], 120.0f);
   EXPECT_EQ(sprite->pt_end[0], 960.0f);  // the centre of "btnHummer"
   EXPECT_EQ(sprite->pt_end[1], 240.0f);
-  EXPECT_EQ(h.scene->btn_hummer->get_state(), e_gui::s_button::state_disabled);
+  EXPECT_EQ(h.scene->tools.btn_hummer->get_state(), e_gui::s_button::state_disabled);
   ASSERT_GT(h.step_until([&] { return !sprite->b_flying; }, 100), 0);
-  EXPECT_NE(h.scene->btn_hummer->get_state(), e_gui::s_button::state_disabled);
+  EXPECT_NE(h.scene->tools.btn_hummer->get_state(), e_gui::s_button::state_disabled);
   EXPECT_FALSE(sprite->b_draw);
   h.step(50);
   EXPECT_TRUE(h.scene->judged.empty());
@@ -130,8 +130,8 @@ TEST(Scene, TheInterfaceTakesAToolOnlyWhenTheHandIsFree) {
   }
   // Put back by the interface, a tool's button is enabled at once.
   h.scene->dispatch_event(msg_drop_tool, 0);
-  EXPECT_FALSE(h.scene->obj_hummer->b_flying);
-  EXPECT_NE(h.scene->btn_hummer->get_state(), e_gui::s_button::state_disabled);
+  EXPECT_FALSE(h.scene->tools.obj_hummer->b_flying);
+  EXPECT_NE(h.scene->tools.btn_hummer->get_state(), e_gui::s_button::state_disabled);
   // An item on the mouse keeps the tools away.
   s_game_object item(h.env());
   ASSERT_NE(h.scene->panel, nullptr);
@@ -215,10 +215,10 @@ TEST(Scene, DialoguesTutorialStepsAndAnotherFocusHoldTheTimers) {
     h.hover(120.0f, 120.0f);
     h.scene->dispatch_event(msg_take_brush, 0);
     h.mouse_down(120.0f, 120.0f);
-    h.scene->drop_delay = h.scene->drop_left = quest_game::s_game::drop_time;
+    h.scene->tools.drop_delay = h.scene->tools.drop_left = quest_game::s_game::drop_time;
     switch (r.what) {
       case dialogue:
-        h.scene->dialog_state = 1;
+        h.scene->dialogue.state = 1;
         break;
       case tutorial_step:
         tutorial.step_index = 0;
@@ -230,11 +230,11 @@ TEST(Scene, DialoguesTutorialStepsAndAnotherFocusHoldTheTimers) {
         break;
       }
     }
-    const float tool = h.scene->tool_left, drop = h.scene->drop_left, glint = h.scene->glint_left;
+    const float tool = h.scene->tools.tool_left, drop = h.scene->tools.drop_left, glint = h.scene->glint_left;
     h.hover(650.0f, 150.0f);  // over the glow object
     h.step(19);
-    EXPECT_EQ(h.scene->tool_left != tool, r.tool_runs) << r.what;
-    EXPECT_EQ(h.scene->drop_left != drop, r.tool_runs) << r.what;
+    EXPECT_EQ(h.scene->tools.tool_left != tool, r.tool_runs) << r.what;
+    EXPECT_EQ(h.scene->tools.drop_left != drop, r.tool_runs) << r.what;
     EXPECT_EQ(h.scene->glint_left != glint, r.glint_runs) << r.what;
     EXPECT_EQ(h.scene->glow.current != nullptr, r.tool_runs) << r.what;
     h.scene->tutorial = nullptr;
@@ -270,12 +270,12 @@ TEST(Scene, ASaveInMidTimerWritesItsCountedBytesAndTheRestoredSceneDeliversThePr
   h.hover(120.0f, 120.0f);
   h.mouse_down(120.0f, 120.0f);
   h.step(10);
-  h.scene->dialog_key = "owl_cat_1_";
-  h.scene->dialog_first = "owl";
-  h.scene->dialog_second = "cat";
+  h.scene->dialogue.key = "owl_cat_1_";
+  h.scene->dialogue.first = "owl";
+  h.scene->dialogue.second = "cat";
   const std::vector<uint8_t> bytes = test_support::write_bytes(*h.scene);
   ASSERT_FALSE(bytes.empty());
-  const float left = h.scene->tool_left;
+  const float left = h.scene->tools.tool_left;
 
   test_scene* original = h.scene;
   auto* copy = dynamic_cast<test_scene*>(h.round_trip(original));
@@ -285,9 +285,9 @@ TEST(Scene, ASaveInMidTimerWritesItsCountedBytesAndTheRestoredSceneDeliversThePr
   h.scene = copy;
   EXPECT_EQ(test_support::write_bytes(*copy), bytes);
   EXPECT_EQ(copy->location, 1);
-  EXPECT_EQ(copy->brush_on, 1);
-  EXPECT_EQ(copy->tool_left, left);
-  EXPECT_EQ(copy->dialog_second, "cat");
+  EXPECT_EQ(copy->tools.brush_on, 1);
+  EXPECT_EQ(copy->tools.tool_left, left);
+  EXPECT_EQ(copy->dialogue.second, "cat");
   ASSERT_NE(copy->find_gobj("key"), nullptr);
   ASSERT_TRUE(h.env()->set_focus_object(copy));
   const int remaining = game_harness::timer_steps(left);
@@ -300,7 +300,7 @@ TEST(Scene, ASaveInMidTimerWritesItsCountedBytesAndTheRestoredSceneDeliversThePr
 
 TEST(Scene, ARecordWithValuesTheSceneCannotUseIsRefused) {
   scene_harness h;
-  h.scene->hummer_on = 1;
+  h.scene->tools.hummer_on = 1;
   const std::vector<uint8_t> bytes = test_support::write_bytes(*h.scene);
   ASSERT_FALSE(bytes.empty());
   const size_t n = bytes.size();
@@ -329,7 +329,7 @@ TEST(Scene, ARecordWithValuesTheSceneCannotUseIsRefused) {
   }
   test_scene copy(h.env());
   EXPECT_TRUE(test_support::read_bytes(copy, bytes));
-  EXPECT_EQ(copy.hummer_on, 1);
+  EXPECT_EQ(copy.tools.hummer_on, 1);
   copy.release();
   test_support::expect_cuts_fail<test_scene>(h.env(), bytes);
 }

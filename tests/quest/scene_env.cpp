@@ -147,16 +147,17 @@ scene_harness::scene_harness(const std::string& room_objects, int32_t difficulty
     return dynamic_cast<quest_game::s_unical_gobj*>(env()->get_child(tools, name));
   };
   scene->location = 1;
-  scene->btn_brush = button("btnBrush");
-  scene->btn_hummer = button("btnHummer");
-  scene->btn_spade = button("btnSpade");
-  scene->btn_brush_blocked = button("btnBrushBlocked");
-  scene->btn_hummer_blocked = button("btnHummerBlocked");
-  scene->btn_spade_blocked = button("btnSpadeBlocked");
-  scene->obj_brush = sprite("obj_brush");
-  scene->obj_hummer = sprite("obj_hummer");
-  scene->obj_spade = sprite("obj_spade");
-  for (quest_game::s_unical_gobj* s : {scene->obj_brush, scene->obj_hummer, scene->obj_spade}) s->listener = scene;
+  scene->tools.btn_brush = button("btnBrush");
+  scene->tools.btn_hummer = button("btnHummer");
+  scene->tools.btn_spade = button("btnSpade");
+  scene->tools.btn_brush_blocked = button("btnBrushBlocked");
+  scene->tools.btn_hummer_blocked = button("btnHummerBlocked");
+  scene->tools.btn_spade_blocked = button("btnSpadeBlocked");
+  scene->tools.obj_brush = sprite("obj_brush");
+  scene->tools.obj_hummer = sprite("obj_hummer");
+  scene->tools.obj_spade = sprite("obj_spade");
+  for (quest_game::s_unical_gobj* s : {scene->tools.obj_brush, scene->tools.obj_hummer, scene->tools.obj_spade})
+    s->listener = scene;
   // The interface's guide, with two balloons.
   guide = dynamic_cast<s_hero_object*>(load_xml("<hero>hero_main"
                                                 "<hero_baloon>b1<text>txt</text></hero_baloon>"

@@ -82,9 +82,9 @@ class SceneScript : public script_test::ScriptTest {
     scene->update_layout();
     h->env()->attach_object(ui, scene);
     h->env()->send_to_back(scene);
-    scene->btn_brush = dynamic_cast<e_gui::s_button*>(h->env()->get_child(tools, "btnBrush"));
-    scene->obj_brush = dynamic_cast<quest_game::s_unical_gobj*>(h->env()->get_child(tools, "obj_brush"));
-    scene->obj_brush->listener = scene;
+    scene->tools.btn_brush = dynamic_cast<e_gui::s_button*>(h->env()->get_child(tools, "btnBrush"));
+    scene->tools.obj_brush = dynamic_cast<quest_game::s_unical_gobj*>(h->env()->get_child(tools, "obj_brush"));
+    scene->tools.obj_brush->listener = scene;
     scene->add_hero(guide);
     EXPECT_TRUE(scene->init_object(false));
     scene->dispatch_event(gui_event_rebuild, 0);
@@ -162,7 +162,7 @@ TEST_F(SceneScript, TheScriptPlaysTheSceneThroughATakeAnItemAToolAndADoor) {
   EXPECT_EQ(scene->find_gobj("cobweb")->current->brush_strokes, 2);
   h->step(game_harness::timer_steps(quest_game::s_game::drop_time));
   EXPECT_FALSE(scene->is_brush_active());
-  EXPECT_TRUE(scene->obj_brush->b_flying);
+  EXPECT_TRUE(scene->tools.obj_brush->b_flying);
 
   // Through the door to the cellar.
   press_at(935, 410);

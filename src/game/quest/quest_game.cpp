@@ -1,6 +1,5 @@
 #include "game/quest/quest_game.h"
 
-#include <algorithm>
 #include <tuple>
 #include <utility>
 
@@ -19,44 +18,71 @@
 
 namespace quest_game {
 
-struct s_game::tool {
-  const char* name;    // its cursor, and the action a press with it is judged by
-  const char* action_state;
-  const char* sound;   // played when a press with the tool is held back
-  const char* effect;  // started at the cursor when the press is delivered
-  uint8_t s_game::*flag;
-  script_handles::weak_obj<e_gui::s_button> s_game::*button;
-  script_handles::weak_obj<e_gui::s_button> s_game::*blocked;
-  script_handles::weak_obj<s_unical_gobj> s_game::*sprite;
-};
-
 namespace {
 
-// Tested in this order wherever "the active tool" is asked for.
-const s_game::tool brush_tool = {"brush",           "on_user_brush",      "data\\sound\\quest\\q_brush.ogg",
-                                 "dust_portion",    &s_game::brush_on,    &s_game::btn_brush,
-                                 &s_game::btn_brush_blocked, &s_game::obj_brush};
-const s_game::tool hummer_tool = {"hummer",           "on_user_hummer",      "data\\sound\\quest\\q_hammer.ogg",
-                                  "hummer",           &s_game::hummer_on,    &s_game::btn_hummer,
-                                  &s_game::btn_hummer_blocked, &s_game::obj_hummer};
-const s_game::tool spade_tool = {"spade",           "on_user_spade",      "data\\sound\\quest\\q_spade.ogg",
-                                 "dust_portion",    &s_game::spade_on,    &s_game::btn_spade,
-                                 &s_game::btn_spade_blocked, &s_game::obj_spade};
-
-const char* const snd_loose = "data\\sound\\quest\\q_loose.ogg";
 const char* const glint_effect = "glint";
 const char* const glow_name = "glow";
-
-// Lowers a per-step timer by one step, not below 0.
-float count_down(float left) { return std::max(left - 0.01f, 0.0f); }
-
-// The centre of an object's four screen corners.
-e_engine::s_point screen_centre(const e_gui::s_obj& obj) {
-  const float* c = obj.m_frame.corners;
-  return e_engine::s_point{(c[0] + c[2] + c[4] + c[6]) * 0.25f, (c[1] + c[3] + c[5] + c[7]) * 0.25f};
-}
+const char* const main_hero = "hero_main";
+const char* const wrong_click_stem = "m_error_click_";
+constexpr float guide_seconds = 2.0f;
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// What the components ask of the scene
+
+class s_game::component_host final : public i_tool_host, public i_dialogue_host, public i_click_host {
+ public:
+  explicit component_host(s_game& scene) : m_scene(scene) {}
+
+  e_engine::i_app* host_app() override { return m_scene.app; }
+  void on_tool_put_away() override {
+    if (m_scene.p_parent) m_scene.p_parent->on_child_event(&m_scene, msg_show_tool_panel, tool_panel_seconds);
+  }
+
+  bool has_text(const std::string& key) override { return m_scene.has_text(key); }
+  void say_modal(const std::string& hero, const std::string& key) override {
+    m_scene.mess_hero_modal(hero, key, 0.0f);
+  }
+  void hush(const std::string& hero) override { m_scene.hide_hero(hero); }
+  void on_dialogue_end() override { m_scene.on_child_event(&m_scene, msg_heroes_dialog_end, 0); }
+
+  s_game_script& script() override { return m_scene; }
+  s_tool_state& tools() override { return m_scene.tools; }
+  void play(const std::string& sound) override { m_scene.play_once(sound); }
+  std::string location_key(const std::string& part) override { return std::to_string(m_scene.location) + "_" + part; }
+  void say(const std::string& key) override { m_scene.say(key); }
+  void say_wrong_click() override { m_scene.mess_hero_rnd(main_hero, wrong_click_stem, guide_seconds); }
+  s_game_object* held_item() override { return m_scene.panel ? m_scene.panel->held.get() : nullptr; }
+  s_game_object* lit_glow() override { return m_scene.glow.current; }
+  void clear_focus(s_game_object* obj) override { m_scene.p_env->clear_focus(obj); }
+  std::string current_level() override { return m_scene.current_name; }
+  bool dialogue_running() override { return m_scene.dialogue.is_running(); }
+  bool busy() override { return m_scene.is_busy(); }
+  bool hide_messages() override { return m_scene.hide_hero_messages(); }
+  void on_pressed() override {
+    if (m_scene.p_parent) m_scene.p_parent->on_child_event(&m_scene, msg_scene_pressed, 0);
+    m_scene.restart_glint();
+  }
+  bool deliver(const e_engine::s_point* pos, int button) override {
+    return m_scene.s_game_script::on_mouse_down(pos, button);
+  }
+
+ private:
+  s_game& m_scene;
+};
+
+void s_game::say(const std::string& key) { mess_hero(main_hero, key, guide_seconds); }
+
+bool s_game::has_text(const std::string& key) const {
+  // An empty text counts as none, as the guide shows none.
+  const char16_t* text = app ? app->get_text(key.c_str()) : nullptr;
+  return text && *text;
+}
+
+void s_game::play_once(const std::string& sound) {
+  if (app) app->play_sound(sound.c_str(), false);
+}
 
 std::string s_game::level_key(const char* stem, const std::string& name) const {
   return std::to_string(location) + "_" + stem + name;
@@ -66,7 +92,14 @@ std::string s_game::level_key(const char* stem, const std::string& name) const {
 // Life
 
 s_game::s_game(e_gui::i_gui_env* env)
-    : s_game_script(env), heroes(11), objects(11), glow(glow_name), app(env->get_app()) {
+    : s_game_script(env),
+      objects(11),
+      glow(glow_name),
+      app(env->get_app()),
+      m_host(std::make_unique<component_host>(*this)),
+      tools(*m_host),
+      dialogue(*m_host),
+      judge(*m_host) {
   b_modal = 0;
   b_use_focus = 1;
   glint_period = new_glint_period();
@@ -121,19 +154,20 @@ void s_game::release() {
 void s_game::serialise(gui_stream& stream) {
   s_game_script::serialise(stream);
   s_game_navi::serialise(stream);
-  stream.io_text(dialog_key);
-  stream.io_text(dialog_second);
-  stream.io_text(dialog_first);
-  for (float* value : {&tool_delay, &tool_left, &drop_delay, &drop_left, &glint_period, &glint_left, &dialog_delay,
-                       &dialog_left})
+  // The components' fields, in the record's order.
+  stream.io_text(dialogue.key);
+  stream.io_text(dialogue.second);
+  stream.io_text(dialogue.first);
+  for (float* value : {&tools.tool_delay, &tools.tool_left, &tools.drop_delay, &tools.drop_left, &glint_period,
+                       &glint_left, &dialogue.delay, &dialogue.left})
     io_finite(stream, *value);
   stream.io_i32(location);
-  stream.io_i32(dialog_line);
-  stream.io_flag(brush_on);
-  stream.io_flag(hummer_on);
-  stream.io_flag(spade_on);
-  io_state(stream, dialog_state, 2);
-  if (stream.is_reading() && stream.is_ok() && brush_on + hummer_on + spade_on > 1) {
+  stream.io_i32(dialogue.line);
+  stream.io_flag(tools.brush_on);
+  stream.io_flag(tools.hummer_on);
+  stream.io_flag(tools.spade_on);
+  io_state(stream, dialogue.state, 2);
+  if (stream.is_reading() && stream.is_ok() && tools.brush_on + tools.hummer_on + tools.spade_on > 1) {
     write_log("> scene '%s': a save with two tools in hand refused\n", m_object_name.c_str());
     stream.fail();
   }
@@ -146,27 +180,17 @@ bool s_game::update(uint32_t step_ms) {
   update_focus();
   e_engine::s_point cursor;
   if (app) app->get_cursor_pos(&cursor);
-  if (dialog_state != 0) {
+  if (dialogue.is_running()) {
     // Only the dialogue's opening delay runs while it lasts.
-    if (dialog_delay != 0.0f && dialog_left != 0.0f) {
-      dialog_left = count_down(dialog_left);
-      if (dialog_left == 0.0f) next_dialog_line();
-    }
+    dialogue.step();
   } else if (is_focused()) {
-    if (is_tool_timer_armed()) {
-      tool_left = count_down(tool_left);
-      if (tool_left == 0.0f) {
-        if (const tool* t = active_tool()) p_env->start_emmiter(&cursor, t->effect);
-        // The press held back reaches the object under the cursor now.
-        s_game_script::on_mouse_down(&cursor, -1);
-      }
+    const char* effect = nullptr;
+    if (tools.step_tool_timer(effect)) {
+      if (effect) p_env->start_emmiter(&cursor, effect);
+      // The press held back reaches the object under the cursor now.
+      s_game_script::on_mouse_down(&cursor, -1);
     }
-    if (is_drop_timer_armed()) {
-      drop_left = count_down(drop_left);
-      if (drop_left == 0.0f) {
-        if (const tool* t = active_tool()) set_tool(*t, false, true);
-      }
-    }
+    tools.step_drop_timer();
     update_glow(cursor);
     update_glint();
   }
@@ -189,7 +213,7 @@ void s_game::update_glow(const e_engine::s_point& cursor) {
 void s_game::update_glint() {
   // A tutorial step on screen holds the glint.
   if (tutorial && tutorial->step_index != -1) return;
-  glint_left = count_down(glint_left);
+  e_gui::count_down(glint_left);
   if (glint_left != 0.0f && glint_period != 0.0f) return;
   glint_period = new_glint_period();
   glint_left = glint_period;
@@ -200,64 +224,29 @@ void s_game::update_glint() {
   p_env->start_emmiter(&at, glint_effect);
 }
 
-void s_game::collect_glint_points(s_hint_record& record) {
-  record.count = 0;
-  record.kind = s_hint_record::kind_point;
-  auto take = [&record](s_game_object* obj) {
-    if (record.count >= s_hint_record::max_entries || !obj || !obj->is_available()) return;
-    const e_engine::s_point p = hint_point(*obj);
-    record.entries[record.count].x1 = p.x;
-    record.entries[record.count].y1 = p.y;
-    ++record.count;
-  };
-  for (auto& entry : objects) take(entry.second.current);
-  for (auto& entry : glow.states) take(entry.second);
+// ---------------------------------------------------------------------------
+// Hints
+
+void s_game::collect_glint_points(s_hint_record& record) { quest_game::collect_glint_points(objects, glow, record); }
+
+e_engine::s_point s_game::hint_point(s_game_object& obj) { return quest_game::hint_point(obj); }
+
+void s_game::search_hint(s_hint_record* record) {
+  if (!record || find_hints(s_hint_scene{objects, glow, tools}, *record)) return;
+  record->kind = s_hint_record::kind_none;
+  if (p_focus) p_focus->dispatch_event(msg_find_hint, reinterpret_cast<intptr_t>(record));
 }
 
-e_engine::s_point s_game::hint_point(s_game_object& obj) {
-  e_engine::s_point p = screen_centre(obj);
-  if (obj.p_img && obj.i_state != e_engine::anim_playing && !obj.hit_test_pixel(p.x, p.y)) {
-    float x, y;
-    if (obj.get_random_opaque_point(&x, &y)) p = e_engine::s_point{x, y};
-  }
-  return p;
+std::string s_game::get_group_level(const std::string& group) const { return group_level(objects, group); }
+
+s_game_object* s_game::find_door_to(const std::string& level) const {
+  return quest_game::find_door_to(objects, glow, level);
 }
 
 // ---------------------------------------------------------------------------
 // Input and focus
 
-bool s_game::on_mouse_down(const e_engine::s_point* pos, int button) {
-  b_press_hushed = !is_busy() && hide_hero_messages() ? 1 : 0;
-  const bool taken = on_press(pos, button);
-  b_press_hushed = 0;
-  return taken;
-}
-
-bool s_game::on_press(const e_engine::s_point* pos, int button) {
-  if (p_parent) p_parent->on_child_event(this, msg_scene_pressed, 0);
-  restart_glint();
-  if (button < 0) {
-    // One tool press at a time.
-    if (is_tool_timer_armed()) return true;
-    if (const tool* t = active_tool()) {
-      if (app) {
-        app->play_sound(t->sound, false);
-        app->reset_cursor_anim();
-      }
-      tool_delay = tool_left = tool_time;
-      return true;
-    }
-  }
-  if (s_game_script::on_mouse_down(pos, button)) return true;
-  if (button <= 0) {
-    if (app) app->play_sound(snd_loose, false);
-  } else if (const tool* t = active_tool()) {
-    set_tool(*t, false, true);
-  } else if (panel && panel->held) {
-    attach_to_mouse_gobj(panel->held->go, 0);
-  }
-  return true;
-}
+bool s_game::on_mouse_down(const e_engine::s_point* pos, int button) { return judge.on_scene_press(pos, button); }
 
 bool s_game::on_focus_lost() {
   glow.set_state("");
@@ -285,7 +274,7 @@ bool s_game::on_child_event(e_gui::s_obj* sender, int code, intptr_t param) {
     case msg_level_close:
       // A close-up that closes on a press beside its things stays open when
       // that press only sent the guide's balloon away.
-      if (sender && !b_press_hushed) activate_minigame(false, sender->m_object_name);
+      if (sender && !judge.press_hushed()) activate_minigame(false, sender->m_object_name);
       return true;
     case msg_level_first_shown:
       if (sender) {
@@ -302,7 +291,7 @@ bool s_game::on_child_event(e_gui::s_obj* sender, int code, intptr_t param) {
       if (sender) say(level_key("m_first_hide_win_", sender->m_object_name));
       break;
     case msg_heroes_dialog_end:
-      invoke_on_end_heros_dialog(dialog_key);
+      invoke_on_end_heros_dialog(dialogue.key);
       return true;
     case msg_object_brushed:
       if (auto* obj = dynamic_cast<s_game_object*>(sender)) {
@@ -320,7 +309,7 @@ bool s_game::on_child_event(e_gui::s_obj* sender, int code, intptr_t param) {
 bool s_game::dispatch_event(int code, intptr_t param) {
   switch (code) {
     case msg_drop_tool:
-      if (const tool* t = active_tool()) set_tool(*t, false, false);
+      tools.put_away(false);
       return s_game_script::dispatch_event(code, param);
     case msg_interface_shown:
     case msg_interface_hide:
@@ -328,13 +317,12 @@ bool s_game::dispatch_event(int code, intptr_t param) {
       return true;
     case msg_take_brush:
     case msg_take_hummer:
-    case msg_take_spade: {
-      const tool& wanted = code == msg_take_brush ? brush_tool : code == msg_take_hummer ? hummer_tool : spade_tool;
-      const tool* in_hand = active_tool();
-      const bool held = panel && panel->held;
-      if ((!in_hand || in_hand == &wanted) && !held) set_tool(wanted, true, true);
+    case msg_take_spade:
+      tools.take(code == msg_take_brush    ? s_tool_state::brush
+                 : code == msg_take_hummer ? s_tool_state::hummer
+                                           : s_tool_state::spade,
+                 panel && panel->held);
       return true;
-    }
     case msg_find_hint:
       search_hint(reinterpret_cast<s_hint_record*>(param));
       return true;
@@ -422,114 +410,28 @@ void s_game::enable_task(const std::string& name, bool flag) {
 
 void s_game::show_kashka(int32_t flag) { on_child_event(this, flag ? msg_frames_out : msg_frames_in, 0); }
 
-void s_game::on_unical_flight_end(s_unical_gobj* obj) {
-  if (!obj) return;
-  for (const tool* t : {&brush_tool, &hummer_tool, &spade_tool})
-    if (obj == this->*t->sprite) enable_tool(*t, true);
-}
+void s_game::on_unical_flight_end(s_unical_gobj* obj) { tools.on_sprite_landed(obj); }
 
 void s_game::on_diary_page_showed(const std::string& bookmark, int32_t page) {
   invoke_on_diary_page_showed(bookmark, page);
 }
 
-void s_game::add_hero(s_hero_object* hero) {
-  if (!hero) return;
-  auto it = heroes.find(hero->m_object_name);
-  if (it != heroes.end() && it->second) return;
-  hero->p_listener = this;
-  heroes[hero->m_object_name] = hero;
-}
+void s_game::add_hero(s_hero_object* hero) { dialogue.add_hero(hero, this); }
 
-bool s_game::hide_hero_messages() {
-  bool hid = false;
-  for (auto& entry : heroes) {
-    s_hero_object* hero = entry.second;
-    if (!hero || hero->uses_focus() || !hero->p_cur_baloon) continue;
-    hero->hide_message();
-    hid = true;
-  }
-  return hid;
-}
+bool s_game::hide_hero_messages() { return dialogue.hide_messages(); }
 
 // ---------------------------------------------------------------------------
 // Tools
 
-const s_game::tool* s_game::active_tool() const {
-  for (const tool* t : {&brush_tool, &hummer_tool, &spade_tool})
-    if (this->*t->flag) return t;
-  return nullptr;
-}
-
-bool s_game::tool_action(std::string& action, std::string& state) const {
-  const tool* t = active_tool();
-  if (!t) return false;
-  action = t->name;
-  state = t->action_state;
-  return true;
-}
-
-void s_game::set_brush(bool on, bool fly_back) { set_tool(brush_tool, on, fly_back); }
-void s_game::set_hummer(bool on, bool fly_back) { set_tool(hummer_tool, on, fly_back); }
-void s_game::set_spade(bool on, bool fly_back) { set_tool(spade_tool, on, fly_back); }
-
-void s_game::set_tool(const tool& t, bool on, bool fly_back) {
-  if (on) {
-    if (app) app->set_cursor(t.name);
-    this->*t.flag = 1;
-    enable_tool(t, false);
-    return;
-  }
-  // A press still held back by the tool timer is dropped.
-  tool_left = 0.0f;
-  if (app) app->set_cursor("arrow");
-  this->*t.flag = 0;
-  s_unical_gobj* sprite = this->*t.sprite;
-  e_gui::s_button* button = this->*t.button;
-  if (fly_back && sprite && button) {
-    // From the cursor back to the button, which its landing enables.
-    e_engine::s_point at;
-    if (app) app->get_cursor_pos(&at);
-    const float dx = at.x - sprite->m_center.x, dy = at.y - sprite->m_center.y;
-    for (int i = 0; i < 8; i += 2) {
-      sprite->m_rect[i] += dx;
-      sprite->m_rect[i + 1] += dy;
-    }
-    sprite->m_center = at;
-    sprite->enable_draw(true);
-    sprite->enable_update(true);
-    sprite->dispatch_event(gui_event_rebuild, 0);
-    const e_engine::s_point end = screen_centre(*button);
-    sprite->pt_start[0] = at.x;
-    sprite->pt_start[1] = at.y;
-    sprite->pt_end[0] = end.x;
-    sprite->pt_end[1] = end.y;
-    sprite->f_fly_t = 0.0f;
-    sprite->b_flying = 1;
-  } else {
-    enable_tool(t, true);
-  }
-  if (p_parent) p_parent->on_child_event(this, msg_show_tool_panel, tool_panel_seconds);
-}
-
-void s_game::enable_tool(const tool& t, bool flag) {
-  if (e_gui::s_button* button = this->*t.button) button->enable(flag);
-  if (flag) show_blocked(t, false);
-}
-
-void s_game::show_blocked(const tool& t, bool flag) {
-  e_gui::s_button* button = this->*t.blocked;
-  if (!button) return;
-  button->enable(flag);
-  button->enable_draw(flag);
-  button->enable_update(flag);
-}
-
-void s_game::enable_btn_brush(bool flag) { enable_tool(brush_tool, flag); }
-void s_game::enable_btn_hummer(bool flag) { enable_tool(hummer_tool, flag); }
-void s_game::enable_btn_spade(bool flag) { enable_tool(spade_tool, flag); }
-void s_game::show_btn_brush_blocked(bool flag) { show_blocked(brush_tool, flag); }
-void s_game::show_btn_hummer_blocked(bool flag) { show_blocked(hummer_tool, flag); }
-void s_game::show_btn_spade_blocked(bool flag) { show_blocked(spade_tool, flag); }
+void s_game::set_brush(bool on, bool fly_back) { tools.set(s_tool_state::brush, on, fly_back); }
+void s_game::set_hummer(bool on, bool fly_back) { tools.set(s_tool_state::hummer, on, fly_back); }
+void s_game::set_spade(bool on, bool fly_back) { tools.set(s_tool_state::spade, on, fly_back); }
+void s_game::enable_btn_brush(bool flag) { tools.enable(s_tool_state::brush, flag); }
+void s_game::enable_btn_hummer(bool flag) { tools.enable(s_tool_state::hummer, flag); }
+void s_game::enable_btn_spade(bool flag) { tools.enable(s_tool_state::spade, flag); }
+void s_game::show_btn_brush_blocked(bool flag) { tools.show_blocked(s_tool_state::brush, flag); }
+void s_game::show_btn_hummer_blocked(bool flag) { tools.show_blocked(s_tool_state::hummer, flag); }
+void s_game::show_btn_spade_blocked(bool flag) { tools.show_blocked(s_tool_state::spade, flag); }
 
 // ---------------------------------------------------------------------------
 // The creator

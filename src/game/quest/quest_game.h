@@ -26,19 +26,15 @@
 // interface's commands (dispatch_event): 10011 put the tool back, 11003 to
 // 11005 take a tool, 20007 find a hint, 10101 and 10102 for the script.
 //
-// A press on a scene object is judged (on_game_object_mouse_down) by the
-// tool or item in hand and the object's click result: a sound, the
-// object's hover let go, the script's callback and the guide's text, whose
-// key is built before the callback, which may change the object's group.
-// The heroes' dialogue (start_dialog_heroes) lets two guides say numbered
-// lines in turn, one per hidden balloon, and tells the script when it ends.
-// The hint search (search_hint) looks for something to take, something to
-// use an item or tool on, a mini-game, a door to a level with something to
-// take, any door, in this order, and else asks the open level. The script's
-// operations are in quest_game_ops.cpp.
+// The scene delegates to components it owns, each reaching the scene only
+// through its own small host interface: the click judge (quest_click.h), the
+// heroes and their dialogue (quest_dialogue.h) and the tools
+// (quest_tools.h); the hint search is a function over the scene's objects
+// (quest_hint.h). The script's operations are in quest_game_ops.cpp.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -49,11 +45,15 @@
 #include "game/base/hint_result.h"
 #include "game/base/script_handles.h"
 #include "gui/o_button.h"
+#include "game/quest/quest_click.h"
+#include "game/quest/quest_dialogue.h"
 #include "game/quest/quest_group.h"
+#include "game/quest/quest_hint.h"
 #include "game/quest/quest_navi.h"
 #include "game/quest/quest_object.h"
 #include "game/quest/quest_object_panel.h"
 #include "game/quest/quest_script.h"
+#include "game/quest/quest_tools.h"
 
 class s_tutorial_object;
 
@@ -70,9 +70,9 @@ class s_game : public s_game_script,
                public s_panel_scene {
  public:
   // Timer start values.
-  static constexpr float tool_time = 0.3f;
-  static constexpr float drop_time = 0.6f;
-  static constexpr float dialog_time = 0.1f;
+  static constexpr float tool_time = s_tool_state::tool_time;
+  static constexpr float drop_time = s_tool_state::drop_time;
+  static constexpr float dialog_time = s_heroes_dialogue::default_delay;
   // The seconds the interface keeps its tool panel in after a tool is put away.
   static constexpr intptr_t tool_panel_seconds = 2;
 
@@ -182,9 +182,9 @@ class s_game : public s_game_script,
   bool can_hide_hero_message() override { return !is_busy(); }
   // s_game_object_listener
   void on_game_object_mouse_down(s_game_object* obj) override;
-  bool is_brush_active() override { return brush_on != 0; }
-  bool is_hummer_active() override { return hummer_on != 0; }
-  bool is_spade_active() override { return spade_on != 0; }
+  bool is_brush_active() override { return tools.brush_on != 0; }
+  bool is_hummer_active() override { return tools.hummer_on != 0; }
+  bool is_spade_active() override { return tools.spade_on != 0; }
   // s_listener_unical: the tool's button is enabled again.
   void on_unical_flight_end(s_unical_gobj* obj) override;
   // s_diary_listener: the script's on_diary_page_showed.
@@ -236,48 +236,32 @@ class s_game : public s_game_script,
   // The first door (hint kind 5) leading to that level: glow objects first.
   s_game_object* find_door_to(const std::string& level) const;
 
-  bool is_tool_timer_armed() const { return tool_delay != 0.0f && tool_left != 0.0f; }
-  bool is_drop_timer_armed() const { return drop_delay != 0.0f && drop_left != 0.0f; }
+  bool is_tool_timer_armed() const { return tools.is_tool_timer_armed(); }
+  bool is_drop_timer_armed() const { return tools.is_drop_timer_armed(); }
 
   s_hint_record glint_points;
-  boost::unordered_map<std::string, script_handles::weak_obj<s_hero_object> > heroes;
   boost::unordered_map<std::string, s_group_object> objects;  // groups by name, built in place
-  float tool_delay = 0.0f;
-  float tool_left = 0.0f;
-  float drop_delay = 0.0f;
-  float drop_left = 0.0f;
   // What the scene does not own is held weakly: a script may delete any of it.
   script_handles::weak_obj<s_game_object_panel> panel;    // "panel_objects"
   script_handles::weak_obj<s_game_task_panel> task_panel;  // "panel_tasks"
   s_group_object glow;
   e_engine::i_app* app = nullptr;
-  script_handles::weak_obj<e_gui::s_button> btn_brush;
-  script_handles::weak_obj<e_gui::s_button> btn_hummer;
-  script_handles::weak_obj<e_gui::s_button> btn_spade;
-  script_handles::weak_obj<e_gui::s_button> btn_brush_blocked;
-  script_handles::weak_obj<e_gui::s_button> btn_hummer_blocked;
-  script_handles::weak_obj<e_gui::s_button> btn_spade_blocked;
-  script_handles::weak_obj<s_unical_gobj> obj_brush;
-  script_handles::weak_obj<s_unical_gobj> obj_hummer;
-  script_handles::weak_obj<s_unical_gobj> obj_spade;
-  uint8_t brush_on = 0;
-  uint8_t hummer_on = 0;
-  uint8_t spade_on = 0;
   float glint_period = 0.0f;
   float glint_left = 0.0f;
   int32_t location = -1;  // the location number, from 1
-  std::string dialog_key;
-  std::string dialog_second;
-  std::string dialog_first;
-  int32_t dialog_line = 0;
-  uint8_t dialog_state = 0;  // 0 none, 1 the first hero's line is next, 2 the second's
-  float dialog_delay = 0.0f;
-  float dialog_left = 0.0f;
   // The running tutorial, or none; it belongs to its level, which may go.
   script_handles::weak_obj<s_tutorial_object> tutorial;
 
-  // A tool's cursor, sound, effect and slots.
-  struct tool;
+ private:
+  // What the components ask of the scene (quest_game.cpp); made before them.
+  class component_host;
+  std::unique_ptr<component_host> m_host;
+
+ public:
+  // The scene's components, which hold their own state.
+  s_tool_state tools;
+  s_heroes_dialogue dialogue;
+  s_click_judge judge;
 
  protected:
   // Binds the location's script (s_game_script::init_object).
@@ -287,10 +271,6 @@ class s_game : public s_game_script,
   static float new_glint_period();
 
  private:
-  void set_tool(const tool& t, bool on, bool fly_back);
-  // The active tool's action and action state ("brush", "on_user_brush");
-  // false, with both left alone, without a tool.
-  bool tool_action(std::string& action, std::string& state) const;
   // The scene object of a group's state, for the state-level operations:
   // "glow" looks in the glow group; a missing group shows "Cannot find
   // initiated object" with the line of the check. Null when either is
@@ -306,36 +286,14 @@ class s_game : public s_game_script,
   void start_flight_show(s_game_object* obj, const char* anim);
   // The guide "hero_main" says the key.
   void say(const std::string& key);
+  // Whether the text key has a text; an empty one counts as none.
+  bool has_text(const std::string& key) const;
+  // The sound, once.
+  void play_once(const std::string& sound);
   // "<location>_<stem><name>": the guide's text keys of a level.
   std::string level_key(const char* stem, const std::string& name) const;
-  // The hint finders, each setting the record's kind and count first.
-  void find_take_hints(s_hint_record& record);
-  void find_use_hints(s_hint_record& record);
-  bool find_panel_item(s_hint_record::entry& entry, const std::string& a, const std::string& b);
-  void find_minigame_hints(s_hint_record& record);
-  void find_level_hints(s_hint_record& record);
-  void find_door_hints(s_hint_record& record);
-  // The current object of every group with one, then the glow objects
-  // unless only the groups are asked for.
-  template <class F>
-  void for_each_candidate(bool with_glow, F f) const;
   // The hero of that name, or null after "Cannot find hero".
   s_hero_object* need_hero(const std::string& name, int line);
-  // The text key of a dialogue line: dialog_key, the line number, "_" and
-  // the hero's number (1 first, 2 second).
-  std::string dialog_line_key(int32_t line, int32_t hero) const;
-  // A dialogue line in the hero's modal balloon; the hiding that comes
-  // before it is the dialogue's own and brings no line.
-  void say_dialog_line(const std::string& hero, const std::string& key);
-  // A press on the scene after the guide's balloons are sent away.
-  bool on_press(const e_engine::s_point* pos, int button);
-
-  uint8_t b_dialog_showing = 0;  // inside say_dialog_line; not saved
-  uint8_t b_press_hushed = 0;    // inside a press that sent a balloon away; not saved
-  void enable_tool(const tool& t, bool flag);
-  void show_blocked(const tool& t, bool flag);
-  // The first active tool, or null.
-  const tool* active_tool() const;
   // The glow object under the cursor becomes the glow group's current one.
   void update_glow(const e_engine::s_point& cursor);
   void update_glint();

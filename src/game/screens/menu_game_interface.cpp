@@ -142,20 +142,20 @@ bool s_menu_game_interface::find_children(bool restored) {
   m_frame_slider.prepare();
   m_hint_button.prepare(p_env, restored);
 
-  p_scene->btn_brush = m_tool_panel.p_brush_btn;
-  p_scene->btn_hummer = m_tool_panel.p_hummer_btn;
-  p_scene->btn_spade = m_tool_panel.p_spade_btn;
-  p_scene->btn_brush_blocked = brush_blocked;
-  p_scene->btn_hummer_blocked = hummer_blocked;
-  p_scene->btn_spade_blocked = spade_blocked;
+  p_scene->tools.btn_brush = m_tool_panel.p_brush_btn;
+  p_scene->tools.btn_hummer = m_tool_panel.p_hummer_btn;
+  p_scene->tools.btn_spade = m_tool_panel.p_spade_btn;
+  p_scene->tools.btn_brush_blocked = brush_blocked;
+  p_scene->tools.btn_hummer_blocked = hummer_blocked;
+  p_scene->tools.btn_spade_blocked = spade_blocked;
   if (!restored) {
     p_scene->show_btn_brush_blocked(false);
     p_scene->show_btn_hummer_blocked(false);
     p_scene->show_btn_spade_blocked(false);
   }
-  p_scene->obj_brush = obj_brush;
-  p_scene->obj_hummer = obj_hummer;
-  p_scene->obj_spade = obj_spade;
+  p_scene->tools.obj_brush = obj_brush;
+  p_scene->tools.obj_hummer = obj_hummer;
+  p_scene->tools.obj_spade = obj_spade;
   obj_brush->listener = obj_hummer->listener = obj_spade->listener = p_scene;
 
   p_panel->set_btn_left(dynamic_cast<e_gui::s_button*>(p_env->get_child(this, "btnLeft")));

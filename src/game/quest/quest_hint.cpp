@@ -1,0 +1,183 @@
+#include "game/quest/quest_hint.h"
+
+#include <set>
+
+#include "gui/o_obj.h"
+#include "game/minigames/base_level.h"
+#include "game/quest/quest_object.h"
+#include "game/quest/quest_tools.h"
+
+namespace quest_game {
+
+namespace {
+
+// How long a wandering thing the hint points at stays where it is.
+constexpr float hint_hold_seconds = 6.0f;
+// The point where the hint shows the tool buttons.
+constexpr float tool_hint_x = 975.0f;
+constexpr float tool_hint_y = 50.0f;
+
+bool full(const s_hint_record& record) { return record.count >= s_hint_record::max_entries; }
+
+void start_finder(s_hint_record& record, uint8_t kind) {
+  record.count = 0;
+  record.kind = kind;
+}
+
+void add_from(s_hint_record& record, const e_engine::s_point& from) {
+  s_hint_record::entry& e = record.entries[record.count++];
+  e.x1 = from.x;
+  e.y1 = from.y;
+}
+
+// The current object of every group with one, then the glow objects.
+template <class F>
+void for_each_candidate(const s_hint_scene& scene, F f) {
+  for (const auto& entry : scene.objects)
+    if (entry.second.current) f(*entry.second.current, false);
+  for (const auto& entry : scene.glow.states)
+    if (entry.second) f(*entry.second, true);
+}
+
+// The hint finders, each setting the record's kind and count first.
+
+void find_take_hints(const s_hint_scene& scene, s_hint_record& record) {
+  start_finder(record, s_hint_record::kind_point);
+  for_each_candidate(scene, [&](s_game_object& obj, bool) {
+    std::string a, b;
+    if (full(record) || obj.hint_kind(a, b) != 1) return;
+    // A wandering thing waits where the hint shows it, not somewhere past it.
+    if (auto* fly = dynamic_cast<s_fly_game_object*>(&obj)) fly->hold(hint_hold_seconds);
+    add_from(record, hint_point(obj));
+  });
+}
+
+bool find_panel_item(const s_hint_scene& scene, s_hint_record::entry& entry, const std::string& a,
+                     const std::string& b) {
+  for (const auto& group : scene.objects) {
+    s_game_object* obj = group.second.current;
+    std::string x = a, y = b;
+    if (!obj || obj->hint_kind(x, y) != 3) continue;
+    const e_engine::s_point p = hint_point(*obj);
+    entry.x1 = p.x;
+    entry.y1 = p.y;
+    return true;
+  }
+  return false;
+}
+
+void find_use_hints(const s_hint_scene& scene, s_hint_record& record) {
+  start_finder(record, s_hint_record::kind_flight);
+  for_each_candidate(scene, [&](s_game_object& obj, bool is_glow) {
+    std::string wanted, wanted_1;
+    if (full(record) || obj.hint_kind(wanted, wanted_1) != 2) return;
+    s_hint_record::entry& e = record.entries[record.count];
+    bool from_found = false;
+    if (!is_glow && scene.tools.ready_state(wanted)) {
+      // The tool waits on its button.
+      e.x1 = tool_hint_x;
+      e.y1 = tool_hint_y;
+      from_found = true;
+    }
+    if (!from_found) from_found = find_panel_item(scene, e, wanted, wanted_1);
+    if (!from_found) return;
+    const e_engine::s_point to = hint_point(obj);
+    e.x2 = to.x;
+    e.y2 = to.y;
+    ++record.count;
+  });
+}
+
+void find_minigame_hints(const s_hint_scene& scene, s_hint_record& record) {
+  start_finder(record, s_hint_record::kind_one_point);
+  for_each_candidate(scene, [&](s_game_object& obj, bool) {
+    std::string a, b;
+    if (!full(record) && obj.hint_kind(a, b) == 6) add_from(record, hint_point(obj));
+  });
+}
+
+void find_level_hints(const s_hint_scene& scene, s_hint_record& record) {
+  start_finder(record, s_hint_record::kind_every_point);
+  // One entry per door, however many things to take lie behind it.
+  std::set<const s_game_object*> doors;
+  for (const auto& entry : scene.objects) {
+    if (full(record)) break;
+    const s_game_object* obj = entry.second.current;
+    if (!obj || !obj->can_hint()) continue;
+    const std::string level = group_level(scene.objects, entry.first);
+    if (level.empty()) continue;
+    s_game_object* door = find_door_to(scene.objects, scene.glow, level);
+    if (!door || !doors.insert(door).second) continue;
+    add_from(record, hint_point(*door));
+  }
+}
+
+void find_door_hints(const s_hint_scene& scene, s_hint_record& record) {
+  start_finder(record, s_hint_record::kind_every_point);
+  for_each_candidate(scene, [&](s_game_object& obj, bool) {
+    std::string a, b;
+    if (!full(record) && obj.hint_kind(a, b) == 5) add_from(record, hint_point(obj));
+  });
+}
+
+}  // namespace
+
+e_engine::s_point screen_centre(const e_gui::s_obj& obj) {
+  const float* c = obj.m_frame.corners;
+  return e_engine::s_point{(c[0] + c[2] + c[4] + c[6]) * 0.25f, (c[1] + c[3] + c[5] + c[7]) * 0.25f};
+}
+
+e_engine::s_point hint_point(s_game_object& obj) {
+  e_engine::s_point p = screen_centre(obj);
+  if (obj.p_img && obj.i_state != e_engine::anim_playing && !obj.hit_test_pixel(p.x, p.y)) {
+    float x, y;
+    if (obj.get_random_opaque_point(&x, &y)) p = e_engine::s_point{x, y};
+  }
+  return p;
+}
+
+bool find_hints(const s_hint_scene& scene, s_hint_record& record) {
+  for (void (*finder)(const s_hint_scene&, s_hint_record&) :
+       {&find_take_hints, &find_use_hints, &find_minigame_hints, &find_level_hints, &find_door_hints}) {
+    finder(scene, record);
+    if (record.count > 0) return true;
+  }
+  return false;
+}
+
+void collect_glint_points(const group_table& objects, const s_group_object& glow, s_hint_record& record) {
+  record.count = 0;
+  record.kind = s_hint_record::kind_point;
+  auto take = [&record](s_game_object* obj) {
+    if (record.count >= s_hint_record::max_entries || !obj || !obj->is_available()) return;
+    const e_engine::s_point p = hint_point(*obj);
+    record.entries[record.count].x1 = p.x;
+    record.entries[record.count].y1 = p.y;
+    ++record.count;
+  };
+  for (auto& entry : objects) take(entry.second.current);
+  for (auto& entry : glow.states) take(entry.second);
+}
+
+std::string group_level(const group_table& objects, const std::string& group) {
+  auto it = objects.find(group);
+  if (it == objects.end() || !it->second.current) return std::string();
+  for (const e_gui::s_obj* o = it->second.current->p_parent; o; o = o->p_parent)
+    if (dynamic_cast<const s_base_level*>(o)) return o->m_object_name;
+  return std::string();
+}
+
+s_game_object* find_door_to(const group_table& objects, const s_group_object& glow, const std::string& level) {
+  s_game_object* door = nullptr;
+  auto check = [&](s_game_object& obj) {
+    std::string where, unused;
+    if (!door && obj.hint_kind(where, unused) == 5 && where == level) door = &obj;
+  };
+  for (const auto& entry : glow.states)
+    if (entry.second) check(*entry.second);
+  for (const auto& entry : objects)
+    if (entry.second.current) check(*entry.second.current);
+  return door;
+}
+
+}  // namespace quest_game

@@ -1,0 +1,52 @@
+// The location scene's hint search, over its groups, its glow objects and
+// its tool buttons: something to take, something to use an item or a tool
+// on, a mini-game, a door to a level with something to take, any door, in
+// this order. The glint's candidates and the points a hint shows at are
+// found here too.
+#pragma once
+
+#include <string>
+
+#include <boost/unordered_map.hpp>
+
+#include "engine/e_app.h"
+#include "game/base/hint_result.h"
+#include "game/quest/quest_group.h"
+
+namespace e_gui {
+class s_obj;
+}
+
+namespace quest_game {
+
+class s_game_object;
+class s_tool_state;
+
+using group_table = boost::unordered_map<std::string, s_group_object>;
+
+// What the hint search looks over, for the time of one search.
+struct s_hint_scene {
+  const group_table& objects;
+  const s_group_object& glow;
+  const s_tool_state& tools;
+};
+
+// The centre of an object's four screen corners.
+e_engine::s_point screen_centre(const e_gui::s_obj& obj);
+// Where a hint or glint shows on the object: the middle of its quad, or a
+// random opaque pixel when the middle of its image is transparent.
+e_engine::s_point hint_point(s_game_object& obj);
+
+// Fills the record with the first kind of hint the location has, at most
+// six entries; false, with the record's count 0, when it has none.
+bool find_hints(const s_hint_scene& scene, s_hint_record& record);
+// The glint's candidates: the current objects of the groups, then the glow
+// objects, that the player can reach now; at most six.
+void collect_glint_points(const group_table& objects, const s_group_object& glow, s_hint_record& record);
+// The object name of the level (s_base_level) the group's current object
+// lies in; "" without a current object or a level above it.
+std::string group_level(const group_table& objects, const std::string& group);
+// The first door (hint kind 5) leading to that level: glow objects first.
+s_game_object* find_door_to(const group_table& objects, const s_group_object& glow, const std::string& level);
+
+}  // namespace quest_game
