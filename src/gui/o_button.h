@@ -2,7 +2,7 @@
 // side, with four states (disabled, normal, hover, pressed), a short
 // cross-fade from the old state's frame to the new one, an optional caption
 // from a language-text key centred in the button, and an optional tooltip
-// key. A completed left click reports code 40 to the parent.
+// key. A completed left click reports gui_msg_button_released to the parent.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,8 @@
 // A vertical list of single text lines in one bitmap font, one line under the
 // other at a fixed line height, centred in the list's rectangle and clipped to
-// it. The pointer hovers a line, a left click selects it and reports 90 to the
-// parent; the list scrolls by whole pixels to keep the selected line inside.
+// it. The pointer hovers a line, a left click selects it and reports
+// gui_msg_list_click to the parent; the list scrolls by whole pixels to keep
+// the selected line inside.
 #pragma once
 
 #include <cstdint>

@@ -49,8 +49,10 @@ class s_obj : public e_engine::t_s_anim_settings<s_frame_object_2d> {
   explicit s_obj(i_gui_env* env);
   ~s_obj() override;
 
-  // Object messages of the animation services: 23 applies the bound sequence
-  // and rebuilds the subtree, 20 and 22 report 50 and 51 with the track up.
+  // Object messages of the animation services: gui_anim_frame applies the
+  // bound sequence and rebuilds the subtree, gui_anim_started and
+  // gui_anim_stopped report gui_msg_anim_started and gui_msg_anim_stopped with
+  // the track up.
   void on_message(int code) override;
   // Centre := mean of the four rectangle corners.
   virtual void update_layout();

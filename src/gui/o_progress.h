@@ -1,7 +1,8 @@
 // Two small input widgets over the image object: the bar, whose fill image is
 // cut at a value that glides toward its target and which the user can press
-// and drag like a slider (report 80), and the check box, a two-state image
-// that a left press toggles (report 70) and that shows a tooltip.
+// and drag like a slider (report gui_msg_progress), and the check box, a
+// two-state image that a left press toggles (report gui_msg_checkbox) and that
+// shows a tooltip.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 // A sprite button whose image is a strip of frames side by side: each click
 // moves the shown frame one column on, smoothly over a set time, turning at
 // both ends of the strip; while hovered an additive glow of the frame fades
-// in. Each click reports the target frame up (45), and a listener may follow
-// the progress of every step.
+// in. Each click reports the target frame up (gui_msg_scroll_step), and a
+// listener may follow the progress of every step.
 #pragma once
 
 #include <cstdint>

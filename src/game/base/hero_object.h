@@ -7,13 +7,13 @@
 //     s_hero_baloon ("hero_baloon") up to 3 speech balloons, each with a
 //       text object "txt"
 //
-// The parts register with their parents from init_object (codes 10050 to
-// 10053) and the character reports itself with 10054 to the scene above it,
-// which becomes its listener. show_message shows the language text of a key
-// in a free balloon and moves the mouth; hide_message hides it. Every class
-// fades in and out with the alpha wrapper; a part "fades in" with state 3,
-// drawing and updating on and its transform rebuilt, and "fades out" with
-// state 2.
+// The parts register with their parents from init_object (msg_hero_mouth,
+// msg_hero_eyes, msg_hero_body, msg_hero_baloon) and the character reports
+// itself with msg_hero_registers to the scene above it, which becomes its
+// listener. show_message shows the language text of a key in a free balloon and
+// moves the mouth; hide_message hides it. Every class fades in and out with the
+// alpha wrapper; a part "fades in" with state 3, drawing and updating on and
+// its transform rebuilt, and "fades out" with state 2.
 #pragma once
 
 #include <cstdint>
@@ -49,7 +49,7 @@ class s_listener_hide_baloon {
 class s_hero_mouth : public t_s_wraper_controller_show_alpha<e_gui::s_sprite> {
  public:
   explicit s_hero_mouth(e_gui::i_gui_env* env);
-  // Registers with the body (10050).
+  // Registers with the body (msg_hero_mouth).
   bool init_object(bool restored) override;
 };
 
@@ -58,7 +58,7 @@ class s_hero_mouth : public t_s_wraper_controller_show_alpha<e_gui::s_sprite> {
 class s_hero_eyes : public t_s_wraper_controller_show_alpha<e_gui::s_sprite> {
  public:
   explicit s_hero_eyes(e_gui::i_gui_env* env);
-  // Registers with the body (10051).
+  // Registers with the body (msg_hero_eyes).
   bool init_object(bool restored) override;
   void serialise(gui_stream& stream) override;
   bool update(uint32_t step_ms) override;
@@ -76,13 +76,14 @@ class s_hero_body : public t_s_wraper_controller_show_alpha<e_gui::s_sprite> {
   static constexpr int32_t max_parts = 5;
 
   explicit s_hero_body(e_gui::i_gui_env* env);
-  // Registers with the character (10052), then shows the default eyes and
-  // mouth.
+  // Registers with the character (msg_hero_body), then shows the default eyes
+  // and mouth.
   bool init_object(bool restored) override;
   // The read indices must name a part slot (-1 to 4); anything else fails
   // the record.
   void serialise(gui_stream& stream) override;
-  // 10050 and 10051 register a mouth or eyes; other codes go up.
+  // msg_hero_mouth and msg_hero_eyes register a mouth or eyes; other codes
+  // go up.
   bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
   // "def_eyes", "def_mouth" after the sprite's keys.
   bool set_param(const std::string& key, const std::string& value) override;
@@ -106,7 +107,7 @@ class s_hero_body : public t_s_wraper_controller_show_alpha<e_gui::s_sprite> {
 class s_hero_baloon : public t_s_wraper_controller_show_alpha<e_gui::s_obj> {
  public:
   explicit s_hero_baloon(e_gui::i_gui_env* env);
-  // Takes its child "txt" as its text and registers (10053).
+  // Takes its child "txt" as its text and registers (msg_hero_baloon).
   bool init_object(bool restored) override;
   void serialise(gui_stream& stream) override;
   void on_shown() override;
@@ -124,7 +125,8 @@ class s_hero_object : public t_s_wraper_controller_show_alpha<e_gui::s_obj>, pub
   explicit s_hero_object(e_gui::i_gui_env* env);
 
   // Covers the window, initialises its parts, finds its saved balloon again,
-  // shows its body, fades in on a fresh start and reports 10054 upwards.
+  // shows its body, fades in on a fresh start and reports msg_hero_registers
+  // upwards.
   bool init_object(bool restored) override;
   void serialise(gui_stream& stream) override;
   // The talking mouth, then the fade.
@@ -133,7 +135,8 @@ class s_hero_object : public t_s_wraper_controller_show_alpha<e_gui::s_obj>, pub
   bool on_mouse_down(const e_engine::s_point* pos, int button) override;
   // A modal message takes the focus (and with it every press).
   bool uses_focus() override { return b_message_modal != 0; }
-  // 10052 registers a body, 10053 a balloon (which then goes on up).
+  // msg_hero_body registers a body, msg_hero_baloon a balloon (which then
+  // goes on up).
   bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
   // "def_body" after the object's keys.
   bool set_param(const std::string& key, const std::string& value) override;

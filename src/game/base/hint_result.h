@@ -1,5 +1,5 @@
 // The hint request: the in-game interface sends one down to the location
-// scene with code 20007 (msg_find_hint), the scene (or the mini-game it
+// scene with msg_find_hint, the scene (or the mini-game it
 // passes the request to) fills it, and the interface shows the answer.
 #pragma once
 

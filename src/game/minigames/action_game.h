@@ -1,9 +1,9 @@
 // The action game: picture objects that, pressed under their condition, run
 // up to two actions on other objects of the level (show one, hide one, pick
 // one up so it follows the cursor and can be used on another). Every
-// successful use goes to the scene's script as 10182 naming the object; the
-// script decides when the level is over. Scripts also switch objects on and
-// off through __api__.activate_action_gobj.
+// successful use goes to the scene's script as msg_action_used naming the
+// object; the script decides when the level is over. Scripts also switch
+// objects on and off through __api__.activate_action_gobj.
 //
 //   <action_game>lock_box ...frame...
 //     <action_game_object img="..." is_active="1" type_condition="1"
@@ -18,9 +18,20 @@
 #include <unordered_map>
 
 #include "game/base/activatable.h"
+#include "game/base/code_range.h"
 #include "game/base/wraper_controller.h"
 #include "gui/o_sprite.h"
 #include "game/minigames/base_level.h"
+
+// The action game's objects report to their game (sender: the object).
+enum action_code : int {
+  msg_action_register = 10180,  // object -> game
+  msg_action_pressed = 10181,   // object -> game: a left press
+  msg_action_used = 10182,      // an object was used; goes on to the scene's script
+};
+inline constexpr code_range action_code_range{10180, 10182};
+static_assert(codes_in(action_code_range, msg_action_register, msg_action_pressed, msg_action_used),
+              "an action code lies outside action_code_range");
 
 namespace action_game {
 
@@ -54,11 +65,12 @@ class s_game_object : public t_s_wraper_controller_show_alpha<e_gui::s_sprite>, 
   // The sprite's layout and the action count; a fresh object takes its
   // centre as its home, a restored one keeps the home of its record.
   void update_layout() override;
-  // Registers with the game (10180); a fresh active object starts showing.
+  // Registers with the game (msg_action_register); a fresh active object starts
+  // showing.
   bool init_object(bool restored) override;
   void serialise(gui_stream& stream) override;
   void release() override;
-  // A left press reports 10181 to the game.
+  // A left press reports msg_action_pressed to the game.
   bool on_mouse_down(const e_engine::s_point* pos, int button) override;
   // Opaque pixels of the image while no animation runs; else the quad.
   bool hit_test(float x, float y) override;

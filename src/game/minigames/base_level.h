@@ -16,16 +16,22 @@
 // catch go to s_base_level::on_child_event, which handles the frame buttons
 // and forwards everything else to the scene.
 //
-// The level protocol (codes in game/base/game_codes.h), sender the level:
-//   40 from btn_close  -> 10001 to the parent
-//   40 from btn_hint   -> 11009 to the parent, param the help_txt key
-//   40 from btn_pass   -> pass()
-//   pass()             -> 11017 to the parent; 3.0 later 11018 to the parent,
-//                         then 10100 to itself, in one update step
-//   focus gained       -> 11000 to the parent, param the title text (UTF-16)
-//   on_shown()         -> 10104 to itself the first time, else 10108
-//   on_hidden()        -> 10105 the first time; 10106 the first time after
-//                         the pass (both in one call when both hold)
+// The level protocol (codes in game/base/game_codes.h), sender the level;
+// "a click" is gui_msg_button_released:
+//   a click on btn_close -> msg_level_close to the parent
+//   a click on btn_hint  -> msg_level_hint to the parent, param the help_txt
+//                           key
+//   a click on btn_pass  -> pass()
+//   pass()               -> msg_level_passed to the parent; 3.0 later
+//                           msg_level_unlock to the parent, then
+//                           msg_level_finished to itself, in one update step
+//   focus gained         -> msg_level_title to the parent, param the title
+//                           text (UTF-16)
+//   on_shown()           -> msg_level_first_shown to itself the first time,
+//                           else msg_level_shown
+//   on_hidden()          -> msg_level_first_hidden the first time;
+//                           msg_level_first_hidden_passed the first time
+//                           after the pass (both in one call when both hold)
 // "To itself" means through the level's own on_child_event, which a game may
 // override; unknown codes go to the parent unchanged.
 #pragma once
@@ -63,7 +69,7 @@ class s_base_level : public e_gui::s_obj {
   void serialise(gui_stream& stream) override;
   // The pass countdown (with the global focus) or the after-pass delay.
   bool update(uint32_t step_ms) override;
-  // The level's music, then 11000 with the title when it has one.
+  // The level's music, then msg_level_title with the title when it has one.
   bool on_focus_gained() override;
   // A level always takes part in the focus.
   bool uses_focus() override { return true; }

@@ -24,8 +24,21 @@
 #include <vector>
 
 #include "engine/e_math.h"
+#include "game/base/code_range.h"
 #include "gui/o_sprite.h"
 #include "game/minigames/base_level.h"
+
+// The chain game's elements and rings report to their game (param 0 unless
+// noted).
+enum chain_code : int {
+  msg_chain_elem_register = 10090,  // an element; param: its restored flag
+  msg_chain_ring_register = 10091,  // a ring
+  msg_chain_ring_pressed = 10092,   // a press on a ring, either button
+};
+inline constexpr code_range chain_code_range{10090, 10092};
+static_assert(codes_in(chain_code_range, msg_chain_elem_register, msg_chain_ring_register,
+                       msg_chain_ring_pressed),
+              "a chain code lies outside chain_code_range");
 
 namespace chain_game {
 
@@ -51,7 +64,7 @@ class s_elem : public e_gui::s_sprite {
   explicit s_elem(e_gui::i_gui_env* env);
 
   bool set_param(const std::string& key, const std::string& value) override;
-  // Registers with the game (10090, param the restored flag).
+  // Registers with the game (msg_chain_elem_register, param the restored flag).
   bool init_object(bool restored) override;
   void serialise(gui_stream& stream) override;
   // The ring's turn acts on the rectangle before the object's transform.
@@ -67,13 +80,14 @@ class s_chain : public e_gui::s_sprite {
   explicit s_chain(e_gui::i_gui_env* env);
 
   bool set_param(const std::string& key, const std::string& value) override;
-  // A fresh ring signs its angle by its direction; then it registers (10091).
+  // A fresh ring signs its angle by its direction; then it registers
+  // (msg_chain_ring_register).
   bool init_object(bool restored) override;
   void serialise(gui_stream& stream) override;
   // The ring, then an additive copy as bright as its glow.
   bool draw() override;
   bool update(uint32_t step_ms) override;
-  // Either button: 10092 to the game.
+  // Either button: msg_chain_ring_pressed to the game.
   bool on_mouse_down(const e_engine::s_point* pos, int button) override;
   // An opaque pixel of its picture centred on the ring's centre.
   bool hit_test(float x, float y) override;

@@ -12,8 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "game/base/code_range.h"
 #include "gui/o_sprite.h"
 #include "game/minigames/base_level.h"
+
+// The changer game's pieces report to their game (sender: the piece).
+enum changer_code : int {
+  msg_changer_register = 10150,  // param: the restored flag
+  msg_changer_pressed = 10151,
+  msg_changer_swapped = 10152,   // its swap animation ended
+};
+inline constexpr code_range changer_code_range{10150, 10152};
+static_assert(codes_in(changer_code_range, msg_changer_register, msg_changer_pressed, msg_changer_swapped),
+              "a changer code lies outside changer_code_range");
 
 namespace changer_game {
 
@@ -26,13 +37,13 @@ class s_elem : public e_gui::s_sprite {
 
   explicit s_elem(e_gui::i_gui_env* env);
 
-  // Registers with the game (10150, param the restored flag).
+  // Registers with the game (msg_changer_register, param the restored flag).
   bool init_object(bool restored) override;
   void serialise(gui_stream& stream) override;
   // The piece faded by its alpha while swapping, then its glow added on top.
   bool draw() override;
   bool update(uint32_t step_ms) override;
-  // Either button reports 10151.
+  // Either button reports msg_changer_pressed.
   bool on_mouse_down(const e_engine::s_point* pos, int button) override;
 
   // Starts the swap toward the target centre: no longer selected, and no

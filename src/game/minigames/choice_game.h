@@ -12,8 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "game/base/code_range.h"
 #include "gui/o_sprite.h"
 #include "game/minigames/base_level.h"
+
+// An element registers, and reports when it comes to rest on its right
+// variant (sender: the element, param 0).
+enum choice_code : int {
+  msg_choice_elem_registers = 10060,
+  msg_choice_elem_right = 10061,
+};
+inline constexpr code_range choice_code_range{10060, 10061};
+static_assert(codes_in(choice_code_range, msg_choice_elem_registers, msg_choice_elem_right),
+              "a choice code lies outside choice_code_range");
 
 namespace choice_game {
 

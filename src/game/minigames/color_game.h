@@ -12,9 +12,23 @@
 #include <string>
 #include <vector>
 
+#include "game/base/code_range.h"
 #include "gui/o_scroll_button.h"
 #include "gui/o_sprite.h"
 #include "game/minigames/base_level.h"
+
+// A picture registers, a layer's slide ends (sender: the picture), and the
+// level reports a completed picture to the scene (sender: the level, param:
+// the picture's index).
+enum color_code : int {
+  msg_color_picture_registers = 10130,  // param: 1 when restored from a save
+  msg_color_layer_arrived = 10131,
+  msg_color_picture_done = 10132,
+};
+inline constexpr code_range color_code_range{10130, 10132};
+static_assert(codes_in(color_code_range, msg_color_picture_registers, msg_color_layer_arrived,
+                       msg_color_picture_done),
+              "a colour code lies outside color_code_range");
 
 namespace color_game {
 
@@ -24,7 +38,7 @@ class s_game_elem;
 class s_game_elem_color_pos : public e_gui::s_listener_scroll_button {
  public:
   // The offset moves linearly from start to target; at 1.0 the owner's
-  // parent hears 10131 from the owner.
+  // parent hears msg_color_layer_arrived from the owner.
   void on_scroll(float progress) override;
 
   float m_start[2] = {0.0f, 0.0f};
@@ -38,7 +52,8 @@ class s_game_elem : public e_gui::s_sprite {
  public:
   explicit s_game_elem(e_gui::i_gui_env* env) : s_sprite(env) {}
 
-  // Registers with the level (10130), then the object's initialisation.
+  // Registers with the level (msg_color_picture_registers), then the object's
+  // initialisation.
   bool init_object(bool restored) override;
   void serialise(gui_stream& stream) override;
   // The three layers additively at their offsets, or, once composed, the

@@ -26,8 +26,22 @@
 #include <string>
 #include <vector>
 
+#include "game/base/code_range.h"
 #include "gui/o_sprite.h"
 #include "game/minigames/base_level.h"
+
+// The connect game's parts register with the level, and cells ask it to
+// search the paths (param 0).
+enum connect_code : int {
+  msg_connect_kind_register = 10002,   // a cell kind
+  msg_connect_search = 10003,          // a cell landed or turned, or cells were removed: search the paths
+  msg_connect_lamp_register = 10004,   // the lamp picture
+  msg_connect_field_register = 10005,  // the board drawer
+};
+inline constexpr code_range connect_code_range{10002, 10005};
+static_assert(codes_in(connect_code_range, msg_connect_kind_register, msg_connect_search,
+                       msg_connect_lamp_register, msg_connect_field_register),
+              "a connect code lies outside connect_code_range");
 
 namespace connect_game {
 
@@ -41,7 +55,7 @@ class s_ceil_type : public e_gui::s_sprite {
   bool set_param(const std::string& key, const std::string& value) override;
   // The sprite's layout, centred on (0, 0) and not drawn by the tree.
   void update_layout() override;
-  // Registers with the level (10002).
+  // Registers with the level (msg_connect_kind_register).
   bool init_object(bool restored) override;
   void serialise(gui_stream& stream) override;
 
@@ -56,7 +70,7 @@ class s_lamp_type : public e_gui::s_sprite {
   explicit s_lamp_type(e_gui::i_gui_env* env);
 
   void update_layout() override;
-  // Registers with the level (10004).
+  // Registers with the level (msg_connect_lamp_register).
   bool init_object(bool restored) override;
 };
 
@@ -65,7 +79,8 @@ class s_piece_field : public e_gui::s_obj {
  public:
   explicit s_piece_field(e_gui::i_gui_env* env);
 
-  // Registers with the level (10005), then the object's initialisation.
+  // Registers with the level (msg_connect_field_register), then the object's
+  // initialisation.
   bool init_object(bool restored) override;
   bool draw() override;
 
@@ -78,9 +93,11 @@ struct s_ceil {
 
   // A random quarter turn: rotation, angles and doors.
   void set_random_rotation();
-  // A quarter turn clockwise (sound, doors), then 10003 through the kind.
+  // A quarter turn clockwise (sound, doors), then msg_connect_search through
+  // the kind.
   void turn(e_gui::i_gui_env* env);
-  // One update step: fall and land (10003 on landing), turn, count down, fade in.
+  // One update step: fall and land (msg_connect_search on landing), turn, count
+  // down, fade in.
   void step(float v_g, float y_off);
   // Draws the cell through its kind's picture.
   void draw();

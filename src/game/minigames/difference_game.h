@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/base/code_range.h"
 #include "game/base/wraper_controller.h"
 #include "gui/o_sprite.h"
 #include "game/minigames/base_level.h"
@@ -23,6 +24,18 @@ namespace e_gui {
 class s_progress;
 class s_text;
 }  // namespace e_gui
+
+// A difference and a shared picture part register with their level, and a
+// difference reports its press (sender: the element).
+enum difference_code : int {
+  msg_difference_registers = 10030,  // param: 1 when restored from a save
+  msg_difference_pressed = 10031,
+  msg_copy_sprite_registers = 10032,
+};
+inline constexpr code_range difference_code_range{10030, 10032};
+static_assert(codes_in(difference_code_range, msg_difference_registers, msg_difference_pressed,
+                       msg_copy_sprite_registers),
+              "a difference code lies outside difference_code_range");
 
 namespace difference_game {
 
@@ -81,7 +94,7 @@ class s_game : public s_base_level, public s_listener_difference {
   // its bar.
   bool init_object(bool restored) override;
   void serialise(gui_stream& stream) override;
-  // The hint search (20007) stops here; other events as for any object.
+  // The hint search (msg_find_hint) stops here; other events as for any object.
   bool dispatch_event(int code, intptr_t param) override;
   bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
   // Hides the counter, its bar and decoration.

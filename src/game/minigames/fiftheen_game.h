@@ -4,10 +4,10 @@
 // The grid (s_elem, "pic_elem") cuts its image into el_cols x el_rows pieces,
 // one record per slot, each showing one frame of the image. A swap exchanges
 // what two slots show and slides both pieces home; an instant swap puts them
-// home at once. The grid reports to its level: it registers (10070), a
-// resting piece was pressed (10071), the resting piece under the cursor
-// changed (10072), a slide ended (10073). Pieces travel in reports as slot
-// indices.
+// home at once. The grid reports to its level: it registers
+// (msg_grid_registers), a resting piece was pressed (msg_grid_piece_pressed),
+// the resting piece under the cursor changed (msg_grid_piece_hovered), a slide
+// ended (msg_grid_slide_ended). Pieces travel in reports as slot indices.
 //
 // The fifteen level hides the last slot's piece (the hole), mixes the rest by
 // a random walk of the hole and slides a pressed piece next to the hole into
@@ -19,8 +19,22 @@
 #include <string>
 #include <vector>
 
+#include "game/base/code_range.h"
 #include "gui/o_sprite.h"
 #include "game/minigames/base_level.h"
+
+// The picture grid of the fifteen and picture-move games reports to its
+// level with these (sender: the grid).
+enum picture_grid_code : int {
+  msg_grid_registers = 10070,      // param: 1 when restored from a save
+  msg_grid_piece_pressed = 10071,  // param: the slot of the pressed resting piece
+  msg_grid_piece_hovered = 10072,  // param: the slot of the resting piece under the cursor, or -1
+  msg_grid_slide_ended = 10073,
+};
+inline constexpr code_range picture_grid_code_range{10070, 10073};
+static_assert(codes_in(picture_grid_code_range, msg_grid_registers, msg_grid_piece_pressed,
+                       msg_grid_piece_hovered, msg_grid_slide_ended),
+              "a picture grid code lies outside picture_grid_code_range");
 
 namespace fiftheen_game {
 
@@ -63,8 +77,8 @@ class s_elem : public e_gui::s_sprite {
 
   // "el_cols", "el_rows".
   bool set_param(const std::string& key, const std::string& value) override;
-  // A fresh grid lays its pieces out in order; then it registers (10070),
-  // then the object's initialisation.
+  // A fresh grid lays its pieces out in order; then it registers
+  // (msg_grid_registers), then the object's initialisation.
   bool init_object(bool restored) override;
   // The sprite's record, the grid's size and its records. A read whose count
   // is not cols x rows, or whose records break the grid, fails the stream.
@@ -127,9 +141,11 @@ class s_grid_level : public s_base_level {
   int32_t i_hovered = -1;  // the slot last reported under the cursor
 
  protected:
-  // 10070: the grid (null for another sender) registers, fresh or restored.
+  // msg_grid_registers: the grid (null for another sender) registers, fresh or
+  // restored.
   virtual void on_grid_registered(s_elem* grid, bool restored) = 0;
-  // 10071 from the registered grid: the slot of a resting piece.
+  // msg_grid_piece_pressed from the registered grid: the slot of a resting
+  // piece.
   virtual void on_press(int32_t slot) = 0;
   // Slots whose highlight stays when the cursor leaves them (-1: none).
   virtual int32_t kept_lit(int which) const { return -1; }

@@ -16,12 +16,29 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/base/code_range.h"
 #include "gui/o_sprite.h"
 #include "game/minigames/base_level.h"
 
 namespace e_gui {
 class s_button;
 }
+
+// The find-path game's elements report to their game (sender: the element).
+enum findpath_code : int {
+  msg_findpath_pointer_register = 10040,  // pointer -> game
+  msg_findpath_block_register = 10041,    // block -> game
+  msg_findpath_exit_register = 10042,     // exit -> game
+  msg_findpath_pointer_out = 10043,       // the pointer has left the screen
+  msg_findpath_pointer_step = 10044,      // the pointer has moved one step
+  msg_findpath_pointer_stopped = 10045,   // param: the directions to offer (1 up, 2 down, 4 right, 8 left)
+  msg_findpath_pointer_started = 10046,   // the pointer has started moving
+};
+inline constexpr code_range findpath_code_range{10040, 10046};
+static_assert(codes_in(findpath_code_range, msg_findpath_pointer_register, msg_findpath_block_register,
+                       msg_findpath_exit_register, msg_findpath_pointer_out, msg_findpath_pointer_step,
+                       msg_findpath_pointer_stopped, msg_findpath_pointer_started),
+              "a find-path code lies outside findpath_code_range");
 
 namespace findpath_game {
 
@@ -32,7 +49,7 @@ enum direction_bit : int { dir_bit_up = 1, dir_bit_down = 2, dir_bit_right = 4, 
 class s_block_object : public e_gui::s_sprite {
  public:
   explicit s_block_object(e_gui::i_gui_env* env);
-  // Registers with the level (10041).
+  // Registers with the level (msg_findpath_block_register).
   bool init_object(bool restored) override;
 };
 
@@ -40,7 +57,7 @@ class s_block_object : public e_gui::s_sprite {
 class s_exit_object : public e_gui::s_sprite {
  public:
   explicit s_exit_object(e_gui::i_gui_env* env);
-  // Registers with the level (10042).
+  // Registers with the level (msg_findpath_exit_register).
   bool init_object(bool restored) override;
 };
 
@@ -52,15 +69,15 @@ class s_pointer_object : public e_gui::s_sprite {
 
   explicit s_pointer_object(e_gui::i_gui_env* env);
 
-  // Registers with the level (10040).
+  // Registers with the level (msg_findpath_pointer_register).
   bool init_object(bool restored) override;
   // One slide step while moving; the fade-in after a reset.
   bool update(uint32_t step_ms) override;
 
-  // Turns the pointer that way and starts it (10046).
+  // Turns the pointer that way and starts it (msg_findpath_pointer_started).
   void set_direction(int32_t d);
   // Stops; against a block, flush with its near side, offering every way
-  // but the one it came (10045).
+  // but the one it came (msg_findpath_pointer_stopped).
   void stop_at(const s_block_object* block);
 
   int32_t direction = stopped;

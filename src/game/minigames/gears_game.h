@@ -21,12 +21,24 @@
 #include <string>
 #include <vector>
 
+#include "game/base/code_range.h"
 #include "gui/o_sprite.h"
 #include "game/minigames/base_level.h"
 
 namespace e_engine {
 class i_image;
 }
+
+// The gears game's parts register with their game (param 0).
+enum gears_code : int {
+  msg_gears_gear_register = 10170,   // a gear
+  msg_gears_axle_register = 10171,   // an axle
+  msg_gears_panel_register = 10172,  // the tray
+};
+inline constexpr code_range gears_code_range{10170, 10172};
+static_assert(codes_in(gears_code_range, msg_gears_gear_register, msg_gears_axle_register,
+                       msg_gears_panel_register),
+              "a gears code lies outside gears_code_range");
 
 namespace gears_game {
 
@@ -36,7 +48,7 @@ class s_gear : public e_gui::s_sprite {
 
   // The sprite's layout, then the shadow box centred on the gear.
   void update_layout() override;
-  // Registers with the game (10170).
+  // Registers with the game (msg_gears_gear_register).
   bool init_object(bool restored) override;
   void serialise(gui_stream& stream) override;
   // The shadow under the sprite.
@@ -74,7 +86,7 @@ class s_axe_spin : public e_gui::s_sprite {
   enum axle_state : uint8_t { state_blocked = 0, state_free = 1, state_idle = 2 };
 
   explicit s_axe_spin(e_gui::i_gui_env* env) : s_sprite(env) {}
-  // Registers with the game (10171).
+  // Registers with the game (msg_gears_axle_register).
   bool init_object(bool restored) override;
   void serialise(gui_stream& stream) override;
   // The sprite, and an additive copy while free.
@@ -87,7 +99,7 @@ class s_axe_spin : public e_gui::s_sprite {
 class s_gears_panel : public e_gui::s_obj {
  public:
   explicit s_gears_panel(e_gui::i_gui_env* env) : s_obj(env) {}
-  // Registers with the game (10172).
+  // Registers with the game (msg_gears_panel_register).
   bool init_object(bool restored) override;
   // Inside the rectangle or on its edge.
   bool contains(float x, float y) const;

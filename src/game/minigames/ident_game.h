@@ -21,9 +21,24 @@
 #include <cstdint>
 #include <string>
 
+#include "game/base/code_range.h"
 #include "gui/o_sprite.h"
 #include "gui/phy_object.h"
 #include "game/minigames/base_level.h"
+
+// The identical-pairs game's elements report to their level (param 0
+// unless noted).
+enum ident_code : int {
+  msg_ident_press = 10080,              // an element was pressed; param: the button
+  msg_ident_tile_opened = 10081,        // a tile has finished its opening flip
+  msg_ident_bug_opened = 10082,         // a bug has been open for its delay
+  msg_ident_gone = 10083,               // an element has left the screen
+  msg_ident_selector_register = 10084,  // a selector frame
+};
+inline constexpr code_range ident_code_range{10080, 10084};
+static_assert(codes_in(ident_code_range, msg_ident_press, msg_ident_tile_opened, msg_ident_bug_opened,
+                       msg_ident_gone, msg_ident_selector_register),
+              "an identical-pairs code lies outside ident_code_range");
 
 namespace ident_game {
 
@@ -36,7 +51,7 @@ class s_elem : public e_gui::s_sprite {
 
   bool set_param(const std::string& key, const std::string& value) override;
   void serialise(gui_stream& stream) override;
-  // Reports 10080 with the button; the element takes every press.
+  // Reports msg_ident_press with the button; the element takes every press.
   bool on_mouse_down(const e_engine::s_point* pos, int button) override;
   // Inside the screen quad, its edges taken in the winding the corners
   // are given in.
@@ -51,7 +66,7 @@ class s_elem : public e_gui::s_sprite {
   void start_effects();
   void stop_effects();
   // Switches updating and drawing off, stops the effects, counts as gone
-  // and tells the level (10083).
+  // and tells the level (msg_ident_gone).
   void leave_screen();
 
   int32_t i_id = 0;
@@ -160,7 +175,7 @@ class s_selector : public e_gui::s_sprite {
  public:
   explicit s_selector(e_gui::i_gui_env* env);
 
-  // Registers with the level (10084).
+  // Registers with the level (msg_ident_selector_register).
   bool init_object(bool restored) override;
   bool draw() override;
   bool update(uint32_t step_ms) override;

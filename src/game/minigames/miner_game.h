@@ -26,9 +26,23 @@
 #include <string>
 #include <vector>
 
+#include "game/base/code_range.h"
 #include "game/base/wraper_controller.h"
 #include "gui/o_sprite.h"
 #include "game/minigames/base_level.h"
+
+// The miner game's parts report to their level (param 0).
+enum miner_code : int {
+  msg_miner_elem_register = 10160,   // an element
+  msg_miner_mech_register = 10161,   // the arm
+  msg_miner_chupa_register = 10162,  // the arm's grabber, to the arm
+  msg_miner_pulled_home = 10163,     // the arm is home with what it caught
+  msg_miner_collected = 10164,       // a good element was collected (sender: the element), up to the scene
+};
+inline constexpr code_range miner_code_range{10160, 10164};
+static_assert(codes_in(miner_code_range, msg_miner_elem_register, msg_miner_mech_register,
+                       msg_miner_chupa_register, msg_miner_pulled_home, msg_miner_collected),
+              "a miner code lies outside miner_code_range");
 
 namespace miner_game {
 
@@ -51,7 +65,8 @@ class s_game_elem : public t_s_wraper_controller_show_alpha<e_gui::s_sprite> {
   explicit s_game_elem(e_gui::i_gui_env* env);
 
   bool set_param(const std::string& key, const std::string& value) override;
-  // Registers with the level (10160); a fresh element starts fading in.
+  // Registers with the level (msg_miner_elem_register); a fresh element starts
+  // fading in.
   bool init_object(bool restored) override;
   void serialise(gui_stream& stream) override;
   void on_hidden() override { i_gone = 1; }
@@ -74,13 +89,15 @@ class s_game_mech : public e_gui::s_sprite {
   explicit s_game_mech(e_gui::i_gui_env* env);
 
   bool set_param(const std::string& key, const std::string& value) override;
-  // The grabber registers, then the arm with the level (10161).
+  // The grabber registers, then the arm with the level
+  // (msg_miner_mech_register).
   bool init_object(bool restored) override;
   void serialise(gui_stream& stream) override;
   // Only the paid-out part of the rope.
   bool draw() override;
   bool update(uint32_t step_ms) override;
-  // Takes its grabber's registration (10162); the rest goes up.
+  // Takes its grabber's registration (msg_miner_chupa_register); the rest goes
+  // up.
   bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
 
   // A swinging arm starts a shot.
@@ -125,7 +142,8 @@ class s_game_chupa : public e_gui::s_sprite {
   explicit s_game_chupa(e_gui::i_gui_env* env);
 
   bool set_param(const std::string& key, const std::string& value) override;
-  // Registers with its arm (10162); a fresh grabber starts open.
+  // Registers with its arm (msg_miner_chupa_register); a fresh grabber starts
+  // open.
   bool init_object(bool restored) override;
   void serialise(gui_stream& stream) override;
   // The base's, then the four points and the centre in screen space.

@@ -26,8 +26,8 @@ class s_game : public s_base_level {
   // base level's start.
   bool init_object(bool restored) override;
   void serialise(gui_stream& stream) override;
-  // Presses no child takes close it (10001), unless they fall on its content
-  // while close_by_click is 0, or it is still opening or closing.
+  // Presses no child takes close it (msg_level_close), unless they fall on its
+  // content while close_by_click is 0, or it is still opening or closing.
   bool on_mouse_down(const e_engine::s_point* pos, int button) override;
 
   uint8_t close_by_click = 0;

@@ -1,7 +1,8 @@
 // The rotate game: pictures that turn about their centres, one step of a
 // full turn per press. After every turn the game reports to the scene the sum
-// of mul x turn position over its elements (10120); the location's script
-// decides whether that is the wanted picture. The game never passes by itself.
+// of mul x turn position over its elements (msg_rotate_turned); the location's
+// script decides whether that is the wanted picture. The game never passes by
+// itself.
 //
 //   <rotate_game>dial ...frame...
 //     <rotate_elem img="..." rect="..." cnt_rot="4" mul="1">ring_outer</rotate_elem> ...
@@ -13,8 +14,16 @@
 #include <cstdint>
 #include <string>
 
+#include "game/base/code_range.h"
 #include "gui/o_sprite.h"
 #include "game/minigames/base_level.h"
+
+// The rotate game's one code.
+enum rotate_code : int {
+  msg_rotate_turned = 10120,  // element -> game when a turn ends; game -> scene with the weighted sum
+};
+inline constexpr code_range rotate_code_range{10120, 10120};
+static_assert(codes_in(rotate_code_range, msg_rotate_turned), "a rotate code lies outside rotate_code_range");
 
 namespace rotate_game {
 
@@ -60,7 +69,8 @@ class s_game : public s_base_level {
  public:
   explicit s_game(e_gui::i_gui_env* env);
 
-  // 10120 from an element goes on to the scene with the weighted sum.
+  // msg_rotate_turned from an element goes on to the scene with the weighted
+  // sum.
   bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
 
   // Sum of mul x turn position over the elements.

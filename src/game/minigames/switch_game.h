@@ -17,8 +17,20 @@
 #include <cstdint>
 #include <string>
 
+#include "game/base/code_range.h"
 #include "gui/o_sprite.h"
 #include "game/minigames/base_level.h"
+
+// The switch game's elements report to their game (sender: the element).
+enum switch_code : int {
+  msg_switch_type_register = 10006,       // switch type -> game
+  msg_switch_lamp_type_register = 10007,  // lamp type -> switch type, then on up
+  msg_switch_pressed = 10008,             // switch -> switch type
+};
+inline constexpr code_range switch_code_range{10006, 10008};
+static_assert(codes_in(switch_code_range, msg_switch_type_register, msg_switch_lamp_type_register,
+                       msg_switch_pressed),
+              "a switch code lies outside switch_code_range");
 
 namespace switch_game {
 
@@ -44,7 +56,7 @@ class s_switch_lamp_type : public e_gui::s_obj {
   explicit s_switch_lamp_type(e_gui::i_gui_env* env);
 
   bool set_param(const std::string& key, const std::string& value) override;
-  // Registers with the switch type (10007).
+  // Registers with the switch type (msg_switch_lamp_type_register).
   bool init_object(bool restored) override;
   void serialise(gui_stream& stream) override;
 
@@ -60,7 +72,8 @@ class s_switch : public e_gui::s_sprite {
   bool init_object(bool restored) override;
   void serialise(gui_stream& stream) override;
   void on_child_removed(e_gui::s_obj* child) override;
-  // Either button: the sound and 10008, unless its own turn still runs.
+  // Either button: the sound and msg_switch_pressed, unless its own turn still
+  // runs.
   bool on_mouse_down(const e_engine::s_point* pos, int button) override;
   bool uses_focus() override { return true; }
 
@@ -80,11 +93,12 @@ class s_switch_type : public e_gui::s_obj {
   explicit s_switch_type(e_gui::i_gui_env* env);
 
   bool set_param(const std::string& key, const std::string& value) override;
-  // Registers with the game (10006).
+  // Registers with the game (msg_switch_type_register).
   bool init_object(bool restored) override;
   void serialise(gui_stream& stream) override;
   bool uses_focus() override { return true; }
-  // 10007 from the lamp type, 10008 and the end of "switch_rotate" from a switch.
+  // msg_switch_lamp_type_register from the lamp type, msg_switch_pressed and
+  // the end of "switch_rotate" from a switch.
   bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
   void on_child_removed(e_gui::s_obj* child) override;
 

@@ -21,8 +21,21 @@
 #include <string>
 #include <vector>
 
+#include "game/base/code_range.h"
 #include "gui/o_sprite.h"
 #include "game/minigames/base_level.h"
+
+// The totem game's pieces and posts report to their game (param 0 unless
+// noted).
+enum totem_code : int {
+  msg_totem_elem_register = 10140,  // a piece; param: its restored flag
+  msg_totem_ceil_register = 10141,  // a post
+  msg_totem_ceil_pressed = 10142,   // a press on a post, either button
+};
+inline constexpr code_range totem_code_range{10140, 10142};
+static_assert(codes_in(totem_code_range, msg_totem_elem_register, msg_totem_ceil_register,
+                       msg_totem_ceil_pressed),
+              "a totem code lies outside totem_code_range");
 
 namespace totem_game {
 
@@ -44,7 +57,7 @@ class s_elem : public e_gui::s_sprite {
   explicit s_elem(e_gui::i_gui_env* env);
 
   bool set_param(const std::string& key, const std::string& value) override;
-  // Registers with the game (10140, param the restored flag).
+  // Registers with the game (msg_totem_elem_register, param the restored flag).
   bool init_object(bool restored) override;
   void serialise(gui_stream& stream) override;
   // The sprite, then an additive copy as bright as the glow.
@@ -73,12 +86,13 @@ class s_ceil : public e_gui::s_obj {
   explicit s_ceil(e_gui::i_gui_env* env);
 
   bool set_param(const std::string& key, const std::string& value) override;
-  // Room for max + 1 pieces, then registers with the game (10141).
+  // Room for max + 1 pieces, then registers with the game
+  // (msg_totem_ceil_register).
   bool init_object(bool restored) override;
   void serialise(gui_stream& stream) override;
   // Recomputes the highlight of the post and its pieces.
   bool update(uint32_t step_ms) override;
-  // Any button: 10142 to the game.
+  // Any button: msg_totem_ceil_pressed to the game.
   bool on_mouse_down(const e_engine::s_point* pos, int button) override;
 
   // Puts the piece on top: shown, placed on the top piece (a base piece keeps

@@ -26,7 +26,21 @@
 #include <utility>
 #include <vector>
 
+#include "game/base/code_range.h"
 #include "gui/o_sprite.h"
+
+// The triangle game's parts register with the game, and the conveyor asks
+// it for figures (param 0).
+enum triangle_code : int {
+  msg_triangle_field_register = 10020,    // the board
+  msg_triangle_figure_register = 10021,   // a figure template
+  msg_triangle_conveer_register = 10022,  // the conveyor
+  msg_triangle_conveer_wants = 10023,     // the conveyor asks for one more figure
+};
+inline constexpr code_range triangle_code_range{10020, 10023};
+static_assert(codes_in(triangle_code_range, msg_triangle_field_register, msg_triangle_figure_register,
+                       msg_triangle_conveer_register, msg_triangle_conveer_wants),
+              "a triangle code lies outside triangle_code_range");
 
 namespace triangle_game {
 
@@ -103,9 +117,9 @@ class s_piece_field : public e_gui::s_sprite {
 
   // "offset": "x,y", added to the file's coordinates.
   bool set_param(const std::string& key, const std::string& value) override;
-  // Registers with the game (10020), which builds the cells; a restored
-  // board then takes its saved states, and a cell that was flying flies
-  // again from where its record puts it.
+  // Registers with the game (msg_triangle_field_register), which builds the
+  // cells; a restored board then takes its saved states, and a cell that was
+  // flying flies again from where its record puts it.
   bool init_object(bool restored) override;
   void serialise(gui_stream& stream) override;
   // Present cells, then flying ones above them.

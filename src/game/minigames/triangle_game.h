@@ -66,7 +66,7 @@ class s_figure : public e_gui::s_sprite {
 
   // The rectangle stays centred on (0, 0); copies are drawn by moving it.
   void update_layout() override;
-  // Registers with the game (10021).
+  // Registers with the game (msg_triangle_figure_register).
   bool init_object(bool restored) override;
   void serialise(gui_stream& stream) override;
   // Every copy that is not gone; those on the conveyor clipped to it.
@@ -101,10 +101,11 @@ class s_elevator : public e_gui::s_obj {
 
   // "rc" only; nothing reaches the object's own keys.
   bool set_param(const std::string& key, const std::string& value) override;
-  // Registers with the game (10022).
+  // Registers with the game (msg_triangle_conveer_register).
   bool init_object(bool restored) override;
   void serialise(gui_stream& stream) override;
-  // Slides the figures down a pixel a step and asks for more (10023).
+  // Slides the figures down a pixel a step and asks for more
+  // (msg_triangle_conveer_wants).
   bool update(uint32_t step_ms) override;
 
   void add_figure(s_figure_copy* copy);

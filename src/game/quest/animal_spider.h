@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "game/base/game_codes.h"
 #include "gui/o_sprite.h"
 #include "gui/phy_object.h"
+#include "game/quest/quest_codes.h"
 
 namespace animal {
 

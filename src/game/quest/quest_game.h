@@ -16,15 +16,19 @@
 //     tutorial step is shown.
 // During a dialogue only the dialogue's opening delay runs.
 //
-// The scene's own codes: 10009 files a scene object into its group, 10054
-// registers a guide, 51 ends the navigation's animations, 10001 closes a
-// tab, 10104 to 10106 let the guide comment on a level's first showing and
-// hiding (the first showing also starts the level's "tutorial_<name>"),
-// 10107 tells the script a heroes' dialogue has ended and 10110 makes a
-// brushed-away object disappear; the rest goes to the script
-// (s_quest_menu_basic), and 11000 and up on to the interface. The
-// interface's commands (dispatch_event): 10011 put the tool back, 11003 to
-// 11005 take a tool, 20007 find a hint, 10101 and 10102 for the script.
+// The scene's own codes: msg_object_register files a scene object into its
+// group, msg_hero_registers registers a guide, gui_msg_anim_stopped ends the
+// navigation's animations, msg_level_close closes a tab,
+// msg_level_first_shown, msg_level_first_hidden and
+// msg_level_first_hidden_passed let the guide comment on a level's first
+// showing and hiding (the first showing also starts the level's
+// "tutorial_<name>"), msg_heroes_dialog_end tells the script a heroes'
+// dialogue has ended and msg_object_brushed makes a brushed-away object
+// disappear; the rest goes to the script (s_quest_menu_basic), and 11000 and
+// up on to the interface. The interface's commands (dispatch_event):
+// msg_drop_tool put the tool back, msg_take_brush, msg_take_hummer and
+// msg_take_spade take a tool, msg_find_hint find a hint, msg_interface_shown
+// and msg_interface_hide for the script.
 //
 // The scene delegates to components it owns, each reaching the scene only
 // through its own small host interface: the click judge (quest_click.h), the
@@ -95,10 +99,10 @@ class s_game : public s_game_script,
   // The groups go; the scene objects stay in the tree.
   void release() override;
   // Hides the guides' messages that are not modal (not during a change of
-  // sub-level or tab), reports 11002, restarts the glint; a left press with
-  // a tool is held back for the tool timer (one at a time); else the press
-  // goes to the focused child, and one nobody takes plays "q_loose" (left)
-  // or puts the tool or the carried item back (right). Always handled.
+  // sub-level or tab), reports msg_scene_pressed, restarts the glint; a left
+  // press with a tool is held back for the tool timer (one at a time); else the
+  // press goes to the focused child, and one nobody takes plays "q_loose"
+  // (left) or puts the tool or the carried item back (right). Always handled.
   bool on_mouse_down(const e_engine::s_point* pos, int button) override;
   // No glow object stays highlighted.
   bool on_focus_lost() override;
@@ -173,7 +177,7 @@ class s_game : public s_game_script,
   void stop_tutorial() override;
   void open_item_diary(int32_t index) override;
   void set_opened_items_diary(int32_t index, int32_t value) override;
-  // 11200 (flag set) or 11201 up to the interface.
+  // msg_frames_out (flag set) or msg_frames_in up to the interface.
   void show_kashka(int32_t flag) override;
 
   // s_hero_listener
@@ -202,7 +206,8 @@ class s_game : public s_game_script,
 
   // A tool on (its cursor, its flag, its button disabled) or off (the held
   // press dropped, cursor "arrow"; the sprite flies from the cursor back to
-  // the button, or the button is enabled at once; 11007 with 2 up).
+  // the button, or the button is enabled at once; msg_show_tool_panel with 2
+  // up).
   void set_brush(bool on, bool fly_back) override;
   void set_hummer(bool on, bool fly_back) override;
   void set_spade(bool on, bool fly_back) override;
@@ -220,7 +225,8 @@ class s_game : public s_game_script,
   // focused child (an open level or mini-game).
   void search_hint(s_hint_record* record);
   // The heroes' dialogue's next line: the first hero's line of the number,
-  // else the second's; a dialogue with neither ends and reports 10107.
+  // else the second's; a dialogue with neither ends and reports
+  // msg_heroes_dialog_end.
   void next_dialog_line();
   // A connection flight of the inventory panel has ended: a tool put back,
   // or the guide's comment (when it has a text) and on_connections_obj.

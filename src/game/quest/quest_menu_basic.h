@@ -3,9 +3,11 @@
 // on_init_instance, on_event, on_stop_anim and on_start_anim (each optional)
 // and calls on_init_instance(name, handle, restored 0 or 1). Afterwards it
 // routes its children's reports (codes compared unsigned):
-//   50, 51            -> on_start_anim / on_stop_anim(sender name, handle,
+//   gui_msg_anim_started, gui_msg_anim_stopped
+//                     -> on_start_anim / on_stop_anim(sender name, handle,
 //                        the sender's sequence name, data), when bound
-//   40, 10000..10999  -> on_event(sender name, handle, code, data)
+//   gui_msg_button_released, 10000..10999
+//                     -> on_event(sender name, handle, code, data)
 //   anything else up to 10999 ends here (answered true)
 //   11000 and up      -> the parent's on_child_event (false without parent)
 //

@@ -7,6 +7,7 @@
 #include "gui/gui_stream.h"
 #include "gui/i_gui_env.h"
 #include "game/minigames/base_level.h"
+#include "game/quest/quest_codes.h"
 
 namespace quest_game {
 

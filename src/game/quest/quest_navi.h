@@ -4,16 +4,19 @@
 //
 //   change_sublevel  the current sub-level plays its leaving animation (1.0),
 //                    is hidden, then the new one plays its entering animation
-//                    (1.0) and is shown; the game is saved (11202) at the end.
+//                    (1.0) and is shown; the game is saved (msg_save_game)
+//                    at the end.
 //   open_tab         a tab plays "menu_anim" (0.5) to open (track 2) or to
-//                    close (track 3); a closed tab is reported with 10099.
+//                    close (track 3); a closed tab is reported with
+//                    msg_tab_closed.
 //
 // While either runs, new requests are dropped. The owner (the scene) derives
 // from it and provides:
-//   - report (sender, code, data): its on_child_event, which receives 10099;
-//   - code 51 from its children goes to on_transition_anim_end while
-//     is_changing(), else to on_tab_anim_end while is_tab_running(); what
-//     neither takes goes on as usual;
+//   - report (sender, code, data): its on_child_event, which receives
+//     msg_tab_closed;
+//   - gui_msg_anim_stopped from its children goes to on_transition_anim_end
+//     while is_changing(), else to on_tab_anim_end while is_tab_running();
+//     what neither takes goes on as usual;
 //   - init (restored, scene) from its init_object and serialise (stream)
 //     inside its own record.
 // The levels are direct children of the scene; the navigation reaches the
@@ -55,7 +58,7 @@ class s_game_navi {
   s_game_navi(const s_game_navi&) = delete;
   s_game_navi& operator=(const s_game_navi&) = delete;
 
-  // What the navigation tells its owner: 10099 with the closed tab.
+  // What the navigation tells its owner: msg_tab_closed with the closed tab.
   virtual bool report(e_gui::s_obj* sender, int code, intptr_t data) = 0;
 
   // Files the level under its object name, drawing and updating off; false
@@ -73,7 +76,8 @@ class s_game_navi {
   // take then (a script shows its first sub-level while the interface round
   // the scene is still hidden). The owner calls it from its update.
   void update_focus();
-  // For code 51: whether the stop belongs to the running change or tab.
+  // For gui_msg_anim_stopped: whether the stop belongs to the running change or
+  // tab.
   bool on_transition_anim_end(e_gui::s_obj* sender);
   bool on_tab_anim_end(e_gui::s_obj* sender);
   // Restored: files the scene's level children named in the saved record.

@@ -13,8 +13,8 @@
 //   s_unical_gobj      ("quest_game_uniobject") a tool sprite that flies back
 //                      to its button with a trail of "shelf_item" particles.
 //
-// A scene object reports itself to the scene with 10009 when it has
-// initialised; the scene sets its listener and files it into its group
+// A scene object reports itself to the scene with msg_object_register when it
+// has initialised; the scene sets its listener and files it into its group
 // (quest_group.h). A left press on it goes to the listener, which judges it.
 #pragma once
 
@@ -25,6 +25,7 @@
 #include "game/base/script_handles.h"
 #include "game/base/wraper_controller.h"
 #include "gui/o_sprite.h"
+#include "game/quest/quest_codes.h"
 
 namespace quest_game {
 
@@ -96,8 +97,8 @@ class s_game_object : public t_s_wraper_controller_show_alpha<e_gui::s_sprite> {
   // The sprite's layout; then the state name is the object's name when no
   // "gst" gave one.
   void update_layout() override;
-  // Reports 10009 to the scene; "Cannot initiate game object '%s'" and
-  // false when the object's initialisation fails.
+  // Reports msg_object_register to the scene; "Cannot initiate game object
+  // '%s'" and false when the object's initialisation fails.
   bool init_object(bool restored) override;
   // The fade's record, then the object's fields and its connection target's
   // group name. Read numbers must be numbers.
@@ -157,7 +158,7 @@ class s_game_object : public t_s_wraper_controller_show_alpha<e_gui::s_sprite> {
   // mini-game; 0 nothing.
   int32_t hint_kind(std::string& a, std::string& b) const;
   // One stroke takes 0.3 of the alpha target away; the last one reports
-  // 10110. Nothing without strokes left.
+  // msg_object_brushed. Nothing without strokes left.
   void brush_stroke();
   // The click's meaning for the action the player holds ("brush", "hummer",
   // "spade", an item's group name, or ""), and the guide's text key part

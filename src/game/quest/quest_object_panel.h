@@ -93,7 +93,8 @@ class s_game_object_panel : public e_gui::s_obj {
   bool on_mouse_down(const e_engine::s_point* pos, int button) override;
   bool on_unfocus_event() override;
   bool uses_focus() override { return true; }
-  // 40 from a scroll button scrolls unless an item is held.
+  // gui_msg_button_released from a scroll button scrolls unless an item is
+  // held.
   bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
   bool set_param(const std::string& key, const std::string& value) override;
 

@@ -18,8 +18,8 @@ class s_menu_difficult : public s_dialog_basic {
 
   // Light is chosen, then the dialog's init.
   bool init_object(bool flag) override;
-  // 40 buttons (also those of the tutorial dialog above), 70 a box flipped;
-  // other codes go up.
+  // gui_msg_button_released from buttons (also those of the tutorial dialog
+  // above), gui_msg_checkbox a box flipped; other codes go up.
   bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
 
   e_gui::s_checkbox* p_btn_light = nullptr;  // the child "btn_light"

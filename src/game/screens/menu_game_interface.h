@@ -5,13 +5,14 @@
 // moon and rays, the inventory panel's scroll buttons, the title, the
 // tutorial message, the guide "hero_main", the menu and diary buttons.
 //
-// It turns its buttons into commands sent down to the scene (10011,
-// 11003-11005, 20007) or into screens opened over it (the pause menu, the
-// diary), takes the reports that come up from the scene and the mini-games,
-// runs its parts (the hint button with its recharge, rays and flight, the
-// tool panel, the slides of its frames), and when it has faded out opens the
-// next screen: the main menu, or the story slides of the next location. The
-// save routine writes it, with everything under it, as the save file.
+// It turns its buttons into commands sent down to the scene (msg_drop_tool,
+// msg_take_brush, msg_take_hummer, msg_take_spade, msg_find_hint) or into
+// screens opened over it (the pause menu, the diary), takes the reports that
+// come up from the scene and the mini-games, runs its parts (the hint button
+// with its recharge, rays and flight, the tool panel, the slides of its
+// frames), and when it has faded out opens the next screen: the main menu, or
+// the story slides of the next location. The save routine writes it, with
+// everything under it, as the save file.
 #pragma once
 
 #include <cstdint>

@@ -17,7 +17,8 @@ class s_menu_ingame : public s_menu_alpha_basic {
  public:
   explicit s_menu_ingame(e_gui::i_gui_env* env);
 
-  // Button clicks (40) by the sender's name; other codes go up.
+  // Button clicks (gui_msg_button_released) by the sender's name; other codes
+  // go up.
   bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
   bool saves_on_close() override { return true; }
 
@@ -30,8 +31,8 @@ class s_menu_exit : public s_menu_alpha_basic {
  public:
   explicit s_menu_exit(e_gui::i_gui_env* env);
 
-  // Any button (40) closes the menu; "btn_exit" also marks the quit. Other
-  // codes go up.
+  // Any button (gui_msg_button_released) closes the menu; "btn_exit" also
+  // marks the quit. Other codes go up.
   bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
   // Just before deletion: the application quits when "btn_exit" was pressed.
   void release() override;

@@ -23,7 +23,8 @@ class s_menu_main : public s_menu_dark_basic {
   bool init_object(bool flag) override;
   // The welcome text is brought up to date, then the focused child hears it.
   bool on_focus_gained() override;
-  // Button clicks (40) and a changed user (11011); other codes go up.
+  // Button clicks (gui_msg_button_released) and a changed user
+  // (msg_user_changed); other codes go up.
   bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
   // Gone (only ever on the Play road): the story slides follow.
   void on_hidden() override;

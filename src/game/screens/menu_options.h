@@ -25,8 +25,9 @@ class s_menu_options : public s_dialog_basic {
   // The dialog's init ("Cannot initiate menu options '%s'" when it fails),
   // then the controls show the header's settings.
   bool init_object(bool flag) override;
-  // 40 buttons; 70 a check box flipped and 80 a slider moved are applied,
-  // then passed up; other codes go up.
+  // gui_msg_button_released from buttons; gui_msg_checkbox a check box
+  // flipped and gui_msg_progress a slider moved are applied, then passed up;
+  // other codes go up.
   bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
 
  private:

@@ -7,10 +7,11 @@
 //   s_menu_delete        "delete_menu"        asks before a user is deleted
 //
 // Each opens by loading its object file under the screen that opens it, so
-// what it sends up (11011 a user was made or chosen, 11012 a deletion was
-// confirmed) reaches that screen. Buttons are told apart by object name and
-// every click a dialog handles plays the press sound, except where the name
-// dialog says otherwise. Codes a dialog does not handle go up.
+// what it sends up (msg_user_changed a user was made or chosen,
+// msg_user_deleted a deletion was confirmed) reaches that screen. Buttons are
+// told apart by object name and every click a dialog handles plays the press
+// sound, except where the name dialog says otherwise. Codes a dialog does not
+// handle go up.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +39,9 @@ class s_menu_profile : public s_dialog_basic {
   // Back from a sub-dialog: the list is filled again when its selection is
   // not the active user.
   bool on_focus_gained() override;
-  // 40 buttons, 90 a line chosen, 11011 a user made below, 11012 a
-  // deletion confirmed below.
+  // gui_msg_button_released from buttons, gui_msg_list_click a line chosen,
+  // msg_user_changed a user made below, msg_user_deleted a deletion confirmed
+  // below.
   bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
 
   // Every user's name, one line each; the active user's line is chosen and
@@ -68,8 +70,8 @@ class s_menu_name : public s_dialog_basic {
   // "btn_ok" confirms; the sound plays only when the dialog closes.
   bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
 
-  // The typed name becomes a new user, made active; 11011 goes up and the
-  // dialog closes. A name in use opens the duplicate notice instead; an
+  // The typed name becomes a new user, made active; msg_user_changed goes up
+  // and the dialog closes. A name in use opens the duplicate notice instead; an
   // empty (or too long) name does nothing. True when the dialog closes.
   bool confirm_name();
 
@@ -101,7 +103,7 @@ class s_menu_message : public s_menu_notice {
   void set_message(const std::u16string& text);
 };
 
-// "btn_delete" sends 11012 up and closes; "btn_cancel" only closes.
+// "btn_delete" sends msg_user_deleted up and closes; "btn_cancel" only closes.
 class s_menu_delete : public s_dialog_basic {
  public:
   using s_dialog_basic::s_dialog_basic;
