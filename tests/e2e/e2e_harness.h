@@ -74,7 +74,7 @@
 //   A player and settings of its own come through run_options::prepare,
 //   which may write "profile/profile.dat" (or saves) into the empty user
 //   folder before the game starts; stored_player makes such options for one
-//   player.
+//   player, stored_profile for a profile file of given bytes.
 //
 // Frames
 //   capture() draws the current tree (the game's cursor included) into a
@@ -269,8 +269,16 @@ testing::AssertionResult matches_golden(const frame& f, const std::string& name,
 
 // Players.
 // Options whose user folder holds a profile with one player, the active
-// one, and the window mode (1 windowed, 0 full screen).
-run_options stored_player(const std::u16string& name, uint32_t windowed = 0);
+// one, and the window mode (1 windowed, 0 full screen); `edit`, when given,
+// changes the player's record before the profile is written (a difficulty
+// chosen, a location reached).
+run_options stored_player(const std::u16string& name, uint32_t windowed = 0,
+                          std::function<void(s_user_struct&)> edit = nullptr);
+// Options whose user folder holds a profile file of these bytes (a damaged
+// one).
+run_options stored_profile(const std::string& bytes);
+// Where the user folder keeps the profile.
+std::string profile_path(const std::string& user_folder);
 // The name the main menu greets: its welcome text after the last line
 // break; "" without the menu.
 std::u16string greeted_name(const game_run& run);

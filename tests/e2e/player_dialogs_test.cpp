@@ -7,7 +7,6 @@
 
 #include "e2e/e2e_harness.h"
 #include "engine/e_app.h"
-#include "engine/e_file.h"
 #include "engine/e_text.h"
 #include "game/base/game_codes.h"
 #include "game/base/user_mgr.h"
@@ -241,13 +240,8 @@ TEST(PlayerDialogs, ADamagedProfileIsToldInTheGamesOwnBoxWhenTheSystemsCannotSho
     shown.push_back(text);
     platform::message_fallback(caption, text);  // the system's box failed
   });
-  e2e::run_options options;
-  options.prepare = [](const std::string& folder) {
-    e_engine::make_dirs((folder + "profile/").c_str());
-    test_support::write_file(folder + "profile/profile.dat", std::string("\x07\0\0\0", 4) + std::string(60, 'x'));
-  };
   {
-    e2e::game_run run(options);
+    e2e::game_run run(e2e::stored_profile(std::string("\x07\0\0\0", 4) + std::string(60, 'x')));
     ASSERT_TRUE(run.started());
     ASSERT_GE(run.go_to_main_menu(), 0);
     ASSERT_TRUE(wait_for_dialog(run, "main_menu/message_menu"));
