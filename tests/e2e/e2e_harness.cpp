@@ -477,4 +477,30 @@ bool read_profile(const game_run& run, s_user_mgr& users) {
   return users.load(profile_path(run.user_folder()).c_str());
 }
 
+e_engine::s_point middle_of(const e_gui::s_obj* obj) {
+  e_engine::s_point p;
+  const float* c = obj->m_frame.corners;
+  p.x = (c[0] + c[2] + c[4] + c[6]) / 4;
+  p.y = (c[1] + c[3] + c[5] + c[7]) / 4;
+  return p;
+}
+
+void press_middle(game_run& run, const std::string& path) {
+  const e_gui::s_obj* obj = run.find(path);
+  ASSERT_NE(obj, nullptr) << path;
+  const e_engine::s_point p = middle_of(obj);
+  run.press(p.x, p.y);
+}
+
+testing::AssertionResult dialog_open(game_run& run, const std::string& path, int limit) {
+  if (run.step_until(
+          [&] {
+            const e_gui::s_obj* d = run.find(path);
+            return d && d->get_parent() && d->get_parent()->p_focus == d;
+          },
+          limit) < 0)
+    return testing::AssertionFailure() << path << " does not open";
+  return testing::AssertionSuccess();
+}
+
 }  // namespace e2e

@@ -109,15 +109,13 @@
 
 #include "common/stepped_clock.h"
 #include "common/test_support.h"
+#include "engine/e_app.h"
 #include "game/base/user_mgr.h"
+#include "gui/o_obj.h"
 #include "platform/window.h"
 
-namespace e_engine {
-class i_app;
-}
 namespace e_gui {
 class s_gui_manager;
-class s_obj;
 }  // namespace e_gui
 class s_game_app;
 
@@ -285,5 +283,24 @@ std::u16string greeted_name(const game_run& run);
 // The profile the run has written, read into `users`; false when it does
 // not load.
 bool read_profile(const game_run& run, s_user_mgr& users);
+
+// Objects on the screen.
+// The middle of the object's quad as it stands now (the main menu's buttons
+// slide).
+e_engine::s_point middle_of(const e_gui::s_obj* obj);
+// Presses the object of that path (run.find) in its middle; a test failure
+// when there is none.
+void press_middle(game_run& run, const std::string& path);
+// Steps until the dialog of that path holds its opener's focus (it has faded
+// in); a failure naming it after `limit` steps.
+testing::AssertionResult dialog_open(game_run& run, const std::string& path, int limit = 100);
+// The children of `parent` that are of type T, in their order.
+template <class T>
+std::vector<T*> children_of(const e_gui::s_obj* parent) {
+  std::vector<T*> out;
+  for (e_gui::s_obj* child : parent->m_children)
+    if (auto* t = dynamic_cast<T*>(child)) out.push_back(t);
+  return out;
+}
 
 }  // namespace e2e
