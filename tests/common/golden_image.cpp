@@ -1,8 +1,11 @@
 #include "golden_image.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
+#include "common/png_image.h"
 #include "common/test_support.h"
 #include "engine/e_bitmap.h"
 
@@ -35,6 +38,43 @@ void write_argb(const std::string& path, const uint32_t* pixels, int w, int h) {
   write_file(path, out);
 }
 
+testing::AssertionResult same_pixels(const uint32_t* want, const uint32_t* got, int w, int h, int tolerance,
+                                     bool alpha) {
+  int differing = 0, first = -1, largest = 0;
+  for (int i = 0; i < w * h; ++i) {
+    int off = 0;
+    for (int shift : {24, 16, 8, 0}) {
+      if (shift == 24 && !alpha) continue;
+      off = std::max(off, std::abs(int((got[i] >> shift) & 0xFF) - int((want[i] >> shift) & 0xFF)));
+    }
+    if (off <= tolerance) continue;
+    if (differing++ == 0) first = i;
+    largest = std::max(largest, off);
+  }
+  if (differing == 0) return testing::AssertionSuccess();
+  // Formatted here: the assertion's stream does not keep std::hex between values.
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "%d of %d pixels differ (first at %d,%d: 0x%08X against 0x%08X; largest difference %d)", differing,
+                w * h, first % w, first / w, got[first], want[first], largest);
+  return testing::AssertionFailure() << text;
+}
+
+static bool is_png(const std::string& path) {
+  return path.size() >= 4 && path.compare(path.size() - 4, 4, ".png") == 0;
+}
+
+std::vector<uint32_t> read_golden(const std::string& path, int& w, int& h) {
+  return is_png(path) ? read_png(path, w, h) : read_argb(path, w, h);
+}
+
+void write_golden(const std::string& path, const uint32_t* pixels, int w, int h) {
+  if (is_png(path))
+    write_png(path, pixels, w, h);
+  else
+    write_argb(path, pixels, w, h);
+}
+
 bool writing_golden() { return std::getenv("AMB_WRITE_GOLDEN") != nullptr; }
 
 std::string got_path(const std::string& path) {
@@ -44,35 +84,26 @@ std::string got_path(const std::string& path) {
   return path.substr(0, dot) + "_got" + path.substr(dot);
 }
 
-testing::AssertionResult written_instead(const std::string& got, const std::string& golden,
-                                         const testing::AssertionResult& compared) {
+static testing::AssertionResult compare(const std::string& path, const uint32_t* frame, int w, int h, int tolerance) {
+  int gw = 0, gh = 0;
+  const std::vector<uint32_t> want = read_golden(path, gw, gh);
+  if (gw != w || gh != h)
+    return testing::AssertionFailure() << path << " is " << gw << " x " << gh << ", the frame " << w << " x " << h;
+  return same_pixels(want.data(), frame, w, h, tolerance);
+}
+
+testing::AssertionResult matches_golden(const std::string& path, const uint32_t* frame, int w, int h, int tolerance) {
+  if (!writing_golden()) return compare(path, frame, w, h, tolerance);
+  // Beside the old picture (a new one's folder made), and never a pass.
+  const std::string got = got_path(path);
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(got).parent_path(), ignored);
+  write_golden(got, frame, w, h);
+  const testing::AssertionResult compared = compare(path, frame, w, h, tolerance);
   return testing::AssertionFailure() << "AMB_WRITE_GOLDEN is set: the frame is written to " << got
-                                     << "; look at it and move it over " << golden << " (against the old one: "
+                                     << "; look at it and move it over " << path << " (against the old one: "
                                      << (compared ? std::string("the same") : std::string(compared.message()))
                                      << ")";
-}
-
-static testing::AssertionResult compare(const std::string& path, const uint32_t* frame, int w, int h) {
-  int gw = 0, gh = 0;
-  const std::vector<uint32_t> want = read_argb(path, gw, gh);
-  if (gw != w || gh != h) return testing::AssertionFailure() << path << " is " << gw << " x " << gh;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      if (frame[y * w + x] != want[size_t(y) * size_t(w) + size_t(x)]) {
-        // Formatted here: the assertion's stream does not keep std::hex between values.
-        char text[64];
-        std::snprintf(text, sizeof text, "pixel %d,%d: 0x%08X against 0x%08X", x, y, frame[y * w + x],
-                      want[size_t(y) * size_t(w) + size_t(x)]);
-        return testing::AssertionFailure() << text;
-      }
-  return testing::AssertionSuccess();
-}
-
-testing::AssertionResult matches_golden(const std::string& path, const uint32_t* frame, int w, int h) {
-  if (!writing_golden()) return compare(path, frame, w, h);
-  const std::string got = got_path(path);
-  write_argb(got, frame, w, h);
-  return written_instead(got, path, compare(path, frame, w, h));
 }
 
 }  // namespace test_support

@@ -86,48 +86,20 @@ frame frame::shrunk(int factor) const {
   return out;
 }
 
-namespace {
-
-// The shrunk frame against the golden picture at `path`.
-testing::AssertionResult compare_golden(const frame& small, const std::string& path, const std::string& name,
-                                        int tolerance) {
-  int gw = 0, gh = 0;
-  const std::vector<uint32_t> want = test_support::read_png(path, gw, gh);
-  if (gw != small.w || gh != small.h)
-    return testing::AssertionFailure() << path << " is " << gw << " x " << gh << ", the frame shrunk " << small.w
-                                       << " x " << small.h;
-  int differing = 0, first_x = -1, first_y = -1, worst = 0;
-  for (int y = 0; y < gh; ++y)
-    for (int x = 0; x < gw; ++x) {
-      const uint32_t a = small.at(x, y), b = want[size_t(y) * size_t(gw) + size_t(x)];
-      int off = 0;
-      for (int shift : {16, 8, 0}) off = std::max(off, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-      if (off <= tolerance) continue;
-      if (differing++ == 0) first_x = x, first_y = y;
-      worst = std::max(worst, off);
-    }
-  if (differing == 0) return testing::AssertionSuccess();
-  const std::string got = output_path(name + "_got.png"), golden = output_path(name + "_want.png");
-  test_support::write_png(got, small.argb.data(), small.w, small.h);
-  test_support::write_png(golden, want.data(), gw, gh);
-  return testing::AssertionFailure() << differing << " pixels of " << name << " differ (first at " << first_x << ","
-                                     << first_y << " of the shrunk frame, worst by " << worst << "); see " << got
-                                     << " and " << golden;
-}
-
-}  // namespace
-
 testing::AssertionResult matches_golden(const frame& f, const std::string& name, int tolerance) {
   const frame small = f.shrunk(4);
   if (small.empty()) return testing::AssertionFailure() << "no frame to compare";
-  const std::string folder = std::string(AMB_SOURCE_DIR) + "/tests/fixtures/e2e/";
-  const std::string path = folder + name + ".png";
-  if (!test_support::writing_golden()) return compare_golden(small, path, name, tolerance);
-  // Beside the old picture, and never a pass (tests/common/golden_image.h).
-  e_engine::make_dirs(folder.c_str());
-  const std::string got = test_support::got_path(path);
+  const std::string path = std::string(AMB_SOURCE_DIR) + "/tests/fixtures/e2e/" + name + ".png";
+  testing::AssertionResult result =
+      test_support::matches_golden(path, small.argb.data(), small.w, small.h, tolerance);
+  if (result || test_support::writing_golden()) return result;
+  // A mismatch leaves both pictures side by side to look at.
+  const std::string got = output_path(name + "_got.png"), golden = output_path(name + "_want.png");
   test_support::write_png(got, small.argb.data(), small.w, small.h);
-  return test_support::written_instead(got, path, compare_golden(small, path, name, tolerance));
+  int gw = 0, gh = 0;
+  const std::vector<uint32_t> want = test_support::read_png(path, gw, gh);
+  if (!want.empty()) test_support::write_png(golden, want.data(), gw, gh);
+  return result << " in " << name << " shrunk by 4; see " << got << " and " << golden;
 }
 
 // ---------------------------------------------------------------------------
@@ -468,15 +440,27 @@ std::vector<std::string> game_run::log_errors() const {
 
 std::vector<test_support::recorded_message> game_run::messages() const { return test_support::messages(); }
 
-run_options stored_player(const std::u16string& name, uint32_t windowed) {
+std::string profile_path(const std::string& user_folder) { return user_folder + "profile/profile.dat"; }
+
+run_options stored_player(const std::u16string& name, uint32_t windowed, std::function<void(s_user_struct&)> edit) {
   run_options options;
-  options.prepare = [name, windowed](const std::string& user_folder) {
+  options.prepare = [name, windowed, edit](const std::string& user_folder) {
     e_engine::make_dirs((user_folder + "profile/").c_str());
     s_user_mgr users(nullptr);
-    users.s_profile_path = user_folder + "profile/profile.dat";
+    users.s_profile_path = profile_path(user_folder);
     users.m_header.windowed = windowed;
     users.add_user(name);
+    if (edit) edit(*users.get_active_user());
     users.save();
+  };
+  return options;
+}
+
+run_options stored_profile(const std::string& bytes) {
+  run_options options;
+  options.prepare = [bytes](const std::string& user_folder) {
+    e_engine::make_dirs((user_folder + "profile/").c_str());
+    test_support::write_file(profile_path(user_folder), bytes);
   };
   return options;
 }
@@ -490,7 +474,33 @@ std::u16string greeted_name(const game_run& run) {
 }
 
 bool read_profile(const game_run& run, s_user_mgr& users) {
-  return users.load((run.user_folder() + "profile/profile.dat").c_str());
+  return users.load(profile_path(run.user_folder()).c_str());
+}
+
+e_engine::s_point middle_of(const e_gui::s_obj* obj) {
+  e_engine::s_point p;
+  const float* c = obj->m_frame.corners;
+  p.x = (c[0] + c[2] + c[4] + c[6]) / 4;
+  p.y = (c[1] + c[3] + c[5] + c[7]) / 4;
+  return p;
+}
+
+void press_middle(game_run& run, const std::string& path) {
+  const e_gui::s_obj* obj = run.find(path);
+  ASSERT_NE(obj, nullptr) << path;
+  const e_engine::s_point p = middle_of(obj);
+  run.press(p.x, p.y);
+}
+
+testing::AssertionResult dialog_open(game_run& run, const std::string& path, int limit) {
+  if (run.step_until(
+          [&] {
+            const e_gui::s_obj* d = run.find(path);
+            return d && d->get_parent() && d->get_parent()->p_focus == d;
+          },
+          limit) < 0)
+    return testing::AssertionFailure() << path << " does not open";
+  return testing::AssertionSuccess();
 }
 
 }  // namespace e2e

@@ -74,7 +74,7 @@
 //   A player and settings of its own come through run_options::prepare,
 //   which may write "profile/profile.dat" (or saves) into the empty user
 //   folder before the game starts; stored_player makes such options for one
-//   player.
+//   player, stored_profile for a profile file of given bytes.
 //
 // Frames
 //   capture() draws the current tree (the game's cursor included) into a
@@ -109,15 +109,13 @@
 
 #include "common/stepped_clock.h"
 #include "common/test_support.h"
+#include "engine/e_app.h"
 #include "game/base/user_mgr.h"
+#include "gui/o_obj.h"
 #include "platform/window.h"
 
-namespace e_engine {
-class i_app;
-}
 namespace e_gui {
 class s_gui_manager;
-class s_obj;
 }  // namespace e_gui
 class s_game_app;
 
@@ -269,13 +267,40 @@ testing::AssertionResult matches_golden(const frame& f, const std::string& name,
 
 // Players.
 // Options whose user folder holds a profile with one player, the active
-// one, and the window mode (1 windowed, 0 full screen).
-run_options stored_player(const std::u16string& name, uint32_t windowed = 0);
+// one, and the window mode (1 windowed, 0 full screen); `edit`, when given,
+// changes the player's record before the profile is written (a difficulty
+// chosen, a location reached).
+run_options stored_player(const std::u16string& name, uint32_t windowed = 0,
+                          std::function<void(s_user_struct&)> edit = nullptr);
+// Options whose user folder holds a profile file of these bytes (a damaged
+// one).
+run_options stored_profile(const std::string& bytes);
+// Where the user folder keeps the profile.
+std::string profile_path(const std::string& user_folder);
 // The name the main menu greets: its welcome text after the last line
 // break; "" without the menu.
 std::u16string greeted_name(const game_run& run);
 // The profile the run has written, read into `users`; false when it does
 // not load.
 bool read_profile(const game_run& run, s_user_mgr& users);
+
+// Objects on the screen.
+// The middle of the object's quad as it stands now (the main menu's buttons
+// slide).
+e_engine::s_point middle_of(const e_gui::s_obj* obj);
+// Presses the object of that path (run.find) in its middle; a test failure
+// when there is none.
+void press_middle(game_run& run, const std::string& path);
+// Steps until the dialog of that path holds its opener's focus (it has faded
+// in); a failure naming it after `limit` steps.
+testing::AssertionResult dialog_open(game_run& run, const std::string& path, int limit = 100);
+// The children of `parent` that are of type T, in their order.
+template <class T>
+std::vector<T*> children_of(const e_gui::s_obj* parent) {
+  std::vector<T*> out;
+  for (e_gui::s_obj* child : parent->m_children)
+    if (auto* t = dynamic_cast<T*>(child)) out.push_back(t);
+  return out;
+}
 
 }  // namespace e2e

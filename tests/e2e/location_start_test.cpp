@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "e2e/e2e_harness.h"
-#include "engine/e_file.h"
 #include "game/base/user_mgr.h"
 #include "gui/o_obj.h"
 #include "game/quest/quest_game.h"
@@ -15,18 +14,10 @@
 namespace {
 
 TEST(LocationStart, PlayLeadsThroughTheSlidesIntoTheFirstLocationWithItsScript) {
-  e2e::run_options options;
-  options.prepare = [](const std::string& user_folder) {
-    e_engine::make_dirs((user_folder + "profile/").c_str());
-    s_user_mgr users(nullptr);
-    users.s_profile_path = user_folder + "profile/profile.dat";
-    users.add_user(u"Ada");
-    s_user_struct* ada = users.get_active_user();
-    ada->profile_initialised = 1;  // the difficulty was chosen
-    ada->tutorial = 2;             // and the tutorial declined
-    users.save();
-  };
-  e2e::game_run run(options);
+  e2e::game_run run(e2e::stored_player(u"Ada", 0, [](s_user_struct& ada) {
+    ada.profile_initialised = 1;  // the difficulty was chosen
+    ada.tutorial = 2;             // and the tutorial declined
+  }));
   ASSERT_TRUE(run.started());
   ASSERT_GE(run.go_to_main_menu(), 0);
   run.step(300);  // the buttons have come in

@@ -74,13 +74,7 @@ struct levels_screen {
   }
 };
 
-template <class T>
-std::vector<T*> children_of(const e_gui::s_obj* parent) {
-  std::vector<T*> out;
-  for (e_gui::s_obj* child : parent->m_children)
-    if (auto* t = dynamic_cast<T*>(child)) out.push_back(t);
-  return out;
-}
+using e2e::children_of;
 
 TEST(MinigamesInTheGame, SevenLevelsPlayThroughWithTheGamesData) {
   e2e::game_run run;

@@ -9,8 +9,6 @@
 
 #include "common/level_harness.h"
 #include "e2e/e2e_harness.h"
-#include "engine/e_file.h"
-#include "game/base/user_mgr.h"
 #include "gui/gui_manager.h"
 #include "gui/o_button.h"
 #include "game/minigames/chain_game.h"
@@ -31,23 +29,11 @@ namespace {
 // The pass button's middle on every level's frame.
 constexpr float pass_x = 910.0f, pass_y = 728.0f;
 
-e2e::run_options with_player() {
-  e2e::run_options options;
-  options.prepare = [](const std::string& user_folder) {
-    e_engine::make_dirs((user_folder + "profile/").c_str());
-    s_user_mgr users(nullptr);
-    users.s_profile_path = user_folder + "profile/profile.dat";
-    users.add_user(u"Ada");
-    users.save();
-  };
-  return options;
-}
-
 // Opens the level over the main menu, plays it with `play`, lets its
 // countdown run out, skips it, closes it and the game.
 template <class T>
 void play_and_skip(const char* file, const std::function<void(e2e::game_run&, T*)>& play) {
-  e2e::game_run run(with_player());
+  e2e::game_run run(e2e::stored_player(u"Ada"));
   ASSERT_TRUE(run.started());
   ASSERT_GE(run.go_to_main_menu(), 0);
   e_gui::s_obj* menu = run.active_screen();

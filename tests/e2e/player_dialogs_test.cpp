@@ -7,7 +7,6 @@
 
 #include "e2e/e2e_harness.h"
 #include "engine/e_app.h"
-#include "engine/e_file.h"
 #include "engine/e_text.h"
 #include "game/base/game_codes.h"
 #include "game/base/user_mgr.h"
@@ -19,34 +18,9 @@
 
 namespace {
 
-// The middle of the object as it stands on the screen now (the main menu's
-// buttons slide).
-e_engine::s_point middle_of(const e_gui::s_obj* obj) {
-  e_engine::s_point p;
-  const float* c = obj->m_frame.corners;
-  p.x = (c[0] + c[2] + c[4] + c[6]) / 4;
-  p.y = (c[1] + c[3] + c[5] + c[7]) / 4;
-  return p;
-}
-
-// Presses the object of that path in the middle.
-void press_at(e2e::game_run& run, const std::string& path) {
-  const e_gui::s_obj* obj = run.find(path);
-  ASSERT_NE(obj, nullptr) << path;
-  const e_engine::s_point p = middle_of(obj);
-  run.press(p.x, p.y);
-}
-
-// Steps until the dialog of that path holds its opener's focus (it has
-// faded in); false after 100 steps.
-bool wait_for_dialog(e2e::game_run& run, const std::string& path) {
-  return run.step_until(
-             [&] {
-               const e_gui::s_obj* d = run.find(path);
-               return d && d->get_parent() && d->get_parent()->p_focus == d;
-             },
-             100) >= 0;
-}
+using e2e::dialog_open;
+using e2e::middle_of;
+using e2e::press_middle;
 
 // Steps until the object lies wholly on the screen (the main menu's buttons
 // slide in from the right); false after 1000 steps.
@@ -78,19 +52,19 @@ TEST(PlayerDialogs, OptionsSwitchToAWindowAndBackAndSetTheVolume) {
   EXPECT_FALSE(run.app()->is_windowed());
 
   ASSERT_TRUE(wait_on_screen(run, "main_menu/btn_options"));
-  press_at(run, "main_menu/btn_options");
-  ASSERT_TRUE(wait_for_dialog(run, "main_menu/options_menu"));
+  press_middle(run, "main_menu/btn_options");
+  ASSERT_TRUE(dialog_open(run, "main_menu/options_menu"));
   run.step(100);
   const e2e::frame options = run.capture();
   run.save_capture(options, "options_menu");
   EXPECT_TRUE(e2e::matches_golden(options, "options_menu"));
 
   // Untick full screen: a window; tick it again: full screen.
-  press_at(run, "main_menu/options_menu/chk_fullscreen");
+  press_middle(run, "main_menu/options_menu/chk_fullscreen");
   EXPECT_TRUE(run.app()->is_windowed());
   EXPECT_EQ(g_user_mgr->m_header.windowed, 1u);
   run.step(10);
-  press_at(run, "main_menu/options_menu/chk_fullscreen");
+  press_middle(run, "main_menu/options_menu/chk_fullscreen");
   EXPECT_FALSE(run.app()->is_windowed());
   EXPECT_EQ(g_user_mgr->m_header.windowed, 0u);
 
@@ -102,7 +76,7 @@ TEST(PlayerDialogs, OptionsSwitchToAWindowAndBackAndSetTheVolume) {
   EXPECT_NEAR(g_user_mgr->m_header.sound_volume, 0.25f, 0.02f);
   const float volume = g_user_mgr->m_header.sound_volume;
 
-  press_at(run, "main_menu/options_menu/btn_ok");
+  press_middle(run, "main_menu/options_menu/btn_ok");
   EXPECT_TRUE(wait_until_gone(run, "main_menu/options_menu"));
   EXPECT_EQ(run.active_screen_name(), "main_menu");
 
@@ -122,15 +96,15 @@ TEST(PlayerDialogs, ASecondPlayerIsMadeChosenAndRemoved) {
   ASSERT_GE(run.go_to_main_menu(), 0);
 
   ASSERT_TRUE(wait_on_screen(run, "main_menu/btn_profile"));
-  press_at(run, "main_menu/btn_profile");
-  ASSERT_TRUE(wait_for_dialog(run, "main_menu/profile_menu"));
+  press_middle(run, "main_menu/btn_profile");
+  ASSERT_TRUE(dialog_open(run, "main_menu/profile_menu"));
   auto* list = dynamic_cast<e_gui::s_list*>(run.find("main_menu/profile_menu/list_users"));
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->m_lines.size(), 1u);
 
   // New: a name typed, Enter (a key and its character) makes the player.
-  press_at(run, "main_menu/profile_menu/btn_create_user");
-  ASSERT_TRUE(wait_for_dialog(run, "main_menu/profile_menu/name_menu"));
+  press_middle(run, "main_menu/profile_menu/btn_create_user");
+  ASSERT_TRUE(dialog_open(run, "main_menu/profile_menu/name_menu"));
   run.type("Bea");
   run.key(13);
   run.type("\r");
@@ -160,15 +134,15 @@ TEST(PlayerDialogs, ASecondPlayerIsMadeChosenAndRemoved) {
   EXPECT_EQ(active_user(), u"Bea");
 
   // Delete, and yes: Bea goes, Ada is the player again.
-  press_at(run, "main_menu/profile_menu/btn_del");
-  ASSERT_TRUE(wait_for_dialog(run, "main_menu/profile_menu/delete_menu"));
-  press_at(run, "main_menu/profile_menu/delete_menu/btn_delete");
+  press_middle(run, "main_menu/profile_menu/btn_del");
+  ASSERT_TRUE(dialog_open(run, "main_menu/profile_menu/delete_menu"));
+  press_middle(run, "main_menu/profile_menu/delete_menu/btn_delete");
   ASSERT_TRUE(wait_until_gone(run, "main_menu/profile_menu/delete_menu"));
   EXPECT_EQ(g_user_mgr->find_user(u"Bea"), nullptr);
   EXPECT_EQ(active_user(), u"Ada");
   EXPECT_EQ(list->m_lines.size(), 1u);
 
-  press_at(run, "main_menu/profile_menu/btn_ok");
+  press_middle(run, "main_menu/profile_menu/btn_ok");
   ASSERT_TRUE(wait_until_gone(run, "main_menu/profile_menu"));
   EXPECT_EQ(e2e::greeted_name(run), u"Ada");
 
@@ -190,7 +164,7 @@ TEST(PlayerDialogs, TheNameBoxTakesItsKeysWhereverThePointerIs) {
   e2e::game_run run;
   ASSERT_TRUE(run.started());
   ASSERT_GE(run.go_to_main_menu(), 0);
-  ASSERT_TRUE(wait_for_dialog(run, "main_menu/name_menu"));
+  ASSERT_TRUE(dialog_open(run, "main_menu/name_menu"));
   auto* box = dynamic_cast<e_gui::s_edit*>(run.find("main_menu/name_menu/edit_name"));
   ASSERT_NE(box, nullptr);
   const e_engine::s_point ok = middle_of(run.find("main_menu/name_menu/btn_ok"));
@@ -241,25 +215,20 @@ TEST(PlayerDialogs, ADamagedProfileIsToldInTheGamesOwnBoxWhenTheSystemsCannotSho
     shown.push_back(text);
     platform::message_fallback(caption, text);  // the system's box failed
   });
-  e2e::run_options options;
-  options.prepare = [](const std::string& folder) {
-    e_engine::make_dirs((folder + "profile/").c_str());
-    test_support::write_file(folder + "profile/profile.dat", std::string("\x07\0\0\0", 4) + std::string(60, 'x'));
-  };
   {
-    e2e::game_run run(options);
+    e2e::game_run run(e2e::stored_profile(std::string("\x07\0\0\0", 4) + std::string(60, 'x')));
     ASSERT_TRUE(run.started());
     ASSERT_GE(run.go_to_main_menu(), 0);
-    ASSERT_TRUE(wait_for_dialog(run, "main_menu/message_menu"));
+    ASSERT_TRUE(dialog_open(run, "main_menu/message_menu"));
     EXPECT_EQ(run.find("main_menu/name_menu"), nullptr) << "the name dialog waits for the message";
     auto* text = dynamic_cast<e_gui::s_text*>(run.find("main_menu/message_menu/txt_text"));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(std::u16string(text->get_text()), u"profile.dat was corrupted.\nSaved data was lost.");
     run.save_capture(run.capture(), "message_menu");
 
-    press_at(run, "main_menu/message_menu/btn_ok");
+    press_middle(run, "main_menu/message_menu/btn_ok");
     ASSERT_TRUE(wait_until_gone(run, "main_menu/message_menu"));
-    ASSERT_TRUE(wait_for_dialog(run, "main_menu/name_menu"));
+    ASSERT_TRUE(dialog_open(run, "main_menu/name_menu"));
     run.type("Ada");
     run.key(13);
     ASSERT_TRUE(wait_until_gone(run, "main_menu/name_menu"));

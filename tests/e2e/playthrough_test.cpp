@@ -22,26 +22,7 @@
 
 namespace {
 
-// The middle of the object as it stands on the screen now.
-void press_middle(e2e::game_run& run, const std::string& path) {
-  const e_gui::s_obj* obj = run.find(path);
-  ASSERT_NE(obj, nullptr) << path;
-  const float* c = obj->m_frame.corners;
-  run.press((c[0] + c[2] + c[4] + c[6]) / 4, (c[1] + c[3] + c[5] + c[7]) / 4);
-}
-
-// Steps until the dialog of that path holds its opener's focus (it has faded
-// in).
-testing::AssertionResult dialog_open(e2e::game_run& run, const std::string& path) {
-  if (run.step_until(
-          [&] {
-            const e_gui::s_obj* d = run.find(path);
-            return d && d->get_parent() && d->get_parent()->p_focus == d;
-          },
-          300) < 0)
-    return testing::AssertionFailure() << path << " does not open";
-  return testing::AssertionSuccess();
-}
+using e2e::press_middle;
 
 const s_user_struct* player() { return g_user_mgr ? g_user_mgr->get_active_user() : nullptr; }
 
@@ -51,7 +32,7 @@ TEST(Playthrough, ANewPlayerPlaysTheWholeStoryWithAReloadInEachLocation) {
   ASSERT_GE(run->go_to_main_menu(), 0);
 
   // No player yet: the name dialog.
-  ASSERT_TRUE(dialog_open(*run, "main_menu/name_menu"));
+  ASSERT_TRUE(e2e::dialog_open(*run, "main_menu/name_menu", 300));
   run->type("Wren");
   run->press(512, 456);  // OK
   ASSERT_GE(run->step_until([&] { return !run->find("main_menu/name_menu"); }, 100), 0);
@@ -60,11 +41,11 @@ TEST(Playthrough, ANewPlayerPlaysTheWholeStoryWithAReloadInEachLocation) {
 
   // Play: a new player chooses the difficulty, then the tutorial.
   press_middle(*run, "main_menu/btn_play");
-  ASSERT_TRUE(dialog_open(*run, "main_menu/difficulty_menu"));
+  ASSERT_TRUE(e2e::dialog_open(*run, "main_menu/difficulty_menu", 300));
   press_middle(*run, "main_menu/difficulty_menu/btn_hard");
   run->step(10);
   press_middle(*run, "main_menu/difficulty_menu/btn_diff");
-  ASSERT_TRUE(dialog_open(*run, "main_menu/difficulty_menu/tutorial_menu"));
+  ASSERT_TRUE(e2e::dialog_open(*run, "main_menu/difficulty_menu/tutorial_menu", 300));
   press_middle(*run, "main_menu/difficulty_menu/tutorial_menu/btn_yes");
   ASSERT_GE(run->wait_for_screen("slide_menu", 300), 0);
   ASSERT_NE(player(), nullptr);

@@ -259,9 +259,7 @@ AssertionResult play_switch(walker& w, s_base_level* level) {
   auto* game = as<switch_game::s_game>(level, r);
   if (!game) return r;
   if (!game->p_switch_type) return AssertionFailure() << "no switches";
-  std::vector<switch_game::s_switch*> grid;
-  for (e_gui::s_obj* child : game->p_switch_type->m_children)
-    if (auto* sw = dynamic_cast<switch_game::s_switch*>(child)) grid.push_back(sw);
+  const std::vector<switch_game::s_switch*> grid = children_of<switch_game::s_switch>(game->p_switch_type);
   const auto resting = [grid] {
     for (const switch_game::s_switch* sw : grid)
       if (sw->i_state == e_engine::anim_playing) return false;
@@ -467,9 +465,7 @@ AssertionResult play_rotate(walker& w, s_base_level* level) {
   if (!game) return r;
   const long target = script_number("loc_2", "ROTATE_SUN");
   if (target < 0) return AssertionFailure() << "the mill's script names no ROTATE_SUN";
-  std::vector<rotate_game::s_elem*> rings;
-  for (e_gui::s_obj* child : game->m_children)
-    if (auto* ring = dynamic_cast<rotate_game::s_elem*>(child)) rings.push_back(ring);
+  const std::vector<rotate_game::s_elem*> rings = children_of<rotate_game::s_elem>(game);
   std::vector<size_t> presses;
   if (!solvers::rotate_presses(game, target, presses)) return AssertionFailure() << "no turns give the sum " << target;
   const auto resting = [rings] {

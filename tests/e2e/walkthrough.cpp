@@ -7,7 +7,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/e_file.h"
 #include "game/base/hero_object.h"
 #include "game/base/user_mgr.h"
 #include "game/screens/menu_game_interface.h"
@@ -92,19 +91,11 @@ std::vector<walk_step> read_walkthrough(const std::string& file) {
 }
 
 run_options player_at(int location, int tutorial) {
-  run_options options;
-  options.prepare = [location, tutorial](const std::string& user_folder) {
-    e_engine::make_dirs((user_folder + "profile/").c_str());
-    s_user_mgr users(nullptr);
-    users.s_profile_path = user_folder + "profile/profile.dat";
-    users.add_user(u"Wren");
-    s_user_struct* wren = users.get_active_user();
-    wren->profile_initialised = 1;
-    wren->location = location - 1;
-    wren->tutorial = tutorial;
-    users.save();
-  };
-  return options;
+  return stored_player(u"Wren", 0, [location, tutorial](s_user_struct& wren) {
+    wren.profile_initialised = 1;
+    wren.location = location - 1;
+    wren.tutorial = tutorial;
+  });
 }
 
 int enter_location(game_run& run) {

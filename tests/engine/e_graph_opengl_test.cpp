@@ -17,6 +17,7 @@
 #include "common/fake_app.h"
 #include "common/fake_image.h"
 #include "common/gl_driver.h"
+#include "common/golden_image.h"
 #include "common/test_support.h"
 #include "engine/e_graph_dx7.h"
 #include "engine/e_log.h"
@@ -110,26 +111,11 @@ void fill(s_graph& g, float l, float t, float r, float b, uint32_t c) {
   g.fill_rect(rect);
 }
 
-int channel(uint32_t c, int shift) { return int((c >> shift) & 255u); }
-
 // The colour channels within `tolerance`; the alpha of a shown frame is never seen.
 ::testing::AssertionResult same_picture(const std::vector<uint32_t>& want, const std::vector<uint32_t>& got,
                                         int tolerance) {
   if (want.size() != got.size()) return ::testing::AssertionFailure() << "frame sizes differ";
-  int bad = 0;
-  std::string first;
-  for (size_t i = 0; i < want.size(); ++i)
-    for (int s : {16, 8, 0})
-      if (std::abs(channel(want[i], s) - channel(got[i], s)) > tolerance) {
-        if (!bad++) {
-          char buf[96];
-          snprintf(buf, sizeof buf, "first at %d,%d: want %08X got %08X", int(i % W), int(i / W), want[i], got[i]);
-          first = buf;
-        }
-        break;
-      }
-  if (bad) return ::testing::AssertionFailure() << bad << " pixels differ, " << first;
-  return ::testing::AssertionSuccess();
+  return test_support::same_pixels(want.data(), got.data(), W, int(want.size()) / W, tolerance, false);
 }
 
 // Lines along pixel edges may land on either side of the edge: every lit

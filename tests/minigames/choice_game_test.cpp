@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -236,13 +235,9 @@ TEST(ChoiceGame, ImpossibleSavedColoursFailTheRecord) {
   const std::vector<uint8_t> good = test_support::write_bytes(*red);
   ASSERT_FALSE(good.empty());
   const size_t count = good.size() - 15 * 4 - 4, index = count - 4;
-  for (const auto& r : {std::make_pair(count, 16), std::make_pair(count, -1), std::make_pair(index, 3)}) {
-    std::vector<uint8_t> bad = good;
-    std::memcpy(&bad[r.first], &r.second, 4);
-    s_color_elem copy(f.h.env());
-    EXPECT_FALSE(test_support::read_bytes(copy, bad)) << r.first << " " << r.second;
-    copy.release();
-  }
+  for (const auto& r : {std::make_pair(count, 16), std::make_pair(count, -1), std::make_pair(index, 3)})
+    EXPECT_TRUE(test_support::patched_read_fails<s_color_elem>(f.h.env(), good, r.first, uint32_t(r.second)))
+        << r.first << " " << r.second;
   test_support::expect_cuts_fail<s_color_elem>(f.h.env(), good);
 }
 

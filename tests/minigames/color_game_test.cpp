@@ -293,13 +293,8 @@ TEST(ColorGame, ImpossibleSavedValuesFailTheRecord) {
       {"a list longer than the record", current + 13, 1000},
       {"a position that is not a number", current + 17, nan_bits},
   };
-  for (const row& r : rows) {
-    std::vector<uint8_t> bad = good;
-    std::memcpy(&bad[r.at], &r.value, 4);
-    s_game copy(f.h.env());
-    EXPECT_FALSE(test_support::read_bytes(copy, bad)) << r.what;
-    copy.release();
-  }
+  for (const row& r : rows)
+    EXPECT_TRUE(test_support::patched_read_fails<s_game>(f.h.env(), good, r.at, r.value)) << r.what;
   s_game copy(f.h.env());
   EXPECT_TRUE(test_support::read_bytes(copy, good));
   copy.release();

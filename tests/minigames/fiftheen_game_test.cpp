@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -332,13 +331,8 @@ TEST(FifteenGame, SavedGridsThatBreakTheGridFailTheRecord) {
       {"a slot out of its place", pieces + 108, 4},
       {"an id past the pieces", pieces + 100, 9},
   };
-  for (const row& r : rows_) {
-    std::vector<uint8_t> bad = good;
-    std::memcpy(&bad[r.at], &r.value, 4);
-    s_elem copy(f.h.env());
-    EXPECT_FALSE(test_support::read_bytes(copy, bad)) << r.what;
-    copy.release();
-  }
+  for (const row& r : rows_)
+    EXPECT_TRUE(test_support::patched_read_fails<s_elem>(f.h.env(), good, r.at, uint32_t(r.value))) << r.what;
   s_elem copy(f.h.env());
   EXPECT_TRUE(test_support::read_bytes(copy, good));
   EXPECT_EQ(copy.piece_count(), 9u);
