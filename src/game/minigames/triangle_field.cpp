@@ -12,6 +12,7 @@
 #include "gui/gui_stream.h"
 #include "gui/i_gui_env.h"
 #include "game/minigames/base_level.h"
+#include "game/base/record_io.h"
 
 namespace triangle_game {
 
@@ -145,10 +146,8 @@ void s_piece_field::serialise(gui_stream& stream) {
   for (auto& saved : m_saved_states) {
     stream.io_i32(saved.first);
     stream.io_i32(saved.second);
-    if (stream.is_ok() && (saved.second < s_cell::state_gone || saved.second > s_cell::state_flying)) {
-      write_log("> triangle field '%s': the saved record holds cell state %d\n", m_object_name.c_str(), saved.second);
-      stream.fail();
-    }
+    if (stream.is_ok() && (saved.second < s_cell::state_gone || saved.second > s_cell::state_flying))
+      reject_record(stream, "triangle field", m_object_name, "cell state " + std::to_string(saved.second));
   }
 }
 
@@ -232,8 +231,8 @@ bool s_piece_field::draw() {
   std::copy(m_frame.corners, m_frame.corners + 8, saved);
   const float half_w = static_cast<float>(p_img->get_width() >> 1);
   const float half_h = static_cast<float>(p_img->get_height() >> 1);
-  const float cx = (saved[0] + saved[2] + saved[4] + saved[6]) * 0.25f;
-  const float cy = (saved[1] + saved[3] + saved[5] + saved[7]) * 0.25f;
+  const e_engine::s_point centre = e_gui::quad_centre(saved);
+  const float cx = centre.x, cy = centre.y;
   for (int32_t pass_state : {static_cast<int32_t>(s_cell::state_present), static_cast<int32_t>(s_cell::state_flying)}) {
     for (const auto& entry : m_cells) {
       const s_cell& cell = entry.second;

@@ -52,8 +52,7 @@ float count_down(float left) { return std::max(left - 0.01f, 0.0f); }
 
 // The centre of an object's four screen corners.
 e_engine::s_point screen_centre(const e_gui::s_obj& obj) {
-  const float* c = obj.m_frame.corners;
-  return e_engine::s_point{(c[0] + c[2] + c[4] + c[6]) * 0.25f, (c[1] + c[3] + c[5] + c[7]) * 0.25f};
+  return e_gui::quad_centre(obj.m_frame.corners);
 }
 
 }  // namespace
@@ -490,10 +489,7 @@ void s_game::set_tool(const tool& t, bool on, bool fly_back) {
     e_engine::s_point at;
     if (app) app->get_cursor_pos(&at);
     const float dx = at.x - sprite->m_center.x, dy = at.y - sprite->m_center.y;
-    for (int i = 0; i < 8; i += 2) {
-      sprite->m_rect[i] += dx;
-      sprite->m_rect[i + 1] += dy;
-    }
+    e_gui::shift_quad(sprite->m_rect, dx, dy);
     sprite->m_center = at;
     sprite->enable_draw(true);
     sprite->enable_update(true);
