@@ -66,8 +66,7 @@ constexpr float hint_time_hard = 180.0f;
 constexpr float hint_time_light = 60.0f;
 
 e_engine::s_point centre_of(const e_gui::s_obj& obj) {
-  const float* c = obj.m_frame.corners;
-  return e_engine::s_point{(c[0] + c[2] + c[4] + c[6]) * 0.25f, (c[1] + c[3] + c[5] + c[7]) * 0.25f};
+  return e_gui::quad_centre(obj.m_frame.corners);
 }
 
 const std::string& sequence_of(const e_gui::s_obj* obj) {
@@ -695,16 +694,9 @@ void s_menu_game_interface::show_hint() {
 void s_menu_game_interface::place_moon(float fraction) {
   if (!p_help_moon) return;
   e_gui::s_sprite& moon = *p_help_moon;
-  float cx = 0.0f, cy = 0.0f;
-  for (int i = 0; i < 8; i += 2) {
-    cx += moon.m_rect[i] * 0.25f;
-    cy += moon.m_rect[i + 1] * 0.25f;
-  }
-  const float dx = moon_used_x - moon_travel * fraction - cx, dy = moon_y - cy;
-  for (int i = 0; i < 8; i += 2) {
-    moon.m_rect[i] += dx;
-    moon.m_rect[i + 1] += dy;
-  }
+  const e_engine::s_point c = e_gui::quad_centre(moon.m_rect);
+  const float dx = moon_used_x - moon_travel * fraction - c.x, dy = moon_y - c.y;
+  e_gui::shift_quad(moon.m_rect, dx, dy);
   std::copy(moon.m_rect, moon.m_rect + 8, moon.m_frame.corners);
   moon.m_center = centre_of(moon);
   p_env->set_dirty();
