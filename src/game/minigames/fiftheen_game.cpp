@@ -304,9 +304,8 @@ void s_elem::draw_piece(e_engine::i_graph* graph, const s_piece& p, bool snapped
   else
     graph->draw_image_frame_unsnapped(p_img, p.quad, p.frame_col, p.frame_row);
   if (p.glow == 0) return;
-  const uint32_t a = (i_color >> 24) * p.glow / 255u;
   graph->set_blend_add();
-  graph->set_color_argb(a << 24 | (i_color & 0x00FFFFFFu));
+  graph->set_color_argb(game_parts::faded(i_color, p.glow));
   graph->draw_image_frame(p_img, p.quad, p.frame_col, p.frame_row);
   graph->set_color_argb(i_color);
   e_gui::select_blend(graph, i_mode);

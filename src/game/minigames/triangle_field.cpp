@@ -239,10 +239,8 @@ bool s_piece_field::draw() {
       if (cell.state != pass_state) continue;
       const float dx = cell.record.x + half_w - cx, dy = cell.record.y + half_h - cy;
       float* quad = m_frame.corners;
-      for (int i = 0; i < 4; ++i) {
-        quad[2 * i] = saved[2 * i] + dx;
-        quad[2 * i + 1] = saved[2 * i + 1] + dy;
-      }
+      std::copy(saved, saved + 8, quad);
+      e_gui::shift_quad(quad, dx, dy);
       if (cell.record.flip) {
         // Corners 0 and 1, and 2 and 3, change places: the picture upside down.
         std::swap(quad[0], quad[2]);
