@@ -14,7 +14,7 @@ namespace e_gui {
 namespace {
 
 // The midpoint of the midpoints of points 0 and 2 and of points 1 and 3.
-e_engine::s_point quad_centre(const float* q) {
+e_engine::s_point midpoints_centre(const float* q) {
   e_engine::s_point p;
   p.x = ((q[0] + q[4]) * 0.5f + (q[2] + q[6]) * 0.5f) * 0.5f;
   p.y = ((q[1] + q[5]) * 0.5f + (q[3] + q[7]) * 0.5f) * 0.5f;
@@ -38,7 +38,7 @@ e_engine::s_point untransform(const mat3& m, e_engine::s_point p) {
 s_effect::s_effect(i_gui_env* env) : s_obj(env) { m_type_name = "effect"; }
 
 e_engine::s_point s_effect::get_start_point() const {
-  const e_engine::s_point screen = quad_centre(m_frame.corners);
+  const e_engine::s_point screen = midpoints_centre(m_frame.corners);
   switch (b_placement) {
     case place_screen:
       return screen;
@@ -46,9 +46,9 @@ e_engine::s_point s_effect::get_start_point() const {
       // Drawn with the parent's matrix: start where that matrix puts the
       // object's centre, so the particles are not moved by it twice.
       if (p_parent) return untransform(p_parent->m_matrix, screen);
-      return quad_centre(m_rect);
+      return midpoints_centre(m_rect);
     default:
-      return quad_centre(m_rect);
+      return midpoints_centre(m_rect);
   }
 }
 

@@ -37,6 +37,19 @@ class s_obj;
 // side of all four edges. What s_obj::hit_test asks of the screen corners.
 bool quad_holds(const float* corners, float x, float y);
 
+// The mean of a quad's four corners (x, y pairs).
+inline e_engine::s_point quad_centre(const float* c) {
+  return e_engine::s_point{(c[0] + c[2] + c[4] + c[6]) * 0.25f, (c[1] + c[3] + c[5] + c[7]) * 0.25f};
+}
+
+// Moves a quad's four corners (x, y pairs) by (dx, dy).
+inline void shift_quad(float* corners, float dx, float dy) {
+  for (int i = 0; i < 8; i += 2) {
+    corners[i] += dx;
+    corners[i + 1] += dy;
+  }
+}
+
 // One process-wide notice of destruction, called by ~s_obj with the object
 // that goes away (on whichever thread deletes it) while its address is still
 // unique. The game's registry of script handles uses it to drop the handles of

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
+#include "engine/e_log.h"
 #include "gui/gui_stream.h"
 
 // A float that must be a number (not infinite, not NaN).
@@ -21,4 +23,18 @@ inline void io_finite(gui_stream& stream, float* values, int n) {
 inline void io_state(gui_stream& stream, uint8_t& value, uint8_t last) {
   stream.io_u8(value);
   if (stream.is_reading() && stream.is_ok() && value > last) stream.fail();
+}
+
+// Refuses a record read back: logs "> <what> '<name>': the saved record holds
+// <holds>" and fails the stream.
+inline void reject_record(gui_stream& stream, const char* what, const std::string& name, const std::string& holds) {
+  write_log("> %s '%s': the saved record holds %s\n", what, name.c_str(), holds.c_str());
+  stream.fail();
+}
+
+// Whether the record read back holds values its object can work with (ok);
+// a record that does not is refused as reject_record does.
+inline bool check_record(gui_stream& stream, bool ok, const char* what, const std::string& name, const char* holds) {
+  if (!ok) reject_record(stream, what, name, holds);
+  return ok;
 }

@@ -163,10 +163,7 @@ class t_s_wraper_controller_quad_fly : public T, public s_quad_flight {
       }
       const e_engine::s_point p = point_at(t);
       const float dx = p.x - this->m_center.x, dy = p.y - this->m_center.y;
-      for (int i = 0; i < 8; i += 2) {
-        this->m_rect[i] += dx;
-        this->m_rect[i + 1] += dy;
-      }
+      e_gui::shift_quad(this->m_rect, dx, dy);
       this->m_center = p;
       on_fly_step();
       this->dispatch_event(gui_event_rebuild, 0);

@@ -12,6 +12,7 @@
 #include "gui/i_gui_env.h"
 #include "gui/o_button.h"
 #include "gui/o_progress.h"
+#include "game/base/record_io.h"
 
 namespace {
 
@@ -119,10 +120,7 @@ void s_base_level::serialise(gui_stream& stream) {
   bool ok = i_ambient_count >= 0 && i_ambient_count <= ambient_slots;
   for (const s_ambient& slot : m_ambient) ok = ok && slot.i_state >= ambient_free && slot.i_state <= ambient_on;
   for (float v : {f_pass_total, f_pass_cur, f_delay_total, f_delay_cur}) ok = ok && timer_value_ok(v);
-  if (!ok) {
-    write_log("> level '%s': the saved record holds values no level can have\n", m_object_name.c_str());
-    stream.fail();
-  }
+  check_record(stream, ok, "level", m_object_name, "values no level can have");
 }
 
 bool s_base_level::update(uint32_t step_ms) {

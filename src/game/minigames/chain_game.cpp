@@ -141,11 +141,8 @@ void s_chain::serialise(gui_stream& stream) {
   for (int32_t& c : m_ceils) stream.io_i32(c);
   if (!stream.is_reading() || !stream.is_ok()) return;
   const float values[] = {f_rot_angle, f_rot_total, f_rot_cur, f_glow};
-  if (!all_finite(m_ring_rotation.m, 9) || !all_finite(values, 4) || b_rotating > 1) {
-    write_log("> chain ring '%s': the saved record holds values no ring can have\n", m_object_name.c_str());
-    stream.fail();
-    return;
-  }
+  const bool ok = all_finite(m_ring_rotation.m, 9) && all_finite(values, 4) && b_rotating <= 1;
+  if (!check_record(stream, ok, "chain ring", m_object_name, "values no ring can have")) return;
   f_glow = std::min(255.0f, std::max(0.0f, f_glow));
   // A step that could never end would block every ring: it takes at least
   // one update step and ends within its length.
@@ -155,13 +152,7 @@ void s_chain::serialise(gui_stream& stream) {
 
 bool s_chain::draw() {
   s_sprite::draw();
-  const uint32_t color = i_color;
-  const int32_t mode = i_mode;
-  i_color = game_parts::faded(color, static_cast<uint32_t>(f_glow));
-  i_mode = 1;
-  s_sprite::draw();
-  i_mode = mode;
-  i_color = color;
+  game_parts::draw_additive(*this, game_parts::faded(i_color, static_cast<uint32_t>(f_glow)));
   return false;
 }
 
@@ -196,12 +187,8 @@ void s_chain::end_step() {
     s_elem* elem = p_listener->get_cell(index, &cell);
     if (!elem) continue;
     transform_rect(elem->m_rect, m_ring_rotation);
-    const float* r = elem->m_rect;
-    const float cx = (r[0] + r[2] + r[4] + r[6]) * 0.25f, cy = (r[1] + r[3] + r[5] + r[7]) * 0.25f;
-    for (int i = 0; i < 8; i += 2) {
-      elem->m_rect[i] += cell.x - cx;
-      elem->m_rect[i + 1] += cell.y - cy;
-    }
+    const e_engine::s_point c = e_gui::quad_centre(elem->m_rect);
+    e_gui::shift_quad(elem->m_rect, cell.x - c.x, cell.y - c.y);
     elem->m_center = cell;
     mat3_identity(elem->m_ring_rotation);
   }

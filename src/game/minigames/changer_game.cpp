@@ -60,10 +60,7 @@ void s_elem::serialise(gui_stream& stream) {
   const bool ok = game_parts::all_finite(swap_target, 2) && i_place >= 0 &&
                   in_byte_range(f_glow) && in_byte_range(f_alpha) && in_byte_range(f_timer) &&
                   i_phase >= phase_light && i_phase <= phase_end;
-  if (!ok) {
-    write_log("> changer piece '%s': the saved record holds values no piece can have\n", m_object_name.c_str());
-    stream.fail();
-  }
+  check_record(stream, ok, "changer piece", m_object_name, "values no piece can have");
 }
 
 bool s_elem::draw() {
@@ -73,13 +70,7 @@ bool s_elem::draw() {
   if (b_swapping) i_color = (a * static_cast<uint32_t>(f_alpha) / 255u) << 24 | rgb;
   s_sprite::draw();
   const uint32_t glow = a * static_cast<uint32_t>(f_glow) / 255u;
-  if (glow) {
-    const int32_t mode = i_mode;
-    i_mode = 1;
-    i_color = glow << 24 | rgb;
-    s_sprite::draw();
-    i_mode = mode;
-  }
+  if (glow) game_parts::draw_additive(*this, glow << 24 | rgb);
   i_color = saved;
   return false;
 }

@@ -198,12 +198,8 @@ void s_color_elem::next_variant() {
     float x, y;
     if (!get_random_opaque_point(&x, &y)) break;
     const float dx = x - effect->m_center.x, dy = y - effect->m_center.y;
-    for (int i = 0; i < 8; i += 2) {
-      effect->m_rect[i] += dx;
-      effect->m_rect[i + 1] += dy;
-      effect->m_frame.corners[i] += dx;
-      effect->m_frame.corners[i + 1] += dy;
-    }
+    e_gui::shift_quad(effect->m_rect, dx, dy);
+    e_gui::shift_quad(effect->m_frame.corners, dx, dy);
     effect->m_center.x = x;
     effect->m_center.y = y;
     effect->start("");

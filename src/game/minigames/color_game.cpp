@@ -58,15 +58,14 @@ void s_game_elem::serialise(gui_stream& stream) {
 
 bool s_game_elem::draw() {
   const uint32_t color = i_color;
-  const int32_t mode = i_mode;
   float corners[8];
   std::copy(m_frame.corners, m_frame.corners + 8, corners);
   if (b_composed) {
     i_color = color & 0xFF000000u;
     s_sprite::draw();
   } else {
-    const float cx = (corners[0] + corners[2] + corners[4] + corners[6]) * 0.25f;
-    const float cy = (corners[1] + corners[3] + corners[5] + corners[7]) * 0.25f;
+    const e_engine::s_point centre = e_gui::quad_centre(corners);
+    const float cx = centre.x, cy = centre.y;
     const std::pair<const s_game_elem_color_pos*, uint32_t> layers[3] = {
         {&m_channel_red, 0x00FF0000u}, {&m_channel_green, 0x0000FF00u}, {&m_channel_blue, 0x000000FFu}};
     for (const auto& layer : layers) {
@@ -77,13 +76,10 @@ bool s_game_elem::draw() {
         m_frame.corners[i] = corners[i] + at.x - cx;
         m_frame.corners[i + 1] = corners[i + 1] + at.y - cy;
       }
-      i_mode = 1;
-      i_color = color & (0xFF000000u | layer.second);
-      s_sprite::draw();
+      game_parts::draw_additive(*this, color & (0xFF000000u | layer.second));
     }
   }
   i_color = color;
-  i_mode = mode;
   std::copy(corners, corners + 8, m_frame.corners);
   return false;
 }

@@ -164,12 +164,7 @@ void s_ceil::draw() {
   const uint32_t color = t->i_color;
   if (i_alpha <= 254) t->i_color = game_parts::faded(color, static_cast<uint32_t>(i_alpha));
   t->draw();
-  if (i_tag != 0) {
-    const int32_t mode = t->i_mode;
-    t->i_mode = 1;
-    t->draw();
-    t->i_mode = mode;
-  }
+  if (i_tag != 0) game_parts::draw_additive(*t, t->i_color);
   t->i_color = color;
   t->enable_draw(false);
 }
@@ -273,10 +268,7 @@ void s_game::serialise(gui_stream& stream) {
   bool ok = i_col >= 1 && i_row >= 1 && i_col <= max_side && i_row <= max_side && f_v_g > 0.0f;
   for (float v : {f_v_g, f_h_g, f_x_off, f_y_off}) ok = ok && std::isfinite(v);
   for (int32_t state : m_saved_lamp_states) ok = ok && (state == s_lamp::lit || state == s_lamp::unlit);
-  if (!ok) {
-    write_log("> connect level '%s': the saved record holds values no board can have\n", m_object_name.c_str());
-    stream.fail();
-  }
+  check_record(stream, ok, "connect level", m_object_name, "values no board can have");
 }
 
 s_ceil_type* s_game::pick_ceil_type() {

@@ -80,16 +80,9 @@ void s_copy_sprite::serialise(gui_stream& stream) {
 
 bool s_copy_sprite::draw() {
   s_sprite::draw();
-  float* c = m_frame.corners;
-  for (int i = 0; i < 8; i += 2) {
-    c[i] += m_copy_offset[0];
-    c[i + 1] += m_copy_offset[1];
-  }
+  e_gui::shift_quad(m_frame.corners, m_copy_offset[0], m_copy_offset[1]);
   s_sprite::draw();
-  for (int i = 0; i < 8; i += 2) {
-    c[i] -= m_copy_offset[0];
-    c[i + 1] -= m_copy_offset[1];
-  }
+  e_gui::shift_quad(m_frame.corners, -m_copy_offset[0], -m_copy_offset[1]);
   return false;
 }
 
@@ -225,13 +218,9 @@ void s_game::on_registered(s_difference* difference, bool restored) {
     return;
   }
   float* r = difference->m_rect;
-  for (int i = 0; i < 8; i += 2) {
-    r[i] += f_hor;
-    r[i + 1] += f_vert;
-  }
+  e_gui::shift_quad(r, f_hor, f_vert);
   for (int i = 0; i < 8; ++i) difference->m_frame.corners[i] = r[i];
-  difference->m_center.x = (r[0] + r[2] + r[4] + r[6]) * 0.25f;
-  difference->m_center.y = (r[1] + r[3] + r[5] + r[7]) * 0.25f;
+  difference->m_center = e_gui::quad_centre(r);
   difference->m_other_offset[0] = f_hor;
   difference->m_other_offset[1] = f_vert;
 }

@@ -21,13 +21,6 @@ namespace {
 
 std::string g_click_sound;
 
-void move_corners(float* corners, float dx, float dy) {
-  for (int i = 0; i < 8; i += 2) {
-    corners[i] += dx;
-    corners[i + 1] += dy;
-  }
-}
-
 // The fields a swap exchanges: what the slot shows and where it stands.
 void exchange(s_piece& a, s_piece& b) {
   std::swap(a.rect, b.rect);
@@ -210,7 +203,7 @@ void s_elem::swap_pieces_now(int32_t a, int32_t b) {
   swap_pieces(a, b);
   for (s_piece* p : {pa, pb}) {
     p->progress = 1.0f;
-    move_corners(p->rect, p->home[0] - p->pos[0], p->home[1] - p->pos[1]);
+    e_gui::shift_quad(p->rect, p->home[0] - p->pos[0], p->home[1] - p->pos[1]);
     p->arrived = 1;
     p->pos[0] = p->home[0];
     p->pos[1] = p->home[1];
@@ -283,7 +276,7 @@ bool s_elem::update(uint32_t step_ms) {
     const float c = p.progress, s = 3.0f * c * c - 2.0f * c * c * c;
     const float x = p.from[0] + s * (p.home[0] - p.from[0]);
     const float y = p.from[1] + s * (p.home[1] - p.from[1]);
-    move_corners(p.rect, x - p.pos[0], y - p.pos[1]);
+    e_gui::shift_quad(p.rect, x - p.pos[0], y - p.pos[1]);
     p.pos[0] = x;
     p.pos[1] = y;
     moved = true;
@@ -311,9 +304,8 @@ void s_elem::draw_piece(e_engine::i_graph* graph, const s_piece& p, bool snapped
   else
     graph->draw_image_frame_unsnapped(p_img, p.quad, p.frame_col, p.frame_row);
   if (p.glow == 0) return;
-  const uint32_t a = (i_color >> 24) * p.glow / 255u;
   graph->set_blend_add();
-  graph->set_color_argb(a << 24 | (i_color & 0x00FFFFFFu));
+  graph->set_color_argb(game_parts::faded(i_color, p.glow));
   graph->draw_image_frame(p_img, p.quad, p.frame_col, p.frame_row);
   graph->set_color_argb(i_color);
   e_gui::select_blend(graph, i_mode);

@@ -100,10 +100,7 @@ bool s_pointer_object::update(uint32_t step_ms) {
     // The rectangle moves; the centre follows once the step is reported, so
     // the exit test sees the centre of the step before and the pointer ends
     // on the exit's middle when it comes straight at it.
-    for (int i = 0; i < 8; i += 2) {
-      m_rect[i] += dx;
-      m_rect[i + 1] += dy;
-    }
+    e_gui::shift_quad(m_rect, dx, dy);
     switch (direction) {
       case to_left:
         out = m_rect[6] < 0.0f;

@@ -12,11 +12,14 @@
 #include <string>
 
 #include "engine/e_app.h"
+#include "engine/e_graph.h"
 #include "engine/e_log.h"
+#include "game/base/record_io.h"
 #include "gui/gui_stream.h"
 #include "gui/gui_codes.h"
 #include "gui/i_gui_env.h"
 #include "gui/o_obj.h"
+#include "gui/o_sprite.h"
 
 namespace game_parts {
 
@@ -62,13 +65,22 @@ inline uint32_t faded(uint32_t color, uint32_t factor) {
   return ((color >> 24) * factor / 255u) << 24 | (color & 0x00FFFFFFu);
 }
 
+// Draws the sprite once more in the colour with additive blending (a glow
+// over what it drew), then gives it back its blend mode and colour.
+inline void draw_additive(e_gui::s_sprite& sprite, uint32_t color) {
+  const int32_t mode = sprite.i_mode;
+  const uint32_t saved = sprite.i_color;
+  sprite.i_mode = e_engine::blend_add;
+  sprite.i_color = color;
+  sprite.e_gui::s_sprite::draw();
+  sprite.i_color = saved;
+  sprite.i_mode = mode;
+}
+
 // Moves the object's rectangle and centre by (dx, dy); the caller rebuilds
 // the transform when the move should show.
 inline void shift(e_gui::s_obj& obj, float dx, float dy) {
-  for (int i = 0; i < 8; i += 2) {
-    obj.m_rect[i] += dx;
-    obj.m_rect[i + 1] += dy;
-  }
+  e_gui::shift_quad(obj.m_rect, dx, dy);
   obj.m_center.x += dx;
   obj.m_center.y += dy;
 }

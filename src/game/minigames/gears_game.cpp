@@ -113,11 +113,9 @@ void s_gear::serialise(gui_stream& stream) {
   e_gui::io_image_name(stream, p_img_shadow, *this, [this](const std::string& name) { set_param("img_shadow", name); });
   if (!stream.is_reading() || !stream.is_ok()) return;
   // The phase divides by the pitch: both must be numbers, the pitch not 0.
-  if (!(game_parts::all_finite({f_radius, f_angle, f_pitch, f_phase, f_cnt_peak}) && f_cnt_peak > 0.0f &&
-        f_pitch != 0.0f)) {
-    write_log("> gear '%s': the saved record holds values no gear can have\n", m_object_name.c_str());
-    stream.fail();
-  }
+  const bool ok = game_parts::all_finite({f_radius, f_angle, f_pitch, f_phase, f_cnt_peak}) && f_cnt_peak > 0.0f &&
+                  f_pitch != 0.0f;
+  check_record(stream, ok, "gear", m_object_name, "values no gear can have");
 }
 
 bool s_gear::draw() {
@@ -166,12 +164,8 @@ void s_gear::add_phase(float delta) { set_phase(f_phase + delta); }
 
 void s_gear::move_to(float x, float y) {
   const float dx = x - m_center.x, dy = y - m_center.y;
-  for (int i = 0; i < 4; ++i) {
-    m_rect[2 * i] += dx;
-    m_rect[2 * i + 1] += dy;
-    m_shadow_base_quad[2 * i] += dx;
-    m_shadow_base_quad[2 * i + 1] += dy;
-  }
+  e_gui::shift_quad(m_rect, dx, dy);
+  e_gui::shift_quad(m_shadow_base_quad, dx, dy);
   m_center.x = x;
   m_center.y = y;
   dispatch_event(gui_event_rebuild, 0);
@@ -189,20 +183,13 @@ bool s_axe_spin::init_object(bool restored) {
 void s_axe_spin::serialise(gui_stream& stream) {
   s_sprite::serialise(stream);
   stream.io_u8(i_state);
-  if (stream.is_reading() && stream.is_ok() && i_state > state_idle) {
-    write_log("> axle '%s': the saved record holds state %d\n", m_object_name.c_str(), i_state);
-    stream.fail();
-  }
+  if (stream.is_reading() && stream.is_ok() && i_state > state_idle)
+    reject_record(stream, "axle", m_object_name, "state " + std::to_string(static_cast<int>(i_state)));
 }
 
 bool s_axe_spin::draw() {
   s_sprite::draw();
-  if (i_state == state_free) {
-    const int32_t mode = i_mode;
-    i_mode = 1;
-    s_sprite::draw();
-    i_mode = mode;
-  }
+  if (i_state == state_free) game_parts::draw_additive(*this, i_color);
   return false;
 }
 
@@ -230,10 +217,7 @@ bool s_game::set_param(const std::string& key, const std::string& value) {
   if (key == "radial_vel") {
     f_radial_vel = static_cast<float>(std::atof(value.c_str()));
   } else if (key == "snd_chelk") {
-    e_engine::i_app* app = p_env->get_app();
-    if (app) app->unload_sound(g_click_sound.c_str());
-    g_click_sound = value;
-    if (app) app->load_sound(g_click_sound.c_str());
+    game_parts::replace_shared_sound(p_env, g_click_sound, value);
   } else {
     return false;
   }
@@ -253,11 +237,8 @@ void s_game::serialise(gui_stream& stream) {
   std::string sound = g_click_sound;
   stream.io_text(sound);
   if (!stream.is_reading() || !stream.is_ok()) return;
-  if (!std::isfinite(f_radial_vel)) {
-    write_log("> gears level '%s': the saved record holds a turn that is not a number\n", m_object_name.c_str());
-    stream.fail();
+  if (!check_record(stream, std::isfinite(f_radial_vel), "gears level", m_object_name, "a turn that is not a number"))
     return;
-  }
   g_click_sound = sound;
 }
 

@@ -23,13 +23,6 @@ namespace {
 std::string g_snd_chelk;
 std::string g_snd_right;
 
-// Unloads the sound of the old name, keeps the new one and loads it.
-void set_shared_sound(e_gui::i_gui_env* env, std::string& slot, const std::string& name) {
-  e_engine::i_app* app = env ? env->get_app() : nullptr;
-  if (app) app->unload_sound(slot.c_str());
-  slot = name;
-  if (app) app->load_sound(slot.c_str());
-}
 
 }  // namespace
 
@@ -79,11 +72,11 @@ s_game::s_game(e_gui::i_gui_env* env) : s_base_level(env) {}
 bool s_game::set_param(const std::string& key, const std::string& value) {
   s_base_level::set_param(key, value);
   if (key == "snd_chelk") {
-    set_shared_sound(p_env, g_snd_chelk, value);
+    game_parts::replace_shared_sound(p_env, g_snd_chelk, value);
     return true;
   }
   if (key == "snd_right") {
-    set_shared_sound(p_env, g_snd_right, value);
+    game_parts::replace_shared_sound(p_env, g_snd_right, value);
     return true;
   }
   return false;

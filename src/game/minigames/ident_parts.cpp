@@ -151,10 +151,7 @@ void s_plitka::serialise(gui_stream& stream) {
   const bool ok = all_finite(m_rect_from, 8) && all_finite(m_rect_mid, 8) && timer_ok(f_flip_time) &&
                   timer_ok(f_flip_timer) && timer_ok(f_delay) && timer_ok(f_delay_timer) && i_flip_state >= closed &&
                   i_flip_state <= falling && b_second_half <= 1;
-  if (!ok) {
-    write_log("> pairs tile '%s': the saved record holds values no tile can have\n", m_object_name.c_str());
-    stream.fail();
-  }
+  check_record(stream, ok, "pairs tile", m_object_name, "values no tile can have");
 }
 
 void s_plitka::release() {
@@ -241,8 +238,8 @@ void s_plitka::remove() {
   e_engine::s_point p = s_elem::m_center;
   p.x += rnd_float_range(-14.0f, 14.0f);
   p.y += rnd_float_range(-14.0f, 14.0f);
-  const float* c = m_frame.corners;
-  const s_point2 q{(c[0] + c[2] + c[4] + c[6]) * 0.25f, (c[1] + c[3] + c[5] + c[7]) * 0.25f};
+  const e_engine::s_point c = e_gui::quad_centre(m_frame.corners);
+  const s_point2 q{c.x, c.y};
   set_inertia(get_mass() * 30.0f * 30.0f);
   s_phy_object::m_center = q;
   invalidate();
@@ -357,10 +354,7 @@ void s_bug::serialise(gui_stream& stream) {
   ok = ok && all_finite({f_open_delay, m_velocity[0], m_velocity[1], f_frame_step, f_out_step, f_speed_normal,
                          f_speed_phasa, f_cur_frame, f_wobble}) &&
        all_finite(m_idle_step, max_idle);
-  if (!ok) {
-    write_log("> pairs bug '%s': the saved record holds values no bug can have\n", m_object_name.c_str());
-    stream.fail();
-  }
+  check_record(stream, ok, "pairs bug", m_object_name, "values no bug can have");
 }
 
 void s_bug::pick_idle_anim() {
@@ -416,8 +410,8 @@ bool s_bug::update(uint32_t step_ms) {
       m_frame.tr[1] += m_velocity[1];
     }
     dispatch_event(gui_event_rebuild, 0);
-    const float* c = m_frame.corners;
-    const float mx = (c[0] + c[2] + c[4] + c[6]) * 0.25f, my = (c[1] + c[3] + c[5] + c[7]) * 0.25f;
+    const e_engine::s_point c = e_gui::quad_centre(m_frame.corners);
+    const float mx = c.x, my = c.y;
     e_engine::i_app* app = p_env->get_app();
     const float w = app ? static_cast<float>(app->get_width()) : 0.0f;
     const float h = app ? static_cast<float>(app->get_height()) : 0.0f;

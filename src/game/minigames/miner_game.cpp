@@ -156,10 +156,7 @@ void s_game_mech::serialise(gui_stream& stream) {
   ok = ok && f_lin_vel > 0.0f && std::isfinite(f_lin_vel) && f_lin_vel_bad > 0.0f && std::isfinite(f_lin_vel_bad);
   ok = ok && f_extension >= 0.0f && f_extension <= 1.0f && b_swing_back <= 1;
   ok = ok && (i_arm_mode == swinging || i_arm_mode == shooting || i_arm_mode == pulling || i_arm_mode == stopped);
-  if (!ok) {
-    write_log("> miner arm '%s': the saved record holds values no arm can have\n", m_object_name.c_str());
-    stream.fail();
-  }
+  check_record(stream, ok, "miner arm", m_object_name, "values no arm can have");
 }
 
 bool s_game_mech::draw() {
@@ -351,10 +348,7 @@ void s_game_chupa::serialise(gui_stream& stream) {
   bool ok = all_finite(&m_offset[0][0], 8) && std::isfinite(m_screen_centre.x) && std::isfinite(m_screen_centre.y);
   for (const auto& p : m_collision_pts) ok = ok && std::isfinite(p.x) && std::isfinite(p.y);
   ok = ok && i_grip >= open && i_grip <= empty;
-  if (!ok) {
-    write_log("> miner grabber '%s': the saved record holds values no grabber can have\n", m_object_name.c_str());
-    stream.fail();
-  }
+  check_record(stream, ok, "miner grabber", m_object_name, "values no grabber can have");
 }
 
 void s_game_chupa::update_vertices() {

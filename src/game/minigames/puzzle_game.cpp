@@ -46,26 +46,14 @@ void s_piece::serialise(gui_stream& stream) {
   if (!stream.is_reading() || !stream.is_ok()) return;
   bool ok = is_free == 0 || is_free == 1;
   ok = ok && game_parts::all_finite(rect_must, 8);
-  if (!ok) {
-    write_log("> puzzle piece '%s': the saved record holds values no piece can have\n", m_object_name.c_str());
-    stream.fail();
-    return;
-  }
+  if (!check_record(stream, ok, "puzzle piece", m_object_name, "values no piece can have")) return;
   // No piece is carried after a load.
   highlight = 0;
 }
 
 bool s_piece::draw() {
   s_sprite::draw();
-  if (highlight) {
-    const int32_t mode = i_mode;
-    const uint32_t color = i_color;
-    i_mode = 1;
-    i_color = (color & 0x00FFFFFFu) | ((color >> 24) * carried_glow / 255u) << 24;
-    s_sprite::draw();
-    i_color = color;
-    i_mode = mode;
-  }
+  if (highlight) game_parts::draw_additive(*this, game_parts::faded(i_color, carried_glow));
   return false;
 }
 

@@ -71,10 +71,7 @@ void s_elem::serialise(gui_stream& stream) {
   bool ok = turning <= turn_forward && cnt_rot >= 1 && i_pos >= 0 && i_pos < cnt_rot && f_progress >= 0.0f &&
             f_progress <= 1.0f;
   ok = ok && game_parts::all_finite({f_step, f_angle, f_target, f_start});
-  if (!ok) {
-    write_log("> rotate element '%s': the saved record holds values no element can have\n", m_object_name.c_str());
-    stream.fail();
-  }
+  check_record(stream, ok, "rotate element", m_object_name, "values no element can have");
 }
 
 bool s_elem::update(uint32_t step_ms) {

@@ -60,23 +60,15 @@ void s_elem::serialise(gui_stream& stream) {
   stream.io_u8(b_head);
   stream.io_u8(b_highlight);
   stream.io_f32(f_glow);
-  if (stream.is_reading() && stream.is_ok() && !(std::isfinite(f_offset_up) && f_glow >= 0.0f && f_glow <= 255.0f)) {
-    write_log("> totem piece '%s': the saved record holds values no piece can have\n", m_object_name.c_str());
-    stream.fail();
-  }
+  if (stream.is_reading() && stream.is_ok())
+    check_record(stream, std::isfinite(f_offset_up) && f_glow >= 0.0f && f_glow <= 255.0f, "totem piece", m_object_name,
+                 "values no piece can have");
 }
 
 bool s_elem::draw() {
   s_sprite::draw();
   const uint32_t glow = static_cast<uint32_t>(f_glow);
-  if (glow == 0) return false;
-  const int32_t mode = i_mode;
-  const uint32_t color = i_color;
-  i_mode = 1;
-  i_color = game_parts::faded(color, glow);
-  s_sprite::draw();
-  i_mode = mode;
-  i_color = color;
+  if (glow != 0) game_parts::draw_additive(*this, game_parts::faded(i_color, glow));
   return false;
 }
 
@@ -131,11 +123,8 @@ void s_ceil::serialise(gui_stream& stream) {
   if (stream.is_reading()) {
     // The stack's size bounds what follows: a post holds at most max + 1 pieces.
     if (!stream.is_ok()) return;
-    if (i_max < 0 || i_max > max_capacity || i_cnt_elems < 0 || i_cnt_elems > i_max + 1) {
-      write_log("> totem post '%s': the saved record holds a stack no post can have\n", m_object_name.c_str());
-      stream.fail();
-      return;
-    }
+    const bool ok = i_max >= 0 && i_max <= max_capacity && i_cnt_elems >= 0 && i_cnt_elems <= i_max + 1;
+    if (!check_record(stream, ok, "totem post", m_object_name, "a stack no post can have")) return;
     m_elem_names.clear();
     for (int32_t j = 0; j < i_cnt_elems && stream.is_ok(); ++j) {
       std::string name;

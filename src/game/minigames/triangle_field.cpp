@@ -12,6 +12,7 @@
 #include "gui/gui_stream.h"
 #include "gui/i_gui_env.h"
 #include "game/minigames/base_level.h"
+#include "game/base/record_io.h"
 
 namespace triangle_game {
 
@@ -145,10 +146,8 @@ void s_piece_field::serialise(gui_stream& stream) {
   for (auto& saved : m_saved_states) {
     stream.io_i32(saved.first);
     stream.io_i32(saved.second);
-    if (stream.is_ok() && (saved.second < s_cell::state_gone || saved.second > s_cell::state_flying)) {
-      write_log("> triangle field '%s': the saved record holds cell state %d\n", m_object_name.c_str(), saved.second);
-      stream.fail();
-    }
+    if (stream.is_ok() && (saved.second < s_cell::state_gone || saved.second > s_cell::state_flying))
+      reject_record(stream, "triangle field", m_object_name, "cell state " + std::to_string(saved.second));
   }
 }
 
@@ -232,18 +231,16 @@ bool s_piece_field::draw() {
   std::copy(m_frame.corners, m_frame.corners + 8, saved);
   const float half_w = static_cast<float>(p_img->get_width() >> 1);
   const float half_h = static_cast<float>(p_img->get_height() >> 1);
-  const float cx = (saved[0] + saved[2] + saved[4] + saved[6]) * 0.25f;
-  const float cy = (saved[1] + saved[3] + saved[5] + saved[7]) * 0.25f;
+  const e_engine::s_point centre = e_gui::quad_centre(saved);
+  const float cx = centre.x, cy = centre.y;
   for (int32_t pass_state : {static_cast<int32_t>(s_cell::state_present), static_cast<int32_t>(s_cell::state_flying)}) {
     for (const auto& entry : m_cells) {
       const s_cell& cell = entry.second;
       if (cell.state != pass_state) continue;
       const float dx = cell.record.x + half_w - cx, dy = cell.record.y + half_h - cy;
       float* quad = m_frame.corners;
-      for (int i = 0; i < 4; ++i) {
-        quad[2 * i] = saved[2 * i] + dx;
-        quad[2 * i + 1] = saved[2 * i + 1] + dy;
-      }
+      std::copy(saved, saved + 8, quad);
+      e_gui::shift_quad(quad, dx, dy);
       if (cell.record.flip) {
         // Corners 0 and 1, and 2 and 3, change places: the picture upside down.
         std::swap(quad[0], quad[2]);

@@ -241,11 +241,7 @@ void s_figure::serialise(gui_stream& stream) {
   if (!stream.is_reading() || !stream.is_ok()) return;
   bool ok = std::isfinite(f_prob) && std::isfinite(f_bound) && game_parts::all_finite(m_figure_center, 2);
   for (const s_triangle& t : m_triangles) ok = ok && game_parts::all_finite(&t.x0, 6);
-  if (!ok) {
-    write_log("> triangle figure '%s': the saved record holds values that are not numbers\n", m_object_name.c_str());
-    stream.fail();
-    return;
-  }
+  if (!check_record(stream, ok, "triangle figure", m_object_name, "values that are not numbers")) return;
   b_center_set = b_bound_set = b_prob_set = true;
 }
 
@@ -270,11 +266,9 @@ void s_elevator::serialise(gui_stream& stream) {
   stream.io_f32s(m_rc, 4);
   stream.io_i32(i_is_vertical);
   if (!stream.is_reading() || !stream.is_ok()) return;
-  if (!game_parts::all_finite(m_rc, 4)) {
-    write_log("> triangle conveyor '%s': the saved record holds an area that is not numbers\n", m_object_name.c_str());
-    stream.fail();
+  if (!check_record(stream, game_parts::all_finite(m_rc, 4), "triangle conveyor", m_object_name,
+                    "an area that is not numbers"))
     return;
-  }
   // The area decides: the flag follows it.
   i_is_vertical = std::fabs(m_rc[2] - m_rc[0]) <= std::fabs(m_rc[3] - m_rc[1]) ? 1 : 0;
 }
@@ -342,10 +336,7 @@ bool s_game::set_param(const std::string& key, const std::string& value) {
                        : key == "snd_rotate" ? &g_snd_rotate
                                              : nullptr;
   if (sound) {
-    e_engine::i_app* app = p_env->get_app();
-    if (app) app->unload_sound(sound->c_str());
-    *sound = value;
-    if (app) app->load_sound(sound->c_str());
+    game_parts::replace_shared_sound(p_env, *sound, value);
   } else if (key == "name_lev") {
     m_name_lev = value;
     load_shape(value);

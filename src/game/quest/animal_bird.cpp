@@ -239,10 +239,7 @@ bool s_fly_bird::update(uint32_t step_ms) {
       const float x = flight_start[0] + t * (flight_end[0] - flight_start[0]);
       const float y = flight_start[1] + t * (flight_end[1] - flight_start[1]);
       const float dx = x - m_center.x, dy = y - m_center.y;
-      for (int i = 0; i < 4; ++i) {
-        m_rect[2 * i] += dx;
-        m_rect[2 * i + 1] += dy;
-      }
+      e_gui::shift_quad(m_rect, dx, dy);
       m_center.x = x;
       m_center.y = y;
       dispatch_event(gui_event_rebuild, 0);

@@ -34,10 +34,7 @@ int32_t round_i32(float v) {
 void centre_on_origin(e_gui::s_obj& obj) {
   obj.e_gui::s_obj::update_layout();
   const float cx = obj.m_center.x, cy = obj.m_center.y;
-  for (int i = 0; i < 4; ++i) {
-    obj.m_rect[2 * i] -= cx;
-    obj.m_rect[2 * i + 1] -= cy;
-  }
+  e_gui::shift_quad(obj.m_rect, -cx, -cy);
   obj.m_center = e_engine::s_point();
   std::copy(obj.m_rect, obj.m_rect + 8, obj.m_frame.corners);
 }

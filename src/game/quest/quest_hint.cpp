@@ -123,8 +123,7 @@ void find_door_hints(const s_hint_scene& scene, s_hint_record& record) {
 }  // namespace
 
 e_engine::s_point screen_centre(const e_gui::s_obj& obj) {
-  const float* c = obj.m_frame.corners;
-  return e_engine::s_point{(c[0] + c[2] + c[4] + c[6]) * 0.25f, (c[1] + c[3] + c[5] + c[7]) * 0.25f};
+  return e_gui::quad_centre(obj.m_frame.corners);
 }
 
 e_engine::s_point hint_point(s_game_object& obj) {

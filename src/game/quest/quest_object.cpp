@@ -292,13 +292,9 @@ void s_game_object::set_held(bool flag) {
 
 void s_game_object::move_center_to(float x, float y) {
   const float dx = x - m_center.x, dy = y - m_center.y;
-  for (int i = 0; i < 8; i += 2) {
-    m_rect[i] += dx;
-    m_rect[i + 1] += dy;
-  }
+  e_gui::shift_quad(m_rect, dx, dy);
   std::copy(m_rect, m_rect + 8, m_frame.corners);
-  m_center.x = (m_rect[0] + m_rect[2] + m_rect[4] + m_rect[6]) * 0.25f;
-  m_center.y = (m_rect[1] + m_rect[3] + m_rect[5] + m_rect[7]) * 0.25f;
+  m_center = e_gui::quad_centre(m_rect);
 }
 
 bool s_game_object::is_in_focused_level(const e_gui::s_obj* obj) {

@@ -98,10 +98,7 @@ void s_tool_state::set_tool(const tool& t, bool on, bool fly_back) {
     e_engine::s_point at;
     if (app) app->get_cursor_pos(&at);
     const float dx = at.x - sprite->m_center.x, dy = at.y - sprite->m_center.y;
-    for (int i = 0; i < 8; i += 2) {
-      sprite->m_rect[i] += dx;
-      sprite->m_rect[i + 1] += dy;
-    }
+    e_gui::shift_quad(sprite->m_rect, dx, dy);
     sprite->m_center = at;
     sprite->enable_draw(true);
     sprite->enable_update(true);

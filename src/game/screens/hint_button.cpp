@@ -32,8 +32,7 @@ constexpr float hint_time_hard = 180.0f;
 constexpr float hint_time_light = 60.0f;
 
 e_engine::s_point centre_of(const e_gui::s_obj& obj) {
-  const float* c = obj.m_frame.corners;
-  return e_engine::s_point{(c[0] + c[2] + c[4] + c[6]) * 0.25f, (c[1] + c[3] + c[5] + c[7]) * 0.25f};
+  return e_gui::quad_centre(obj.m_frame.corners);
 }
 
 void start_effect(e_gui::i_gui_env* env, float x, float y, const char* name) {
@@ -123,16 +122,9 @@ void s_hint_button::show(e_gui::i_gui_env* env) {
 void s_hint_button::place_moon(e_gui::i_gui_env* env, float fraction) {
   if (!p_help_moon) return;
   e_gui::s_sprite& moon = *p_help_moon;
-  float cx = 0.0f, cy = 0.0f;
-  for (int i = 0; i < 8; i += 2) {
-    cx += moon.m_rect[i] * 0.25f;
-    cy += moon.m_rect[i + 1] * 0.25f;
-  }
-  const float dx = moon_used_x - moon_travel * fraction - cx, dy = moon_y - cy;
-  for (int i = 0; i < 8; i += 2) {
-    moon.m_rect[i] += dx;
-    moon.m_rect[i + 1] += dy;
-  }
+  const e_engine::s_point c = e_gui::quad_centre(moon.m_rect);
+  const float dx = moon_used_x - moon_travel * fraction - c.x, dy = moon_y - c.y;
+  e_gui::shift_quad(moon.m_rect, dx, dy);
   std::copy(moon.m_rect, moon.m_rect + 8, moon.m_frame.corners);
   moon.m_center = centre_of(moon);
   env->set_dirty();
