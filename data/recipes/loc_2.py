@@ -328,11 +328,12 @@ def pond(cr, cell):
     fill_path_rect(cr, 0, 0, W, 120, linear(0, 0, 0, 120, [(0, hex("#2a3560")), (1, hex("#b07a58"))]))
     hills(cr, W, H, 110, 12, hex("#4a5a3a"), hex("#3a4a2e"), seed=221, detail=150)
     fill_path_rect(cr, 0, 110, W, 90, linear(0, 110, 0, 200, [(0, hex("#5a7a3e")), (1, hex("#3e5a2a"))]))
-    # the mill far off at the left, its wheel at its side
-    shaded(cr, lambda c: c.rectangle(360, 44, 90, 74), STONE, width=1.5, highlight=False)
-    polygon(cr, [(352, 46), (405, 10), (458, 46)])
+    # the mill far off at the left, its wheel and sluice at its side, clear
+    # of the task note (x 8 to 328, y 50 to 140)
+    shaded(cr, lambda c: c.rectangle(400, 44, 90, 74), STONE, width=1.5, highlight=False)
+    polygon(cr, [(392, 46), (445, 10), (498, 46)])
     fill_path(cr, darken(ROOF, 0.2))
-    cr.arc(346, 96, 22, 0, 2 * math.pi)
+    cr.arc(386, 96, 22, 0, 2 * math.pi)
     stroke_path(cr, WOOD_DARK, 4)
     # the water, clear to its sandy bottom
     bottom = value_noise(W, 520, 60, seed=222, octaves=4)
