@@ -155,7 +155,7 @@ TEST(GameData, TheGameFolderLoadsWholeThroughTheEngine) {
   const char* const still_under_the_owl[] = {
       "loc_1/l1_chest", "loc_1/l1_niche", "loc_2/l2_cupboard", "loc_3/l3_cabinet", "loc_4/l4_chest",
       "minigames/action", "minigames/chain", "minigames/changer", "minigames/choice", "minigames/connect",
-      "minigames/differ", "minigames/fifteenth", "minigames/gears", "minigames/ident", "minigames/picmove",
+      "minigames/fifteenth", "minigames/gears", "minigames/ident", "minigames/picmove",
       "minigames/totem"};
   for (const char* level : still_under_the_owl)
     opts.layout.guide_pending.push_back(std::string("data/menu/levels/") + level + ".xml");
