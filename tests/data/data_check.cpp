@@ -542,9 +542,11 @@ class checker {
   // An element of a type the player presses in a mini-game.
   bool is_pressed_type(const s_xml_node& e) const {
     for (const std::string& type : m_opts.layout.pressed_types) {
-      const size_t at = type.find('@');
+      const size_t at = type.find_first_of("@!");
       if (type.substr(0, at) != e.name) continue;
-      if (at == std::string::npos || e.get_attr_str(type.substr(at + 1).c_str()) == "1") return true;
+      if (at == std::string::npos) return true;
+      const bool set = e.get_attr_str(type.substr(at + 1).c_str()) == "1";
+      if (set == (type[at] == '@')) return true;
     }
     return false;
   }

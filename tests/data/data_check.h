@@ -75,7 +75,8 @@ struct layout_rules {
   std::vector<std::string> not_covering;
   std::string guide;       // the guide (its bodies and balloons lie over the tabs while it speaks)
   // What a player presses in a mini-game besides its buttons: element types,
-  // each as "type" or "type@attribute" (only where that attribute is "1").
+  // each as "type", "type@attribute" (only where that attribute is "1") or
+  // "type!attribute" (only where it is not).
   // On a tab they, the buttons and the scene objects a player must press lie
   // clear of the guide; a level whose root has "hor" or "vert" (the spot the
   // differences game) shows its elements a second time moved by them, and

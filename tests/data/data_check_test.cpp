@@ -234,11 +234,12 @@ TEST_F(BrokenGameFolder, WhatAPlayerPressesOnATabLiesClearOfTheGuideAndSceneObje
                            "<object>scene<quest_game_object ga=\"1\" " + rect(60, 50, 160, 90) +
                                ">coin</quest_game_object></object>");
   // Games (tabs): a dial under the balloon, a tile whose second picture is
-  // (hor 100), a grid of cells reaching under it, a plain sprite that is
-  // pressed nowhere; the same dial in a game still waiting to be laid out,
-  // and a waiting game that lies clear already.
+  // (hor 100), a grid of cells reaching under it, a dial that stands still
+  // and a plain sprite, pressed nowhere; the same dial in a game still
+  // waiting to be laid out, and a waiting game that lies clear already.
   test_support::write_file(dir + "data/menu/levels/games/dial.xml",
                            "<object>dial" + close + "<dial " + rect(180, 60, 240, 120) + ">ring</dial>"
+                           "<dial still=\"1\" " + rect(180, 60, 240, 120) + ">shown</dial>"
                            "<sprite " + rect(100, 100, 200, 150) + ">back</sprite></object>");
   test_support::write_file(dir + "data/menu/levels/games/pairs.xml",
                            "<object hor=\"100\">pairs" + close + "<tile " + rect(20, 110, 40, 130) +
@@ -259,7 +260,7 @@ TEST_F(BrokenGameFolder, WhatAPlayerPressesOnATabLiesClearOfTheGuideAndSceneObje
   opts.layout.tool_panel_slide = "no_slide";
   opts.layout.not_covering = {"note"};
   opts.layout.task_note = "note";
-  opts.layout.pressed_types = {"dial", "tile"};
+  opts.layout.pressed_types = {"dial!still", "tile"};
   opts.layout.guide_pending = {"data/menu/levels/games/waiting.xml", "data/menu/levels/games/done.xml"};
   const std::vector<std::string> problems = data_check::check_game_folder(opts).problems;
   std::vector<std::string> layout;

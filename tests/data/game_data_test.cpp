@@ -146,7 +146,7 @@ TEST(GameData, TheGameFolderLoadsWholeThroughTheEngine) {
   opts.layout.guide = "hero_main";
   opts.layout.pressed_types = {"action_game_object@is_active", "chain", "chain_elem", "changer_elem",
                                "choice_scroll_elem", "choice_color_elem", "scroll_button", "diff_spr", "diff_obj",
-                               "pic_elem", "gear_elem", "gear_os", "gear_panel", "ident_plitka", "ident_bug",
+                               "pic_elem", "gear_elem!is_master", "gear_os", "gear_panel", "ident_plitka", "ident_bug",
                                "puzzle_piece", "rotate_elem", "switch_elem", "totem_ceil", "totem_elem"};
   opts.layout.task_note = "tasks_note";
   // The tabs whose things the owl's balloon (x 150 to 490, y 362 to 512) or
@@ -154,8 +154,8 @@ TEST(GameData, TheGameFolderLoadsWholeThroughTheEngine) {
   // opening: each leaves the list as its layout is moved clear.
   const char* const still_under_the_owl[] = {
       "loc_1/l1_chest", "loc_1/l1_niche", "loc_2/l2_cupboard", "loc_3/l3_cabinet", "loc_4/l4_chest",
-      "minigames/action", "minigames/chain", "minigames/changer", "minigames/choice", "minigames/connect",
-      "minigames/fifteenth", "minigames/gears", "minigames/ident", "minigames/picmove",
+      "minigames/action", "minigames/chain", "minigames/connect",
+      "minigames/ident",
       "minigames/totem"};
   for (const char* level : still_under_the_owl)
     opts.layout.guide_pending.push_back(std::string("data/menu/levels/") + level + ".xml");
