@@ -34,7 +34,7 @@ give the same rectangles):
     map_torn.tga      360 x 220 at (332, 250): the torn map's pieces
     map.tga           80 x 56 at (472, 330): the map rolled up and tied
   niche.jpg           the niche's close-up behind the painting (a close-up place)
-    hammer.tga        120 x 70 at (452, 400): the hammer on the niche's shelf
+    hammer.tga        120 x 70 at (500, 404): the hammer on the niche's shelf
 """
 
 import math

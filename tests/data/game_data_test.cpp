@@ -153,7 +153,7 @@ TEST(GameData, TheGameFolderLoadsWholeThroughTheEngine) {
   // the owl (x 8 to 158, y 512 to 682) still cover as it speaks on their
   // opening: each leaves the list as its layout is moved clear.
   const char* const still_under_the_owl[] = {
-      "loc_1/l1_chest", "loc_1/l1_niche", "loc_2/l2_cupboard", "loc_3/l3_cabinet", "loc_4/l4_chest",
+      "loc_1/l1_chest", "loc_4/l4_chest",
       "minigames/action", "minigames/chain", "minigames/connect",
       "minigames/ident",
       "minigames/totem"};
