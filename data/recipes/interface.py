@@ -13,8 +13,9 @@ Places in pixels of the 1024 x 768 screen, top-left corners:
                  of 10 from x 296, under "panel_objects" (offset 296, 726); each cell's
                  counter "txt_cnt_N" in data/fonts/counter.xml lies in its lower right
                  corner, over (cell x + 30, 744, 49, 22), right-aligned
-  tasks          sprite tasks.tga (320 x 134) at (8, 50): a parchment note pinned under the
-                 top frame; "panel_tasks" writes its five lines over (34, 70, 276, 90),
+  tasks          sprite tasks.tga (320 x 90) at (8, 50): a parchment note pinned under the
+                 top frame, above every scene's things; "panel_tasks" writes its lines over
+                 (34, 66, 276, 72), four on the note,
                  18 high, in data/fonts/small.xml, ink; each line has its ruling under it
   btnLeft/Right  the dialogs' arrows (56 x 56) at (234, 698) and (758, 698)
   rays           sprites rays.tga and rays_2.tga (240 x 240) centred on (915, 715),
@@ -127,35 +128,38 @@ def cells(cr, cell):
 
 
 TASK_LINE = 18
-TASK_TOP = 20
+TASK_TOP = 16
+TASK_LINES = 4
 
 
-@picture("data/img/interface/tasks.tga", 320, 134)
+@picture("data/img/interface/tasks.tga", 320, 90)
 def tasks(cr, cell):
     """The task note: a sheet of parchment, its lower corner curling, held
-    by a brass pin, with a red margin and five ruled lines for the tasks."""
+    by a brass pin, with a red margin and four ruled lines for the tasks.
+    It is no deeper than those lines: below y 140 of the screen lie the
+    scenes' things."""
     def sheet(c):
         c.move_to(6, 8)
         c.line_to(310, 4)
-        c.curve_to(312, 40, 314, 90, 312, 112)
-        c.curve_to(304, 120, 296, 124, 284, 128)
-        c.line_to(10, 130)
-        c.curve_to(8, 90, 4, 40, 6, 8)
+        c.curve_to(312, 30, 314, 56, 312, 70)
+        c.curve_to(304, 78, 296, 82, 284, 86)
+        c.line_to(10, 87)
+        c.curve_to(8, 60, 4, 30, 6, 8)
         c.close_path()
 
-    parchment_sheet(cr, sheet, 320, 134, seed=331, edge=0.35, shadow=(2, 4, 5, 0.5), rim_width=1.5)
+    parchment_sheet(cr, sheet, 320, 90, seed=331, edge=0.35, shadow=(2, 3, 3, 0.5), rim_width=1.5)
     # the curl of the lower right corner
-    cr.move_to(312, 112)
-    cr.curve_to(300, 110, 288, 116, 284, 128)
-    cr.curve_to(294, 122, 304, 118, 312, 112)
-    fill_path(cr, linear(284, 128, 312, 112, [(0, darken(PARCHMENT, 0.35)), (1, lighten(PARCHMENT, 0.3))]),
+    cr.move_to(312, 70)
+    cr.curve_to(300, 68, 288, 74, 284, 86)
+    cr.curve_to(294, 80, 304, 76, 312, 70)
+    fill_path(cr, linear(284, 86, 312, 70, [(0, darken(PARCHMENT, 0.35)), (1, lighten(PARCHMENT, 0.3))]),
               preserve=True)
     stroke_path(cr, darken(PARCHMENT, 0.55), 1)
     # the margin and the rulings
     cr.move_to(22, 10)
-    cr.line_to(23, 126)
+    cr.line_to(23, 84)
     stroke_path(cr, alpha(BERRY, 0.45), 1)
-    for k in range(5):
+    for k in range(TASK_LINES):
         y = TASK_TOP + TASK_LINE * (k + 1) - 1.5
         cr.move_to(26, y)
         cr.line_to(302, y - 0.5)

@@ -31,10 +31,11 @@ give the same rectangles):
     chest_locked.tga  the chest with its lid's sliding picture lock
     chest_open.tga    the chest open
   chest_inside.jpg    the chest's close-up (a tab): the velvet inside
-    map_torn.tga      360 x 220 at (332, 250): the torn map's pieces
-    map.tga           80 x 56 at (472, 330): the map rolled up and tied
+    map_torn.tga      360 x 220 at (332, 140): the torn map's pieces, above the owl's
+                      balloon (y 362 to 512), which opens as the chest does
+    map.tga           80 x 56 at (472, 222): the map rolled up and tied
   niche.jpg           the niche's close-up behind the painting (a close-up place)
-    hammer.tga        120 x 70 at (452, 400): the hammer on the niche's shelf
+    hammer.tga        120 x 70 at (500, 404): the hammer on the niche's shelf
 """
 
 import math
@@ -702,7 +703,7 @@ def house_later_mockup(s):
 @mockup("location 1, the chest's close-up with the torn map, and the niche with the hammer")
 def closeups_mockup(s):
     s.picture(IMG + "chest_inside.jpg", 0, 0)
-    s.picture(IMG + "map_torn.tga", 332, 250)
-    s.picture(IMG + "map.tga", 472, 500)
+    s.picture(IMG + "map_torn.tga", 332, 140)
+    s.picture(IMG + "map.tga", 472, 360)
     s.picture(IMG + "niche.jpg", 512, 384, size=(512, 384))
     s.picture(IMG + "hammer.tga", 738, 584, size=(60, 35))

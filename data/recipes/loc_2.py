@@ -38,7 +38,7 @@ Places in pixels of the 1024 x 768 screen, top-left corners:
     millstone.tga, millstone_rusty.tga, millstone_open.tga  260 x 170 at (430, 430)
     lantern.tga       60 x 90 at (530, 466): Uncle Tobin's lantern
   cupboard.jpg        the cupboard's close-up (a tab)
-    oil.tga           70 x 76 at (476, 346): the oil can, on the lower shelf
+    oil.tga           70 x 76 at (476, 266): the oil can, on the lower shelf
 """
 
 import math
@@ -328,11 +328,12 @@ def pond(cr, cell):
     fill_path_rect(cr, 0, 0, W, 120, linear(0, 0, 0, 120, [(0, hex("#2a3560")), (1, hex("#b07a58"))]))
     hills(cr, W, H, 110, 12, hex("#4a5a3a"), hex("#3a4a2e"), seed=221, detail=150)
     fill_path_rect(cr, 0, 110, W, 90, linear(0, 110, 0, 200, [(0, hex("#5a7a3e")), (1, hex("#3e5a2a"))]))
-    # the mill far off at the left, its wheel at its side
-    shaded(cr, lambda c: c.rectangle(360, 44, 90, 74), STONE, width=1.5, highlight=False)
-    polygon(cr, [(352, 46), (405, 10), (458, 46)])
+    # the mill far off at the left, its wheel and sluice at its side, clear
+    # of the task note (x 8 to 328, y 50 to 140)
+    shaded(cr, lambda c: c.rectangle(400, 44, 90, 74), STONE, width=1.5, highlight=False)
+    polygon(cr, [(392, 46), (445, 10), (498, 46)])
     fill_path(cr, darken(ROOF, 0.2))
-    cr.arc(346, 96, 22, 0, 2 * math.pi)
+    cr.arc(386, 96, 22, 0, 2 * math.pi)
     stroke_path(cr, WOOD_DARK, 4)
     # the water, clear to its sandy bottom
     bottom = value_noise(W, 520, 60, seed=222, octaves=4)
@@ -653,7 +654,9 @@ def cupboard_inside(cr, cell):
     fill_path_rect(cr, 0, 0, W, H, hex("#1e140e"))
     planks(cr, 120, 60, 784, 640, seed=251, base=darken(WOOD, 0.35), vertical=True, board=56)
     fill_path_rect(cr, 120, 60, 784, 640, radial(512, 380, 60, 520, [(0, (1, 0.8, 0.5, 0.08)), (1, (0, 0, 0, 0.5))]))
-    for y in (240, 420):
+    # the lower shelf stands above the owl's balloon (y 362 to 512), which
+    # opens as the cupboard does
+    for y in (240, 340):
         shaded(cr, lambda c, y=y: c.rectangle(130, y, 764, 20), WOOD_LIGHT, width=2)
     rng = np.random.default_rng(252)
     for k in range(7):
@@ -664,8 +667,8 @@ def cupboard_inside(cr, cell):
         shaded(cr, lambda c, x=x, colour=colour: rounded_rect(c, x, 160, 50, 80, 10), colour, width=2)
         shaded(cr, lambda c, x=x: c.rectangle(x + 10, 150, 30, 14), PARCHMENT, width=1.5)
     for k in range(5):
-        shaded(cr, lambda c, k=k: c.rectangle(180 + k * 60, 360, 46, 60), hex("#c9b890"), width=1.5)
-    shaded(cr, lambda c: rounded_rect(c, 640, 370, 150, 50, 8), WOOD, width=2)
+        shaded(cr, lambda c, k=k: c.rectangle(180 + k * 60, 280, 46, 60), hex("#c9b890"), width=1.5)
+    shaded(cr, lambda c: rounded_rect(c, 640, 290, 150, 50, 8), WOOD, width=2)
     vignette(cr, W, H, 0.6)
 
 
@@ -815,4 +818,4 @@ def inside_later_mockup(s):
 @mockup("location 2, the cupboard's close-up with the oil can")
 def cupboard_mockup(s):
     s.picture(IMG + "cupboard.jpg", 0, 0)
-    s.picture(IMG + "oil.tga", 476, 330)
+    s.picture(IMG + "oil.tga", 476, 266)

@@ -32,7 +32,7 @@ Places in pixels of the 1024 x 768 screen, top-left corners:
     window_bare.tga, window_spyglass.tga   200 x 250 at (700, 150): the window toward
                       the manor, with and without the spyglass on its stand
   cabinet.jpg         the cabinet's close-up (a tab)
-    spyglass.tga      80 x 40 at (472, 380): the keeper's spyglass on the lower shelf
+    spyglass.tga      80 x 40 at (500, 380): the keeper's spyglass on the lower shelf
   view.jpg            through the spyglass: the manor on its hill, one window lit
 """
 
@@ -761,5 +761,5 @@ def lamp_mockup(s):
 @mockup("location 3, the cabinet's close-up with the spyglass, and the view through it")
 def closeups_mockup(s):
     s.picture(IMG + "cabinet.jpg", 0, 0)
-    s.picture(IMG + "spyglass.tga", 472, 380)
+    s.picture(IMG + "spyglass.tga", 500, 380)
     s.picture(IMG + "view.jpg", 512, 384, size=(512, 384))

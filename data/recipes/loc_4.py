@@ -31,7 +31,8 @@ under data/menu/levels/loc_4/ use the same):
     garden_gate   gate_locked.tga / gate_open.tga (190 x 270) at (715, 290)
     gate_key      gate_key.tga (64 x 32) at (378, 452), on the table
   l4_chest    chest_inside.jpg: the sexton's chest opened, seen from above
-    hammer        hammer.tga (200 x 110) at (412, 330)
+    hammer        hammer.tga (200 x 110) at (540, 230), clear of the owl's balloon (x 150 to
+                  490, y 362 to 512), which opens as the chest does
 """
 
 import math
@@ -1023,4 +1024,4 @@ def garden_mockup(s):
 @mockup("location 4, the sexton's chest opened: the hammer")
 def chest_mockup(s):
     s.picture("data/img/loc_4/chest_inside.jpg", 0, 0)
-    s.picture("data/img/loc_4/hammer.tga", 412, 330)
+    s.picture("data/img/loc_4/hammer.tga", 540, 230)

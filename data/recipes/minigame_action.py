@@ -223,7 +223,7 @@ def latch():
 @mockup("the action game: the pot tipped over, the key carried to the locked chest")
 def action_level(s):
     s.picture("data/img/minigames/action/room.jpg", 0, 0)
-    s.picture("data/img/minigames/action/pot_tipped.tga", 55, 415)
-    s.picture("data/img/minigames/action/chest_shut.tga", 585, 350)
-    s.picture("data/img/minigames/action/key.tga", 640, 420)
+    s.picture("data/img/minigames/action/pot_tipped.tga", 330, 415)
+    s.picture("data/img/minigames/action/chest_shut.tga", 740, 350)
+    s.picture("data/img/minigames/action/key.tga", 795, 420)
     s.level_frame()

@@ -3,10 +3,12 @@ of six sockets each on a velvet board. A ring turns clockwise by a sixth of
 a turn when pressed, carrying the stones in its sockets; the four amber suns
 must stand in the four gold-rimmed sockets in the middle.
 
-Places (1024 x 768): ring centres (420, 330), (610.53, 330) and
-(515.26, 495), radius 110; the sockets at 30 + 60k degrees round each
-centre (a y-down screen: 90 is straight below); the gold rims on the
-sockets (515.26, 275), (515.26, 385), (420, 440) and (610.53, 440).
+Places (1024 x 768): ring centres (640, 330), (830.53, 330) and
+(735.26, 495), radius 110, right of the owl and its balloon (x 8 to 490,
+y 362 to 682), who speaks as the game opens; the sockets at 30 + 60k
+degrees round each centre (a y-down screen: 90 is straight below); the gold
+rims on the sockets (735.26, 275), (735.26, 385), (640, 440) and
+(830.53, 440).
 
   data/img/minigames/chain/back.jpg         1024 x 768  a velvet board in a carved frame
   data/img/minigames/chain/ring.tga         300 x 300   a brass ring, radius 110, 28 wide, its six
@@ -33,8 +35,8 @@ from kit.draw import (AMBER, AMBER_LIGHT, BLACK, BRASS, BRASS_DARK, GOLD, WOOD, 
 from kit.synth import envelope, noise, normalise, note, smooth, times, tone
 
 R = 110
-CENTRES = [(420.0, 330.0), (420 + math.sqrt(3) * R, 330.0), (420 + math.sqrt(3) * R / 2, 330 + 1.5 * R)]
-CHECK = [(515.26, 275.0), (515.26, 385.0), (420.0, 440.0), (610.53, 440.0)]
+CENTRES = [(640.0, 330.0), (640 + math.sqrt(3) * R, 330.0), (640 + math.sqrt(3) * R / 2, 330 + 1.5 * R)]
+CHECK = [(735.26, 275.0), (735.26, 385.0), (640.0, 440.0), (830.53, 440.0)]
 VELVET = hex("#1f3a5a")
 
 
@@ -148,7 +150,7 @@ def stone_grey(cr, cell):
 @picture("data/img/minigames/chain/back.jpg", 1024, 768)
 def back(cr, cell):
     paint_surface(cr, wood_texture(1024, 768, seed=104, base=WOOD), 0, 0)
-    left, top, w, h = 190, 90, 650, 580
+    left, top, w, h = 470, 90, 530, 580
     rounded_rect(cr, left - 8, top - 4, w + 28, h + 28, 26)
     fill_path(cr, alpha(BLACK, 0.4))
     def frame(c):

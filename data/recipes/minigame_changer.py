@@ -4,7 +4,8 @@ that stand mixed in its gilt frame;
 two pressed panels change places until the picture is whole.
 
   data/img/minigames/changer/gallery.jpg     1024 x 768   a panelled wall with the empty gilt frame
-                                                          (inside x 212 to 812, y 150 to 470)
+                                                          (inside x 212 to 812, y 36 to 356, above the owl
+                                                          and its balloon, who speaks as the game opens)
   data/img/minigames/changer/panel_1.tga ... panel_5.tga
                                              120 x 320    the painting's panels from left to right
                                                           (panel k is home at x 212 + 120 (k - 1))
@@ -19,7 +20,7 @@ from kit.places import lake_painting
 
 W, H = 1024, 768
 PANEL_W, PANEL_H, PANELS = 120, 320, 5
-LEFT, TOP = 212, 150
+LEFT, TOP = 212, 36
 
 _painting = []
 

@@ -4,13 +4,15 @@ the right symbols and three pennants dyed the right colours.
 
 Places in pixels of the 1024 x 768 screen, top-left corners:
 
-  rc_back        back.jpg (1024 x 768): a plastered wall, the painter's note at (40, 120)
-                 to (340, 560) showing a star, a sun and a fish over a red, a blue and a
-                 green pennant, and the signboard from (400, 110) to (980, 610)
+  rc_back        back.jpg (1024 x 768): a plastered wall, the painter's note at (40, 24)
+                 to (340, 360) showing a star, a sun and a fish over a red, a blue and a
+                 green pennant, and the signboard from (426, 110) to (1006, 610): both
+                 clear of the owl and its balloon (x 8 to 490, y 362 to 682), who speaks
+                 as the game opens
   tile_1..3      choice_scroll_elem tile.tga (5 x 110 x 110: sun, moon, star, leaf, fish),
-                 centred on (520, 250), (690, 250), (860, 250); right columns 3, 1, 5
+                 centred on (546, 250), (716, 250), (886, 250); right columns 3, 1, 5
   pennant_1..3   choice_color_elem pennant.tga (90 x 160, white, dyed by its colour),
-                 centred on (520, 470), (690, 470), (860, 470); colours red
+                 centred on (546, 470), (716, 470), (886, 470); colours red
                  (210, 50, 50), blue (60, 100, 220), green (70, 170, 70)
   glows          choice_glow glow_tile.tga (110 x 110) and glow_pennant.tga (90 x 160),
                  added ("mode" 1) over each element, inside it
@@ -30,7 +32,7 @@ from kit.draw import (AMBER_LIGHT, BRASS, BRASS_DARK, INK, WOOD, WOOD_DARK, alph
 from kit.synth import envelope, noise, normalise, smooth, tone
 
 TILE, PW, PH = 110, 90, 160
-XS = (520, 690, 860)
+XS = (546, 716, 886)
 TILE_Y, PENNANT_Y = 250, 470
 RIGHT_SYMBOLS = (3, 1, 5)
 COLOURS = ((210, 50, 50), (60, 100, 220), (70, 170, 70))
@@ -178,7 +180,7 @@ def back(cr, cell):
     fill_path_rect(cr, 0, 0, 1024, 768, linear(0, 0, 0, 768, [(0, (0, 0, 0, 0.25)), (0.4, (0, 0, 0, 0)),
                                                             (1, (0, 0, 0, 0.45))]))
     # the painter's note, pinned to the wall
-    nx, ny, nw, nh = 40, 120, 300, 440
+    nx, ny, nw, nh = 40, 24, 300, 336
     drop_shadow(cr, lambda c: c.rectangle(nx, ny, nw, nh), dx=4, dy=6, blur=6, strength=0.5)
     cr.rectangle(nx, ny, nw, nh)
     cr.save()
@@ -190,14 +192,14 @@ def back(cr, cell):
     fill_path(cr, radial(nx + nw / 2 - 2, ny + 14, 0, 7, [(0, hex("#e06060")), (1, hex("#801818"))]))
     for k, (symbol_col, rgb) in enumerate(zip(RIGHT_SYMBOLS, COLOURS)):
         cx = nx + 55 + k * 95
-        tile_face(cr, cx - 40, ny + 70, 80, SYMBOLS[symbol_col - 1], 820 + k)
-        painted_pennant(cr, cx - 32, ny + 200, 64, 120, rgb)
+        tile_face(cr, cx - 40, ny + 56, 80, SYMBOLS[symbol_col - 1], 820 + k)
+        painted_pennant(cr, cx - 32, ny + 164, 64, 120, rgb)
     for k in range(3):
-        cr.move_to(nx + 30, ny + 370 + k * 18)
-        cr.line_to(nx + nw - 30 - k * 40, ny + 370 + k * 18)
+        cr.move_to(nx + 30, ny + 298 + k * 12)
+        cr.line_to(nx + nw - 30 - k * 40, ny + 298 + k * 12)
     stroke_path(cr, alpha(INK, 0.35), 2)
     # the signboard
-    sx, sy, sw, sh = 400, 110, 580, 500
+    sx, sy, sw, sh = 426, 110, 580, 500
     gilt_frame(cr, sx + 14, sy + 14, sw - 28, sh - 28, border=14)
     rounded_rect(cr, sx + 14, sy + 14, sw - 28, sh - 28, 4)
     cr.save()

@@ -5,15 +5,17 @@ the counter under them.
 Places in pixels of the 1024 x 768 screen, top-left corners:
 
   rc_back        back.jpg (1024 x 768): the desk with two gilded frames whose insides are
-                 (62, 100) and (562, 100), 400 x 440 each (the level's "hor" is 500), and
+                 (137, 24) and (587, 24), 300 x 330 each (the level's "hor" is 450), and
                  a brass plate for the counter from (276, 560) to (748, 648)
-  picture        diff_spr scene.tga (400 x 440) at (62, 100); it draws itself again 500 to
-                 the right
+  picture        diff_spr scene.tga (400 x 440), drawn at three quarters of its size at
+                 (137, 24); it draws itself again 450 to the right. The paintings lie above
+                 the owl and its balloon, who speaks as the game opens
   differences    diff_obj, each at its place in the left painting (the game moves one in
-                 three into the right one): bird.tga (48 x 32) centred on (142, 170),
-                 smoke.tga (36 x 56) on (240, 275), apple.tga (26 x 28) on (352, 340),
-                 cat.tga (40 x 40) on (422, 412), boat.tga (40 x 30) on (277, 490),
-                 flower.tga (30 x 44) on (122, 500)
+                 three into the right one), drawn at three quarters of their size as the
+                 painting is; centred, in the painting's own pixels: bird.tga (48 x 32) on
+                 (80, 70), smoke.tga (36 x 56) on (178, 175), apple.tga (26 x 28) on
+                 (290, 240), cat.tga (40 x 40) on (360, 312), boat.tga (40 x 30) on
+                 (215, 390), flower.tga (30 x 44) on (60, 400)
   cnt_object     text in data/fonts/label.xml from (362, 566) to (662, 598)
   bar_cnt_diff   progress counter_bar.tga with counter_fill.tga (300 x 28) at (362, 606)
   obj_cnt_diff   spectacles.tga (64 x 32) at (292, 604), left of the bar
@@ -31,7 +33,10 @@ from kit.draw import (AMBER, AMBER_LIGHT, BRASS, BRASS_DARK, INK, LEAF, alpha, d
 from kit.synth import Track, note, tone
 
 W, H = 400, 440
-LEFT, TOP, HOR = 62, 100, 500
+# The level draws the pictures at three quarters of their size, above the
+# owl and its balloon (x 8 to 490, y 362 to 682): these are their places.
+SCALE = 0.75
+LEFT, TOP, HOR = 137, 24, 450
 BARK = hex("#6b4526")
 
 
@@ -266,7 +271,7 @@ def flower(cr, cell):
 def back(cr, cell):
     desk(cr, 1024, 768, seed=601)
     for x in (LEFT, LEFT + HOR):
-        gilt_frame(cr, x, TOP, W, H, border=20, inside=hex("#20140c"))
+        gilt_frame(cr, x, TOP, W * SCALE, H * SCALE, border=20, inside=hex("#20140c"))
     # the brass plate under the counter
     rounded_rect(cr, 276, 560, 472, 88, 14)
     fill_path(cr, linear(0, 560, 0, 648, [(0, lighten(BRASS, 0.35)), (1, darken(BRASS, 0.35))]), preserve=True)
@@ -310,20 +315,22 @@ def spectacles(cr, cell):
         stroke_path(cr, BRASS_DARK, 2.5)
 
 
-# The differences' places in the left painting, their pictures' sizes.
-SPOTS = (("bird", 142, 170, 48, 32), ("smoke", 240, 275, 36, 56), ("apple", 352, 340, 26, 28),
-         ("cat", 422, 412, 40, 40), ("boat", 277, 490, 40, 30), ("flower", 122, 500, 30, 44))
+# The differences' places in the painting, their pictures' sizes, in the
+# painting's own pixels.
+SPOTS = (("bird", 80, 70, 48, 32), ("smoke", 178, 175, 36, 56), ("apple", 290, 240, 26, 28),
+         ("cat", 360, 312, 40, 40), ("boat", 215, 390, 40, 30), ("flower", 60, 400, 30, 44))
 
 
 @mockup("the difference game: two paintings on the desk, three differences found")
 def differ_level(s):
     s.picture("data/img/minigames/differ/back.jpg", 0, 0)
     for x in (LEFT, LEFT + HOR):
-        s.picture("data/img/minigames/differ/scene.tga", x, TOP)
+        s.picture("data/img/minigames/differ/scene.tga", x, TOP, size=(int(W * SCALE), int(H * SCALE)))
     # as a game might deal them: three stay left, three went right
     for i, (name, x, y, w, h) in enumerate(SPOTS):
         dx = HOR if i % 2 else 0
-        s.picture("data/img/minigames/differ/%s.tga" % name, x + dx - w / 2, y - h / 2)
+        s.picture("data/img/minigames/differ/%s.tga" % name, LEFT + (x - w / 2) * SCALE + dx,
+                  TOP + (y - h / 2) * SCALE, size=(round(w * SCALE), round(h * SCALE)))
     s.picture("data/img/minigames/differ/counter_bar.tga", 362, 606)
     s.picture("data/img/minigames/differ/counter_fill.tga", 362, 606, size=(150, 28))
     s.picture("data/img/minigames/differ/spectacles.tga", 292, 604)

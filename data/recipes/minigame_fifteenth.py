@@ -4,9 +4,10 @@ taken out and the others slide.
 
 Places in pixels of the 1024 x 768 screen, top-left corners:
 
-  rc_back        back.jpg (1024 x 768): the desk, the tray whose bed is (302, 150) to
-                 (722, 570), and the finished painting small in a frame at (60, 270),
-                 168 x 168, for the player to copy
+  rc_back        back.jpg (1024 x 768): the desk, the tray whose bed is (540, 150) to
+                 (960, 570), and the finished painting small in a frame at (100, 120),
+                 168 x 168, for the player to copy: both clear of the owl and its balloon (x 8 to 490, y 362 to 682),
+                 who speaks as the game opens
   picture        pic_elem lighthouse.tga (420 x 420, 3 x 3 tiles of 140) on the tray's bed
 
 Sound: data/sound/minigame/fifteenth_chelk.ogg, a tile slides (the level's "snd_chelk").
@@ -22,7 +23,7 @@ from kit.draw import AMBER_LIGHT, fill_path, glow, hex, linear, shaded
 from kit.synth import envelope, noise, normalise, smooth, times
 
 SIDE = 420
-BED = (302, 150)
+BED = (540, 150)
 
 
 def seascape(cr):
@@ -82,7 +83,7 @@ def painting(cr, cell):
 
 @picture("data/img/minigames/fifteenth/back.jpg", 1024, 768)
 def back(cr, cell):
-    tiles_on_desk(cr, seascape, BED, SIDE, SIDE, 3, 3, (60, 270, 168, 168), seed=651)
+    tiles_on_desk(cr, seascape, BED, SIDE, SIDE, 3, 3, (100, 120, 168, 168), seed=651)
 
 
 @mockup("the fifteen game: the lighthouse in its tray, the last tile taken out")

@@ -4,9 +4,10 @@ player swaps two tiles at a time.
 
 Places in pixels of the 1024 x 768 screen, top-left corners:
 
-  rc_back        back.jpg (1024 x 768): the desk, the tray whose bed is (272, 170) to
-                 (752, 530), and the finished painting small in a frame at (40, 290),
-                 192 x 144
+  rc_back        back.jpg (1024 x 768): the desk, the tray whose bed is (504, 170) to
+                 (984, 530), and the finished painting small in a frame at (60, 120),
+                 192 x 144: both clear of the owl and its balloon (x 8 to 490, y 362 to 682), who speaks as the
+                 game opens
   picture        pic_elem windmill.tga (480 x 360, 4 x 3 tiles of 120) on the tray's bed
 
 Sounds: data/sound/minigame/picmove_chelk.ogg (a tile picked up, "snd_chelk") and
@@ -24,7 +25,7 @@ from kit.draw import (AMBER_LIGHT, darken, ellipse, fill_path, glow, hex, lighte
 from kit.synth import envelope, noise, normalise, note, smooth, times, tone
 
 W, H = 480, 360
-BED = (272, 170)
+BED = (504, 170)
 TULIPS = (hex("#d8323a"), hex("#f2c230"), hex("#e86aa0"), hex("#f08030"), hex("#9a4ad0"))
 
 
@@ -145,7 +146,7 @@ def painting(cr, cell):
 
 @picture("data/img/minigames/picmove/back.jpg", 1024, 768)
 def back(cr, cell):
-    tiles_on_desk(cr, countryside, BED, W, H, 4, 3, (40, 290, 192, 144), seed=661)
+    tiles_on_desk(cr, countryside, BED, W, H, 4, 3, (60, 120, 192, 144), seed=661)
 
 
 @mockup("the picture-move game: the windmill in its tray, two tiles still to swap, one lit")

@@ -4,7 +4,7 @@ each ring carries a golden arrow, and the dial is set when all three arrows
 point up at the carved sun above it.
 
   data/img/minigames/rotate/wall.jpg          1024 x 768   a temple wall with the round recess of the dial
-                                                           (centre 512, 370) and the carved sun above it
+                                                           (centre 720, 370) and the carved sun above it
   data/img/minigames/rotate/ring_outer.tga    440 x 440    the outer ring (radius 150 to 215), 8 steps
   data/img/minigames/rotate/ring_middle.tga   300 x 300    the middle ring (radius 88 to 145), 6 steps
   data/img/minigames/rotate/ring_inner.tga    180 x 180    the inner disc (radius 84), 4 steps
@@ -27,7 +27,7 @@ from kit.draw import (AMBER_LIGHT, BRASS_DARK, GOLD, INK, alpha, darken, drop_sh
 from kit.synth import envelope, noise, normalise, smooth, times
 
 W, H = 1024, 768
-CX, CY = 512, 370
+CX, CY = 720, 370
 SANDSTONE = hex("#b49a72")
 SLATE = hex("#6e6a74")
 

@@ -2,8 +2,8 @@
 on a panel; a jewel in each dial lights when it is on.
 
   data/img/minigames/switch/board.jpg   1024 x 768     a dark wooden wall with a riveted bronze panel
-                                                       (x 290 to 734, y 140 to 584) and nine round
-                                                       sockets at x 376, 512, 648 and y 226, 362, 498;
+                                                       (x 498 to 942, y 140 to 584) and nine round
+                                                       sockets at x 584, 720, 856 and y 226, 362, 498;
                                                        grooves join the sockets of each row and column
   data/img/minigames/switch/switch.tga  112 x 112      a dial: a brass bezel and a bar handle, the same
                                                        turned by half a turn ("switch_rotate" turns it)
@@ -25,9 +25,9 @@ from kit.synth import envelope, noise, normalise, smooth, tone
 
 W, H = 1024, 768
 BRONZE = hex("#8a6a3e")
-COLS = (376, 512, 648)
+COLS = (584, 720, 856)
 ROWS = (226, 362, 498)
-PANEL = (290, 140, 444, 444)
+PANEL = (498, 140, 444, 444)
 
 
 @picture("data/img/minigames/switch/board.jpg", W, H)

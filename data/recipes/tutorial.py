@@ -118,7 +118,7 @@ def tutorial_step(s):
     s.button("data/img/interface/btn_hud.tga", 124, 694, "game_diary_btn")
     s.picture("data/img/interface/tasks.tga", 8, 50)
     for i, key in enumerate(("sample_task_1", "sample_task_2", "sample_task_3")):
-        s.text("data/fonts/small.xml", key, 34, 70 + 18 * i, 276, 18, colour=(58, 36, 18) if i < 2 else (160, 130, 100),
+        s.text("data/fonts/small.xml", key, 34, 66 + 18 * i, 276, 18, colour=(58, 36, 18) if i < 2 else (160, 130, 100),
                align="left")
     s.picture("data/img/interface/cells.tga", 290, 684)
     finds = (("brush", None), ("hummer", "sample_counter_1"), ("spade", "sample_counter_2"))

@@ -232,7 +232,29 @@ void s_tooltips::place_near_cursor(float x, float y) {
     m_frame.tr[1] = y - 30.0f;
   }
   rebuild_transform();
+  turn_from_edges(x, y);
   keep_on_screen();
+}
+
+void s_tooltips::turn_from_edges(float x, float y) {
+  e_engine::i_app* app = p_env->get_app();
+  if (!app) return;
+  // How far the tooltip stays from the cursor on the side it turns to: clear
+  // of the cursor's picture below and right of its point, close above and
+  // left of it.
+  constexpr float gap_before = 30.0f, gap_after = 32.0f;
+  float left, top, right, bottom;
+  get_bounds(left, top, right, bottom);
+  const float width = static_cast<float>(app->get_width()), height = static_cast<float>(app->get_height());
+  float dx = 0.0f, dy = 0.0f;
+  if (right > width) dx = (x - gap_before) - right;
+  else if (left < 0.0f) dx = (x + gap_after) - left;
+  if (bottom > height) dy = (y - gap_before) - bottom;
+  else if (top < 0.0f) dy = (y + gap_after) - top;
+  if (dx == 0.0f && dy == 0.0f) return;
+  m_frame.tr[0] += dx;
+  m_frame.tr[1] += dy;
+  rebuild_transform();
 }
 
 void s_tooltips::keep_on_screen() {
@@ -241,8 +263,8 @@ void s_tooltips::keep_on_screen() {
   float left, top, right, bottom;
   get_bounds(left, top, right, bottom);
   const float width = static_cast<float>(app->get_width()), height = static_cast<float>(app->get_height());
-  // Past the right or bottom edge it moves back in; a tooltip larger than
-  // the screen keeps its left and top edges in sight.
+  // What does not fit on the other side either moves back in; a tooltip
+  // larger than the screen keeps its left and top edges in sight.
   float dx = right > width ? width - right : 0.0f;
   float dy = bottom > height ? height - bottom : 0.0f;
   if (left + dx < 0.0f) dx = -left;

@@ -91,8 +91,10 @@ class s_tooltips : public s_baloon {
   // Shows the language text of the key beside the cursor; null or "" hides.
   void show_text_key(const char* key);
   // Beside the cursor: to the right and above, or to the left and below when
-  // the text would pass x 800; then moved back onto the screen where that
-  // put a part of it past an edge.
+  // the text would pass x 800. Where that puts a part of it past an edge of
+  // the screen it turns to the cursor's other side (left of it past the
+  // right edge, above it past the bottom, and so on), so it does not lie
+  // over what it explains; what still does not fit is moved back in.
   void place_near_cursor(float x, float y);
   // The smallest rectangle round the frame as drawn: the text box and every
   // piece with an image, in screen pixels.
@@ -103,6 +105,7 @@ class s_tooltips : public s_baloon {
   int32_t i_show = 1;    // 0 showing, 1 hiding
 
  private:
+  void turn_from_edges(float x, float y);
   void keep_on_screen();
 };
 

@@ -539,6 +539,18 @@ class checker {
            !e.get_attr_str("g_type_action").empty();
   }
 
+  // An element of a type the player presses in a mini-game.
+  bool is_pressed_type(const s_xml_node& e) const {
+    for (const std::string& type : m_opts.layout.pressed_types) {
+      const size_t at = type.find_first_of("@!");
+      if (type.substr(0, at) != e.name) continue;
+      if (at == std::string::npos) return true;
+      const bool set = e.get_attr_str(type.substr(at + 1).c_str()) == "1";
+      if (set == (type[at] == '@')) return true;
+    }
+    return false;
+  }
+
   void check_layout() {
     const layout_rules& rules = m_opts.layout;
     if (rules.interface_file.empty()) return;
@@ -550,13 +562,17 @@ class checker {
       add(rules.interface_file + ": cannot be read for the layout check");
       return;
     }
-    std::vector<box> frames_in, frames_out, resting, guide;
+    std::vector<box> frames_in, frames_out, resting, guide, note;
     const s_xml_node* guide_node = nullptr;
     for (const s_xml_node& e : ui.elements()) {
       box b;
+      if (e.parent == root && e.text == rules.task_note && box_of(e, b)) note.push_back(b);
       if (e.parent == root && e.text == rules.guide) guide_node = &e;
       if (guide_node && is_under(&e, guide_node)) {
-        if (box_of(e, b)) guide.push_back(b);
+        // One box for the parts that lie within another (a balloon's picture
+        // and text, the eyes and beaks on the body).
+        const auto within = [&b](const box& o) { return b.l >= o.l && b.t >= o.t && b.r <= o.r && b.b <= o.b; };
+        if (box_of(e, b) && std::none_of(guide.begin(), guide.end(), within)) guide.push_back(b);
         continue;
       }
       if (e.parent != root || !box_of(e, b)) continue;
@@ -585,6 +601,8 @@ class checker {
     }
     if (!guide_node) add(rules.interface_file + ": no guide '" + rules.guide + "'");
     if (frames_out.empty()) add(rules.interface_file + ": no tool panel '" + rules.tool_panel + "'");
+    if (!rules.task_note.empty() && note.empty())
+      add(rules.interface_file + ": no task note '" + rules.task_note + "'");
 
     for (const std::string& path : files_under(rules.levels_folder, ".xml")) {
       s_xml_document doc;
@@ -594,29 +612,68 @@ class checker {
       bool tab = false;
       for (const s_xml_node& e : doc.elements()) tab = tab || (e.name == "button" && e.text == "btn_close");
       const std::string under_frames = out ? " with the frames out" : " with the frames in";
+      const bool pending = std::find(rules.guide_pending.begin(), rules.guide_pending.end(), path) !=
+                           rules.guide_pending.end();
+      // A level still waiting to be laid out clear of the guide: its faults
+      // under the guide are known and not told, but it must have some.
+      bool under_guide = false;
+      const auto guide_fault = [&](const std::string& fault) {
+        under_guide = true;
+        if (!pending) add(fault);
+      };
+      // The spot the differences game shows its elements twice.
+      const float copy_x = std::strtof(first->get_attr_str("hor").c_str(), nullptr);
+      const float copy_y = std::strtof(first->get_attr_str("vert").c_str(), nullptr);
+      // A game of a grid of cells (col x row, centres from x_off, y_off, h_g
+      // and v_g apart) is pressed on its cells.
+      if (tab && !first->get_attr_str("col").empty()) {
+        const auto number = [&](const char* key) { return std::strtof(first->get_attr_str(key).c_str(), nullptr); };
+        const float cols = number("col"), rows = number("row"), w = number("h_g"), h = number("v_g");
+        const box cells{number("x_off") - w * 0.5f, number("y_off") - h * 0.5f,
+                        number("x_off") + w * (cols - 0.5f), number("y_off") + h * (rows - 0.5f), "cells"};
+        for (const box& cover : guide)
+          if (cells.overlaps(cover))
+            guide_fault(path + ": the grid of cells " + cells.text() + " lies under the guide's '" + cover.name +
+                        "' " + cover.text());
+      }
       for (const s_xml_node& e : doc.elements()) {
         box b;
         if (!box_of(e, b)) continue;
-        if (!out && must_be_pressed(e)) {
+        const bool scene_object = must_be_pressed(e);
+        if (!out && scene_object) {
           const box middle{(b.l + b.r) * 0.5f, (b.t + b.b) * 0.5f, (b.l + b.r) * 0.5f, (b.t + b.b) * 0.5f, e.text};
           for (const box& cover : resting)
             if (middle.l > cover.l && middle.l < cover.r && middle.t > cover.t && middle.t < cover.b)
               add(path + ": the middle of the scene object '" + e.text + "' " + b.text() + " lies under '" +
                   cover.name + "' " + cover.text() + " of " + rules.interface_file);
+          for (const box& cover : note)
+            if (b.overlaps(cover))
+              add(path + ": the scene object '" + e.text + "' " + b.text() + " lies under the task note '" +
+                  cover.name + "' " + cover.text() + " of " + rules.interface_file);
         }
-        if (e.name != "button") continue;
-        const std::string what = "the button '" + e.text + "' " + b.text();
-        if (b.l < screen.l || b.t < screen.t || b.r > screen.r || b.b > screen.b)
-          add(path + ": " + what + " does not lie wholly on the screen");
-        for (const box& cover : out ? frames_out : frames_in)
-          if (b.overlaps(cover))
-            add(path + ": " + what + " lies under '" + cover.name + "' " + cover.text() + " of " +
-                rules.interface_file + under_frames);
-        if (!tab) continue;
-        for (const box& cover : guide)
-          if (b.overlaps(cover))
-            add(path + ": " + what + " lies under the guide's '" + cover.name + "' " + cover.text());
+        const bool button = e.name == "button";
+        if (button) {
+          const std::string what = "the button '" + e.text + "' " + b.text();
+          if (b.l < screen.l || b.t < screen.t || b.r > screen.r || b.b > screen.b)
+            add(path + ": " + what + " does not lie wholly on the screen");
+          for (const box& cover : out ? frames_out : frames_in)
+            if (b.overlaps(cover))
+              add(path + ": " + what + " lies under '" + cover.name + "' " + cover.text() + " of " +
+                  rules.interface_file + under_frames);
+        }
+        if (!tab || !(button || scene_object || is_pressed_type(e))) continue;
+        std::vector<box> places{b};
+        if (!button && (copy_x != 0.0f || copy_y != 0.0f))
+          places.push_back(box{b.l + copy_x, b.t + copy_y, b.r + copy_x, b.b + copy_y, e.text});
+        for (const box& place : places)
+          for (const box& cover : guide)
+            if (place.overlaps(cover))
+              guide_fault(path + ": the " + (button ? "button" : scene_object ? "scene object" : e.name) + " '" +
+                          e.text + "' " + place.text() + " lies under the guide's '" + cover.name + "' " +
+                          cover.text());
       }
+      if (pending && !under_guide)
+        add(path + ": lies clear of the guide now: it is no longer one of the levels still to be laid out so");
     }
     check_tooltips(screen);
   }

@@ -74,6 +74,21 @@ struct layout_rules {
   // drawn, pictures that fly from place to place, messages a press sends away.
   std::vector<std::string> not_covering;
   std::string guide;       // the guide (its bodies and balloons lie over the tabs while it speaks)
+  // What a player presses in a mini-game besides its buttons: element types,
+  // each as "type", "type@attribute" (only where that attribute is "1") or
+  // "type!attribute" (only where it is not).
+  // On a tab they, the buttons and the scene objects a player must press lie
+  // clear of the guide; a level whose root has "hor" or "vert" (the spot the
+  // differences game) shows its elements a second time moved by them, and
+  // both must.
+  std::vector<std::string> pressed_types;
+  // Tabs (their object files, "data/menu/levels/x.xml") still to be laid
+  // out clear of the guide: their faults under it are not told, and one
+  // that lies clear is a fault until it leaves the list.
+  std::vector<std::string> guide_pending;
+  // The task note: no scene object a player must press lies under any part
+  // of it (with the frames in).
+  std::string task_note;
   // The tool panel: it rests slid out by this animation's track (its handle
   // in sight) and slides in while the cursor is at the screen's edge,
   // whatever the frames do.
@@ -127,10 +142,12 @@ struct result {
 // what lies over the level: with the frames in, every child of the interface
 // but those not covering (the frames, the task note, the inventory, the hint
 // button, the tool panel...); with the frames out, the tool panel; on a tab
-// (a level with a close button), the guide. The middle of every scene object
-// a player must press (one taken, used or leading somewhere) of a level shown
-// with the frames in lies clear of the frames' children, the tool panel
-// resting slid out. Every tooltip an object
+// (a level with a close button), the guide, as does every element a player
+// presses there (pressed_types, the scene objects a player must press). The
+// middle of every scene object a player must press (one taken, used or
+// leading somewhere) of a level shown with the frames in lies clear of the
+// frames' children, the tool panel resting slid out, and the whole of it
+// clear of the task note. Every tooltip an object
 // names, placed as the tooltip places itself beside the cursor at the middle
 // and the corners of that object, lies wholly on the screen.
 result check_game_folder(const options& opts);

@@ -214,6 +214,73 @@ TEST_F(BrokenGameFolder, TheLayoutFaultsAreReportedWithTheirLevelAndWhatCoversTh
   EXPECT_EQ(layout, 5u) << lines(problems);
 }
 
+TEST_F(BrokenGameFolder, WhatAPlayerPressesOnATabLiesClearOfTheGuideAndSceneObjectsClearOfTheTaskNote) {
+  // A 320 x 240 screen: a task note at the top left, a guide whose balloon
+  // lies in the middle.
+  std::filesystem::create_directories(dir + "data/menu/levels/games");
+  const auto rect = [](int l, int t, int r, int b) {
+    const std::string L = std::to_string(l), T = std::to_string(t), R = std::to_string(r), B = std::to_string(b);
+    return "rect=\"" + L + "," + B + "," + L + "," + T + "," + R + "," + B + "," + R + "," + T + "\"";
+  };
+  test_support::write_file(dir + "data/menu/ui.xml",
+                           "<object>ui<object " + rect(0, 20, 100, 60) + ">note</object>"
+                           "<object " + rect(290, 60, 320, 180) + ">panel</object>"
+                           "<object>guide<object " + rect(100, 100, 200, 150) + ">balloon"
+                           "<object " + rect(110, 110, 190, 140) + ">words</object></object></object>"
+                           "</object>");
+  const std::string close = "<button img=\"data\\img\\there.tga\" " + rect(250, 200, 270, 220) + ">btn_close</button>";
+  // A scene: a thing whose middle is clear of the note but whose edge is not.
+  test_support::write_file(dir + "data/menu/levels/scene.xml",
+                           "<object>scene<quest_game_object ga=\"1\" " + rect(60, 50, 160, 90) +
+                               ">coin</quest_game_object></object>");
+  // Games (tabs): a dial under the balloon, a tile whose second picture is
+  // (hor 100), a grid of cells reaching under it, a dial that stands still
+  // and a plain sprite, pressed nowhere; the same dial in a game still
+  // waiting to be laid out, and a waiting game that lies clear already.
+  test_support::write_file(dir + "data/menu/levels/games/dial.xml",
+                           "<object>dial" + close + "<dial " + rect(180, 60, 240, 120) + ">ring</dial>"
+                           "<dial still=\"1\" " + rect(180, 60, 240, 120) + ">shown</dial>"
+                           "<sprite " + rect(100, 100, 200, 150) + ">back</sprite></object>");
+  test_support::write_file(dir + "data/menu/levels/games/pairs.xml",
+                           "<object hor=\"100\">pairs" + close + "<tile " + rect(20, 110, 40, 130) +
+                               ">cat</tile><tile " + rect(20, 160, 40, 180) + ">dog</tile></object>");
+  test_support::write_file(dir + "data/menu/levels/games/grid.xml",
+                           "<object col=\"2\" row=\"2\" h_g=\"40\" v_g=\"40\" x_off=\"200\" y_off=\"80\">grid" +
+                               close + "</object>");
+  test_support::write_file(dir + "data/menu/levels/games/waiting.xml",
+                           "<object>waiting" + close + "<dial " + rect(180, 60, 240, 120) + ">ring</dial></object>");
+  test_support::write_file(dir + "data/menu/levels/games/done.xml",
+                           "<object>done" + close + "<dial " + rect(220, 20, 280, 80) + ">ring</dial></object>");
+  data_check::options opts;
+  opts.layout.interface_file = "data/menu/ui.xml";
+  opts.layout.levels_folder = "data/menu/levels";
+  opts.layout.frames_out_folder = "data/menu/levels/games";
+  opts.layout.guide = "guide";
+  opts.layout.tool_panel = "panel";
+  opts.layout.tool_panel_slide = "no_slide";
+  opts.layout.not_covering = {"note"};
+  opts.layout.task_note = "note";
+  opts.layout.pressed_types = {"dial!still", "tile"};
+  opts.layout.guide_pending = {"data/menu/levels/games/waiting.xml", "data/menu/levels/games/done.xml"};
+  const std::vector<std::string> problems = data_check::check_game_folder(opts).problems;
+  std::vector<std::string> layout;
+  for (const std::string& p : problems)
+    if (p.rfind("data/menu/levels/", 0) == 0 && p.find(" lies ") != std::string::npos) layout.push_back(p);
+  const std::vector<std::string> want = {
+      "data/menu/levels/games/dial.xml: the dial 'ring' (180, 60)-(240, 120) lies under the guide's 'balloon' "
+      "(100, 100)-(200, 150)",
+      "data/menu/levels/games/done.xml: lies clear of the guide now: it is no longer one of the levels still to be "
+      "laid out so",
+      "data/menu/levels/games/grid.xml: the grid of cells (180, 60)-(260, 140) lies under the guide's 'balloon' "
+      "(100, 100)-(200, 150)",
+      "data/menu/levels/games/pairs.xml: the tile 'cat' (120, 110)-(140, 130) lies under the guide's 'balloon' "
+      "(100, 100)-(200, 150)",
+      "data/menu/levels/scene.xml: the scene object 'coin' (60, 50)-(160, 90) lies under the task note 'note' "
+      "(0, 20)-(100, 60) of data/menu/ui.xml",
+  };
+  EXPECT_EQ(layout, want) << lines(problems);
+}
+
 TEST_F(BrokenGameFolder, AnUnreadableCatalogueStopsTheCheckWithItsName) {
   test_support::write_file(dir + "data/resource.xml", "<game w=\"320\">no height</game>");
   const std::vector<std::string> problems = data_check::check_game_folder({}).problems;

@@ -109,9 +109,9 @@ TEST(MiniGames, ChainTurnsARing) {
   play_and_skip<chain_game::s_game>("chain", [](e2e::game_run& run, chain_game::s_game* g) {
     ASSERT_EQ(g->m_chains.size(), 3u);
     // On the first ring's band, away from the other two.
-    run.move(310, 330);
+    run.move(530, 330);
     run.step(2);
-    run.press(310, 330);
+    run.press(530, 330);
     ASSERT_TRUE(g->m_chains[0]->b_rotating);
     run.step(40);
   });

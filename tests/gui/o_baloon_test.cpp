@@ -229,18 +229,19 @@ TEST_F(Tooltip, PlacedBesideTheCursorTurningLeftPast800) {
   }
 }
 
-TEST_F(Tooltip, MovedBackOntoTheScreenAtItsEdges) {
+TEST_F(Tooltip, TurnsToTheCursorsOtherSideAtTheScreensEdges) {
   with_pieces_on(tip);
   tip.apply_params({{"rect", "-150,20,-150,-20,150,20,150,-20"}, {"align", "0"}});
   app.width = 800;
   app.height = 600;
+  auto at = [](float v, float edge) { return std::fabs(v - edge) < 0.01f; };
   struct {
     float x, y;
     bool moved;
   } cases[] = {
-      {600, 300, true},   // right of the cursor, past x 800
-      {700, 590, true},   // left of and below the cursor, past the bottom
-      {300, 5, true},     // above the cursor, past the top
+      {600, 300, true},   // right of the cursor, past x 800: to its left
+      {700, 590, true},   // left of and below the cursor, past the bottom: above it
+      {300, 5, true},     // above the cursor, past the top: below it
       {300, 300, false},  // in the open: where the cursor puts it
   };
   for (const auto& c : cases) {
@@ -257,14 +258,53 @@ TEST_F(Tooltip, MovedBackOntoTheScreenAtItsEdges) {
     EXPECT_GE(t, -0.01f);
     EXPECT_LE(r, 800.01f);
     EXPECT_LE(b, 600.01f);
-    // Moved no further than it takes: an edge it passed is reached exactly.
-    auto at = [](float v, float edge) { return std::fabs(v - edge) < 0.01f; };
-    if (c.moved) EXPECT_TRUE(at(r, 800.0f) || at(b, 600.0f) || at(t, 0.0f));
+    // Turned, it lies wholly on the cursor's other side, as near as before.
+    if (c.moved) {
+      EXPECT_TRUE(at(r, c.x - 30.0f) || at(b, c.y - 30.0f) || at(t, c.y + 32.0f))
+          << "(" << l << ", " << t << ")-(" << r << ", " << b << ")";
+    }
     // It follows the cursor the same way while it shows.
     tip.update(10);
     float l2, t2, r2, b2;
     tip.get_bounds(l2, t2, r2, b2);
     EXPECT_EQ(std::vector<float>({l, t, r, b}), std::vector<float>({l2, t2, r2, b2}));
+  }
+}
+
+TEST_F(Tooltip, AButtonsTooltipAtTheScreensEdgesLiesBesideItNotOverIt) {
+  // Buttons near the bottom and right edges of an 800 x 600 screen (the
+  // right edge is passed by a tooltip to the cursor's right, short of x 800
+  // less its width), the cursor in their middle: the tooltip lies on the
+  // screen and off the button.
+  with_pieces_on(tip);
+  tip.apply_params({{"rect", "-150,20,-150,-20,150,20,150,-20"}, {"align", "0"}});
+  app.width = 800;
+  app.height = 600;
+  struct {
+    const char* where;
+    float l, t, r, b;
+  } buttons[] = {
+      {"the bottom right corner", 744, 544, 800, 600},
+      {"the bottom edge, left", 20, 556, 80, 600},
+      {"the bottom edge, where the tooltip turns left", 660, 556, 720, 600},
+      {"near the right edge", 600, 280, 650, 330},
+      {"near the right edge, at the top", 600, 0, 650, 40},
+      {"near the right edge, at the bottom", 590, 560, 650, 600},
+      {"the top left corner", 0, 0, 50, 50},
+  };
+  for (const auto& button : buttons) {
+    SCOPED_TRACE(button.where);
+    tip.show_text_key(nullptr);
+    cursor((button.l + button.r) * 0.5f, (button.t + button.b) * 0.5f);
+    tip.show_text_key("k15");
+    float l, t, r, b;
+    tip.get_bounds(l, t, r, b);
+    EXPECT_GE(l, -0.01f);
+    EXPECT_GE(t, -0.01f);
+    EXPECT_LE(r, 800.01f);
+    EXPECT_LE(b, 600.01f);
+    const bool over = l < button.r && button.l < r && t < button.b && button.t < b;
+    EXPECT_FALSE(over) << "(" << l << ", " << t << ")-(" << r << ", " << b << ")";
   }
 }
 
