@@ -9,6 +9,7 @@
 
 #include "platform/placement.h"
 #include "platform/soft_raster.h"
+#include "platform/window.h"
 #include "platform/worker_pool.h"
 
 namespace platform {
@@ -23,6 +24,8 @@ struct soft_device::texture {
   std::vector<uint32_t> texels;
   // Whether every texel's alpha is 255: -1 until asked after the last lock.
   int opaque = -1;
+  // Renewed at each lock: calls that drew this version drew these texels.
+  uint64_t version = 0;
 };
 
 namespace {
@@ -100,6 +103,7 @@ soft_simd soft_device::best_simd() {
 
 void soft_device::set_simd(soft_simd s) {
   flush();
+  drawn_valid_ = false;
   kernels_ = kernels_for(s);
   simd_ = kernels_ == raster::avx512_kernels() ? soft_simd::avx512
           : kernels_ == raster::avx2_kernels()  ? soft_simd::avx2
@@ -126,6 +130,9 @@ bool soft_device::create_frame(int w, int h) {
 void soft_device::release_frame() {
   // Drawing still waiting for the old frame goes with it.
   commands_.clear();
+  calls_.clear();
+  whole_ = drawn_valid_ = false;
+  ++frame_version_;
   frame_.clear();
   frame_.shrink_to_fit();
   width_ = height_ = 0;
@@ -138,10 +145,25 @@ command& soft_device::record() {
 
 void soft_device::drop_last() { commands_.pop_back(); }
 
+void soft_device::note_call(const void* bytes, size_t n) {
+  if (!whole_) return;
+  const uint8_t* b = static_cast<const uint8_t*>(bytes);
+  calls_.insert(calls_.end(), b, b + n);
+}
+
+uint64_t soft_device::version_of(uint32_t t) const {
+  const texture* tex = find(t);
+  return tex ? tex->version : 0;
+}
+
 void soft_device::clear(uint32_t argb) {
   if (!has_frame()) return;
-  // A clear hides everything recorded before it.
+  // A clear hides everything recorded before it: the frame's calls start here.
   commands_.clear();
+  calls_.clear();
+  whole_ = true;
+  note(uint8_t(0));
+  note(argb);
   command& c = record();
   c.kind = command::kind_t::clear;
   c.color = argb;
@@ -175,6 +197,18 @@ void soft_device::flush() const {
     commands_.clear();
     return;
   }
+  // A frame drawn from its clear on at this flush, with the same calls as
+  // the one the buffer holds, would draw the same pixels over it.
+  const bool whole = whole_;
+  whole_ = false;
+  if (whole && skip_frames_ && drawn_valid_ && calls_ == drawn_calls_) {
+    commands_.clear();
+    calls_.clear();
+    ++frames_repeated_;
+    return;
+  }
+  ++frame_version_;
+  drawn_valid_ = false;
   int bands = (height_ + band_rows_max - 1) / band_rows_max;
   if (threads_ > 1) bands = std::max(bands, std::min(height_ / min_band_rows, threads_ * bands_per_thread));
   const int band_rows = (height_ + bands - 1) / bands;
@@ -195,6 +229,11 @@ void soft_device::flush() const {
     pool_->run(bands, flush_job::run, &job);
   }
   commands_.clear();
+  if (whole) {
+    drawn_calls_.swap(calls_);
+    drawn_valid_ = true;
+  }
+  calls_.clear();
 }
 
 soft_device::texture* soft_device::find(uint32_t t) const {
@@ -210,6 +249,7 @@ uint32_t soft_device::create_texture(int w, int h) {
   // One spare texel after the last: filtering reads texel pairs, and a pair
   // at the last column takes its neighbour with no weight.
   tex->texels.assign(size_t(w) * size_t(h) + 1, 0u);
+  tex->version = ++last_version_;
   if (!free_slots_.empty()) {
     uint32_t slot = free_slots_.back();
     free_slots_.pop_back();
@@ -235,6 +275,7 @@ uint32_t* soft_device::lock_texture(uint32_t t, int* pitch_bytes) {
   if (!tex) return nullptr;
   flush();  // the texels are about to change under recorded drawing
   tex->opaque = -1;
+  tex->version = ++last_version_;
   return tex->texels.data();
 }
 
@@ -246,6 +287,7 @@ uint32_t* soft_device::lock_texture_rect(uint32_t t, const int32_t rect[4], int*
     return nullptr;
   flush();
   tex->opaque = -1;
+  tex->version = ++last_version_;
   *pitch_bytes = tex->w * 4;
   return tex->texels.data() + size_t(rect[1]) * size_t(tex->w) + size_t(rect[0]);
 }
@@ -306,6 +348,20 @@ bool soft_device::to_device(const uint8_t* src, const soft_vertex_layout& layout
 
 void soft_device::draw(soft_primitive p, const soft_vertex_layout& layout, const void* vertices, int n) {
   if (!has_frame() || !vertices || n <= 0 || layout.stride <= 0) return;
+  if (whole_) {
+    // Everything the drawing depends on: the call, its vertices as given,
+    // the render state and the texels (by version).
+    const int32_t head[10] = {1,           int32_t(p),   n,     layout.stride, layout.pretransformed ? 1 : 0,
+                              layout.diffuse, layout.uv0, layout.uv1, int32_t(blend_), int32_t(stage1_op_)};
+    const int32_t view[4] = {vp_x_, vp_y_, vp_w_, vp_h_};
+    const uint64_t versions[2] = {version_of(stage_texture_[0]),
+                                   stage1_op_ != soft_stage_op::disable ? version_of(stage_texture_[1]) : 0};
+    note(head);
+    note(view);
+    note(versions);
+    note(transform_);
+    note_call(vertices, size_t(n) * size_t(layout.stride));
+  }
   const uint8_t* base = static_cast<const uint8_t*>(vertices);
   auto fetch = [&](int i, vertex* v) { return to_device(base + size_t(i) * size_t(layout.stride), layout, v); };
   if (p == soft_primitive::line_strip) {
@@ -650,6 +706,15 @@ bool soft_device::present(SDL_Window* window, bool windowed) {
   flush();
   SDL_Surface* target = SDL_GetWindowSurface(window);
   if (!target) return false;
+  // The window shows this frame already: nothing to hand over.
+  const uint32_t id = SDL_GetWindowID(window), damage = window_damage(window);
+  if (skip_presents_ && shown_valid_ && shown_window_ == id && shown_format_ == target->format->format &&
+      shown_w_ == target->w && shown_h_ == target->h && shown_windowed_ == windowed && shown_frame_ == frame_version_ &&
+      shown_damage_ == damage) {
+    ++presents_skipped_;
+    return true;
+  }
+  shown_valid_ = false;
   // Where the window keeps our pixels' layout without alpha (XRGB8888), the
   // frame is handed over in the window's own format: the blit is then a
   // plain copy and the scaling a same-format stretch, not a conversion of
@@ -680,7 +745,18 @@ bool soft_device::present(SDL_Window* window, bool windowed) {
     ok = SDL_BlitScaled(src, nullptr, target, &dst) == 0;
   }
   SDL_FreeSurface(src);
-  return SDL_UpdateWindowSurface(window) == 0 && ok;
+  ok = SDL_UpdateWindowSurface(window) == 0 && ok;
+  if (ok) {
+    shown_valid_ = true;
+    shown_window_ = id;
+    shown_format_ = target->format->format;
+    shown_w_ = target->w;
+    shown_h_ = target->h;
+    shown_windowed_ = windowed;
+    shown_frame_ = frame_version_;
+    shown_damage_ = damage;
+  }
+  return ok;
 }
 
 }  // namespace platform

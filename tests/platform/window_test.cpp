@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,69 @@ TEST_F(SdlEvents, PresentedPixelsAreTheConvertedFrame) {
     SDL_FreeSurface(src);
     SDL_FreeSurface(want);
   }
+}
+
+// A device that skips repeated presents hands a frame to the window once;
+// the window gets it again when it may have lost it (an expose, a new size,
+// a change of mode) or when the frame changes.
+TEST_F(SdlEvents, ARepeatedFrameIsPresentedAgainOnlyWhenTheWindowMayHaveLostIt) {
+  platform::soft_device device;
+  device.set_skip_repeated_presents(true);
+  ASSERT_TRUE(device.create_frame(64, 48));
+  uint32_t colour = 0xFF2040C0u;
+  auto draw = [&] {
+    device.clear(colour);
+    device.flush();
+  };
+  // What the top-left pixel of the window shows, without alpha.
+  auto shown = [&] {
+    SDL_Surface* target = SDL_GetWindowSurface(window.handle());
+    return target ? static_cast<const uint32_t*>(target->pixels)[0] & 0xFFFFFFu : 0u;
+  };
+  auto spoil = [&] {
+    SDL_Surface* target = SDL_GetWindowSurface(window.handle());
+    ASSERT_NE(target, nullptr);
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 200, 100, 50));
+  };
+  auto window_event = [&](uint8_t kind) {
+    SDL_Event s{};
+    s.type = SDL_WINDOWEVENT;
+    s.window.event = kind;
+    s.window.windowID = SDL_GetWindowID(window.handle());
+    SDL_PushEvent(&s);
+    take();
+  };
+  const uint32_t spoilt = 0xC86432u;
+  struct step {
+    const char* name;
+    std::function<void()> before;
+    bool windowed;
+    bool presents;
+  } steps[] = {
+      {"the first frame", [] {}, true, true},
+      {"the same frame", [] {}, true, false},
+      {"an expose", [&] { window_event(SDL_WINDOWEVENT_EXPOSED); }, true, true},
+      {"the same frame after it", [] {}, true, false},
+      {"the window shown again", [&] { window_event(SDL_WINDOWEVENT_RESTORED); }, true, true},
+      {"full screen", [] {}, false, true},
+      {"a new size", [&] { SDL_SetWindowSize(window.handle(), 80, 48); }, false, true},
+      {"a new frame", [&] { colour = 0xFF10F010u; }, false, true},
+      {"the frame written", [&] { device.frame()[1] = 0xFF000000u; }, false, true},
+      {"unchanged at last", [] {}, false, false},
+  };
+  uint64_t skipped = 0;
+  for (const step& st : steps) {
+    SCOPED_TRACE(st.name);
+    st.before();
+    draw();
+    spoil();
+    ASSERT_TRUE(device.present(window.handle(), st.windowed));
+    const uint32_t want = st.windowed || SDL_GetWindowSurface(window.handle())->w == 64 ? colour & 0xFFFFFFu : 0u;
+    EXPECT_EQ(shown(), st.presents ? want : spoilt);
+    if (!st.presents) ++skipped;
+    EXPECT_EQ(device.presents_skipped(), skipped);
+  }
+  EXPECT_EQ(device.frames_repeated(), 7u);
 }
 
 TEST_F(SdlEvents, CursorSnapshotFollowsTheMouseAndThePicture) {
