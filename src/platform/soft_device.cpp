@@ -131,6 +131,7 @@ void soft_device::release_frame() {
   // Drawing still waiting for the old frame goes with it.
   commands_.clear();
   calls_.clear();
+  spans_.clear();
   whole_ = drawn_valid_ = false;
   ++frame_version_;
   frame_.clear();
@@ -151,6 +152,10 @@ void soft_device::note_call(const void* bytes, size_t n) {
   calls_.insert(calls_.end(), b, b + n);
 }
 
+void soft_device::end_call(int y0, int y1) {
+  if (whole_) spans_.push_back({calls_.size(), y0, y1});
+}
+
 uint64_t soft_device::version_of(uint32_t t) const {
   const texture* tex = find(t);
   return tex ? tex->version : 0;
@@ -161,9 +166,11 @@ void soft_device::clear(uint32_t argb) {
   // A clear hides everything recorded before it: the frame's calls start here.
   commands_.clear();
   calls_.clear();
+  spans_.clear();
   whole_ = true;
   note(uint8_t(0));
   note(argb);
+  end_call(0, height_ - 1);
   command& c = record();
   c.kind = command::kind_t::clear;
   c.color = argb;
@@ -181,9 +188,12 @@ struct flush_job {
   const std::vector<std::vector<int>>* lists;
   const raster::kernel_set* kernels;
   int band_rows;
+  // The bands to draw, by index; null for all.
+  const std::vector<int>* which;
 
-  static void run(void* context, int band) {
+  static void run(void* context, int k) {
     const flush_job& j = *static_cast<const flush_job*>(context);
+    const int band = j.which ? (*j.which)[size_t(k)] : k;
     const int y0 = band * j.band_rows, y1 = std::min(j.frame.height, y0 + j.band_rows);
     raster::draw_band(j.frame, *j.commands, (*j.lists)[size_t(band)], y0, y1, *j.kernels);
   }
@@ -191,28 +201,57 @@ struct flush_job {
 
 }  // namespace
 
+bool soft_device::mark_changed_bands(int band_rows, int bands) const {
+  if (spans_.size() != drawn_spans_.size() || calls_.size() != drawn_calls_.size()) return false;
+  band_dirty_.assign(size_t(bands), 0);
+  size_t start = 0;
+  for (size_t i = 0; i < spans_.size(); ++i) {
+    const call_span &now = spans_[i], &was = drawn_spans_[i];
+    if (now.end != was.end) return false;
+    if (std::memcmp(calls_.data() + start, drawn_calls_.data() + start, now.end - start) != 0) {
+      // The rows the call drew in the buffer's frame and those it draws now.
+      for (const call_span* c : {&now, &was}) {
+        if (c->y0 > c->y1) continue;
+        const int b0 = std::max(0, c->y0) / band_rows, b1 = std::min(height_ - 1, c->y1) / band_rows;
+        for (int b = b0; b <= b1; ++b) band_dirty_[size_t(b)] = 1;
+      }
+    }
+    start = now.end;
+  }
+  return true;
+}
+
 void soft_device::flush() const {
   if (commands_.empty()) return;
   if (!has_frame()) {
     commands_.clear();
     return;
   }
-  // A frame drawn from its clear on at this flush, with the same calls as
-  // the one the buffer holds, would draw the same pixels over it.
-  const bool whole = whole_;
-  whole_ = false;
-  if (whole && skip_frames_ && drawn_valid_ && calls_ == drawn_calls_) {
-    commands_.clear();
-    calls_.clear();
-    ++frames_repeated_;
-    return;
-  }
-  ++frame_version_;
-  drawn_valid_ = false;
   int bands = (height_ + band_rows_max - 1) / band_rows_max;
   if (threads_ > 1) bands = std::max(bands, std::min(height_ / min_band_rows, threads_ * bands_per_thread));
   const int band_rows = (height_ + bands - 1) / bands;
   bands = (height_ + band_rows - 1) / band_rows;
+  // A frame drawn from its clear on at this flush, compared call by call
+  // with the one the buffer holds: a band no differing call touches would
+  // get the same pixels again.
+  const bool whole = whole_;
+  whole_ = false;
+  const bool in_part = whole && skip_frames_ && drawn_valid_ && mark_changed_bands(band_rows, bands);
+  bands_to_draw_.clear();
+  if (in_part) {
+    for (int b = 0; b < bands; ++b)
+      if (band_dirty_[size_t(b)]) bands_to_draw_.push_back(b);
+    bands_kept_ += uint64_t(bands) - bands_to_draw_.size();
+    if (bands_to_draw_.empty()) {
+      commands_.clear();
+      calls_.clear();
+      spans_.clear();
+      ++frames_repeated_;
+      return;
+    }
+  }
+  ++frame_version_;
+  drawn_valid_ = false;
   band_lists_.resize(size_t(bands));
   for (std::vector<int>& l : band_lists_) l.clear();
   for (size_t i = 0; i < commands_.size(); ++i) {
@@ -221,19 +260,23 @@ void soft_device::flush() const {
     const int b0 = std::max(0, c.y0) / band_rows, b1 = std::min(height_ - 1, c.y1) / band_rows;
     for (int b = b0; b <= b1; ++b) band_lists_[size_t(b)].push_back(int(i));
   }
-  flush_job job{{frame_.data(), width_, height_}, &commands_, &band_lists_, kernels_, band_rows};
-  if (threads_ == 1 || bands == 1) {
-    for (int b = 0; b < bands; ++b) flush_job::run(&job, b);
+  const int count = in_part ? int(bands_to_draw_.size()) : bands;
+  flush_job job{{frame_.data(), width_, height_}, &commands_,          &band_lists_,
+                kernels_,                          band_rows,          in_part ? &bands_to_draw_ : nullptr};
+  if (threads_ == 1 || count == 1) {
+    for (int k = 0; k < count; ++k) flush_job::run(&job, k);
   } else {
     if (!pool_ || pool_->threads() != threads_) pool_ = std::make_unique<worker_pool>(threads_);
-    pool_->run(bands, flush_job::run, &job);
+    pool_->run(count, flush_job::run, &job);
   }
   commands_.clear();
   if (whole) {
     drawn_calls_.swap(calls_);
+    drawn_spans_.swap(spans_);
     drawn_valid_ = true;
   }
   calls_.clear();
+  spans_.clear();
 }
 
 soft_device::texture* soft_device::find(uint32_t t) const {
@@ -348,20 +391,41 @@ bool soft_device::to_device(const uint8_t* src, const soft_vertex_layout& layout
 
 void soft_device::draw(soft_primitive p, const soft_vertex_layout& layout, const void* vertices, int n) {
   if (!has_frame() || !vertices || n <= 0 || layout.stride <= 0) return;
-  if (whole_) {
-    // Everything the drawing depends on: the call, its vertices as given,
-    // the render state and the texels (by version).
-    const int32_t head[10] = {1,           int32_t(p),   n,     layout.stride, layout.pretransformed ? 1 : 0,
-                              layout.diffuse, layout.uv0, layout.uv1, int32_t(blend_), int32_t(stage1_op_)};
-    const int32_t view[4] = {vp_x_, vp_y_, vp_w_, vp_h_};
-    const uint64_t versions[2] = {version_of(stage_texture_[0]),
-                                   stage1_op_ != soft_stage_op::disable ? version_of(stage_texture_[1]) : 0};
-    note(head);
-    note(view);
-    note(versions);
-    note(transform_);
-    note_call(vertices, size_t(n) * size_t(layout.stride));
+  if (!whole_) {
+    record_draw(p, layout, vertices, n);
+    return;
   }
+  // Everything the drawing depends on: the call, its vertices as given, the
+  // render state and the texels (by version).
+  const int32_t head[10] = {1,           int32_t(p),   n,     layout.stride, layout.pretransformed ? 1 : 0,
+                            layout.diffuse, layout.uv0, layout.uv1, int32_t(blend_), int32_t(stage1_op_)};
+  const int32_t view[4] = {vp_x_, vp_y_, vp_w_, vp_h_};
+  const uint64_t versions[2] = {version_of(stage_texture_[0]),
+                                stage1_op_ != soft_stage_op::disable ? version_of(stage_texture_[1]) : 0};
+  note(head);
+  note(view);
+  note(versions);
+  note(transform_);
+  note_call(vertices, size_t(n) * size_t(layout.stride));
+  // The rows its commands may touch; a command that hides everything before
+  // it stands for the whole frame.
+  const size_t before = commands_.size();
+  const uint64_t erased = erasures_;
+  record_draw(p, layout, vertices, n);
+  int y0 = height_, y1 = -1;
+  if (erasures_ != erased) {
+    y0 = 0;
+    y1 = height_ - 1;
+  } else {
+    for (size_t i = before; i < commands_.size(); ++i) {
+      y0 = std::min(y0, commands_[i].y0);
+      y1 = std::max(y1, commands_[i].y1);
+    }
+  }
+  end_call(y0, y1);
+}
+
+void soft_device::record_draw(soft_primitive p, const soft_vertex_layout& layout, const void* vertices, int n) {
   const uint8_t* base = static_cast<const uint8_t*>(vertices);
   auto fetch = [&](int i, vertex* v) { return to_device(base + size_t(i) * size_t(layout.stride), layout, v); };
   if (p == soft_primitive::line_strip) {
@@ -642,7 +706,10 @@ bool soft_device::pair(const vertex* const* first, const vertex* const* second) 
     c.dy = off0[1];
     // An opaque copy over the whole frame hides everything recorded before
     // it (a clear under the background, above all): that is never drawn.
-    if (hides_frame(c)) commands_.erase(commands_.begin(), commands_.end() - 1);
+    if (hides_frame(c)) {
+      commands_.erase(commands_.begin(), commands_.end() - 1);
+      ++erasures_;
+    }
   } else if (has0 && has1) {
     // A parallelogram on the screen mapped from a parallelogram of texels:
     // both triangles lie in one plane, so every row is shaded from part 0's

@@ -14,7 +14,10 @@
 // a clear on is kept (its vertices and the state it draws with, textures by
 // a version that each lock renews), and a flush that finds the same calls as
 // the frame in the buffer, with nothing else changed since, leaves the
-// buffer as it is (set_skip_repeated_frames). A device told so
+// buffer as it is (set_skip_repeated_frames). Where only some calls differ
+// (the same number of calls, each of the same size), only the bands that a
+// differing call touches, in either frame, are drawn again: every other
+// band sees the same commands over the same clear. A device told so
 // (set_skip_repeated_presents) also skips presenting a frame the window
 // already shows.
 #pragma once
@@ -150,9 +153,11 @@ class soft_device {
   // surface besides the device must leave it off.
   void set_skip_repeated_presents(bool on) { skip_presents_ = on; }
 
-  // Frames a flush found repeated and left as they were, and presents
-  // skipped, since the device was made.
+  // Frames a flush found repeated and left as they were, bands of frames
+  // drawn in part that were left as they were, and presents skipped, since
+  // the device was made.
   uint64_t frames_repeated() const { return frames_repeated_; }
+  uint64_t bands_kept() const { return bands_kept_; }
   uint64_t presents_skipped() const { return presents_skipped_; }
 
  private:
@@ -176,8 +181,15 @@ class soft_device {
   raster::command& record();
   // Takes back the command recorded last.
   void drop_last();
+  // Records the commands of a draw call.
+  void record_draw(soft_primitive p, const soft_vertex_layout& layout, const void* vertices, int n);
   // Adds to the calls of the frame being recorded.
   void note_call(const void* bytes, size_t n);
+  // Ends the call being noted: its commands touch rows y0 to y1.
+  void end_call(int y0, int y1);
+  // Marks the bands that must be drawn again to turn the frame in the buffer
+  // into the one recorded; false when the two cannot be compared call by call.
+  bool mark_changed_bands(int band_rows, int bands) const;
   template <class T>
   void note(const T& v) {
     note_call(&v, sizeof v);
@@ -211,6 +223,19 @@ class soft_device {
   // drawn_valid_): a frame drawn at one flush from its clear on.
   mutable std::vector<uint8_t> calls_;
   mutable std::vector<uint8_t> drawn_calls_;
+  // Per call: where it ends in the calls, and the first and last rows its
+  // commands may touch (first > last: none).
+  struct call_span {
+    size_t end;
+    int y0, y1;
+  };
+  mutable std::vector<call_span> spans_;
+  mutable std::vector<call_span> drawn_spans_;
+  // Counts erasures of recorded commands hidden by a later one.
+  uint64_t erasures_ = 0;
+  mutable std::vector<uint8_t> band_dirty_;
+  mutable std::vector<int> bands_to_draw_;
+  mutable uint64_t bands_kept_ = 0;
   bool skip_frames_ = true;
   mutable bool whole_ = false;
   mutable bool drawn_valid_ = false;

@@ -639,3 +639,46 @@ TEST(SoftDevice, AFrameDrawnInPiecesIsNeverTakenForARepeat) {
   EXPECT_EQ(d.frames_repeated(), 0u);
   EXPECT_EQ(d.pixel(5, 2), 0xFF000000u) << "the second frame has no red";
 }
+
+TEST(SoftDevice, AFrameThatDiffersInSomeCallsIsDrawnAgainInTheirBandsOnly) {
+  // A 16 x 128 frame drawn in four bands of 32 rows on one thread: a quad
+  // that moves or changes is drawn again in the bands it left and those it
+  // reaches; the other bands keep their pixels, which a device drawing every
+  // frame whole gets too.
+  struct part_case {
+    const char* name;
+    float top[2], colour_change;  // the moving quad's top in each frame; a change of its colour
+    uint64_t kept;                // bands kept in the second frame
+  } cases[] = {
+      {"the same", {2.5f, 2.5f}, 0, 4},
+      {"new colour in band 0", {2.5f, 2.5f}, 1, 3},
+      {"moved from band 0 to band 3", {2.5f, 100.5f}, 0, 2},
+      {"moved within band 1", {40.5f, 41.5f}, 0, 3},
+  };
+  for (const part_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    soft_device kept, drawn;
+    drawn.set_skip_repeated_frames(false);
+    for (soft_device* d : {&kept, &drawn}) {
+      d->set_threads(1);
+      ASSERT_TRUE(d->create_frame(16, 128));
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+      for (soft_device* d : {&kept, &drawn}) {
+        d->clear(0xFF000000u);
+        // A quad over bands 1 and 2 that never changes, and the moving one.
+        draw(*d, soft_primitive::triangle_strip, quad(0.5f, 45.5f, 12.5f, 70.5f, 0xFF808080u));
+        const float top = c.top[frame];
+        draw(*d, soft_primitive::triangle_strip,
+             quad(2.5f, top, 9.5f, top + 20, frame && c.colour_change ? 0xC000FF00u : 0xC0FF0000u));
+        d->flush();
+      }
+      const soft_device &k = kept, &dr = drawn;
+      ASSERT_EQ(std::vector<uint32_t>(k.frame(), k.frame() + 16 * 128),
+                std::vector<uint32_t>(dr.frame(), dr.frame() + 16 * 128))
+          << frame;
+    }
+    EXPECT_EQ(kept.bands_kept(), c.kept);
+    EXPECT_EQ(kept.frames_repeated(), c.kept == 4 ? 1u : 0u);
+  }
+}
