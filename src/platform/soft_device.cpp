@@ -132,6 +132,7 @@ void soft_device::release_frame() {
   commands_.clear();
   calls_.clear();
   spans_.clear();
+  rows_changed_.clear();
   whole_ = drawn_valid_ = false;
   ++frame_version_;
   frame_.clear();
@@ -261,6 +262,14 @@ void soft_device::flush() const {
     for (int b = b0; b <= b1; ++b) band_lists_[size_t(b)].push_back(int(i));
   }
   const int count = in_part ? int(bands_to_draw_.size()) : bands;
+  // The rows the present has to hand over again.
+  rows_changed_.resize(size_t(height_));
+  if (in_part) {
+    for (int b : bands_to_draw_)
+      std::fill(rows_changed_.begin() + b * band_rows, rows_changed_.begin() + std::min(height_, (b + 1) * band_rows), 1);
+  } else {
+    std::fill(rows_changed_.begin(), rows_changed_.end(), 1);
+  }
   flush_job job{{frame_.data(), width_, height_}, &commands_,          &band_lists_,
                 kernels_,                          band_rows,          in_part ? &bands_to_draw_ : nullptr};
   if (threads_ == 1 || count == 1) {
@@ -773,11 +782,14 @@ bool soft_device::present(SDL_Window* window, bool windowed) {
   flush();
   SDL_Surface* target = SDL_GetWindowSurface(window);
   if (!target) return false;
-  // The window shows this frame already: nothing to hand over.
+  // The window shows this frame already: nothing to hand over. It shows the
+  // frame presented last, whose rows that have not changed since need not be
+  // handed over again either.
   const uint32_t id = SDL_GetWindowID(window), damage = window_damage(window);
-  if (skip_presents_ && shown_valid_ && shown_window_ == id && shown_format_ == target->format->format &&
-      shown_w_ == target->w && shown_h_ == target->h && shown_windowed_ == windowed && shown_frame_ == frame_version_ &&
-      shown_damage_ == damage) {
+  const bool shows_last = skip_presents_ && shown_valid_ && shown_window_ == id &&
+                          shown_format_ == target->format->format && shown_w_ == target->w && shown_h_ == target->h &&
+                          shown_windowed_ == windowed && shown_damage_ == damage;
+  if (shows_last && shown_frame_ == frame_version_) {
     ++presents_skipped_;
     return true;
   }
@@ -807,15 +819,73 @@ bool soft_device::present(SDL_Window* window, bool windowed) {
                               {0, dst.y, dst.x, dst.h},
                               {right, dst.y, target->w - right, dst.h}};
     const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
-    for (const SDL_Rect& bar : bars)
-      if (bar.w > 0 && bar.h > 0) SDL_FillRect(target, &bar, black);
+    const bool own = same_layout && !SDL_MUSTLOCK(target) && dst.w > 0 && dst.h > 0 && dst.x >= 0 && dst.y >= 0 &&
+                     right <= target->w && bottom <= target->h;
+    if (!own || !shows_last)
+      for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_FillRect(target, &bar, black);
+    if (own) {
+      SDL_FreeSurface(src);
+      stretch(target, dst, shows_last);
+      if (shows_last) {
+        std::vector<SDL_Rect> rects;
+        for (const row_run& r : row_runs_) rects.push_back({dst.x, r.y, dst.w, r.h});
+        ok = rects.empty() || SDL_UpdateWindowSurfaceRects(window, rects.data(), int(rects.size())) == 0;
+      } else {
+        ok = SDL_UpdateWindowSurface(window) == 0;
+      }
+      return shown(ok, id, target, windowed, damage);
+    }
     ok = SDL_BlitScaled(src, nullptr, target, &dst) == 0;
   }
   SDL_FreeSurface(src);
   ok = SDL_UpdateWindowSurface(window) == 0 && ok;
+  return shown(ok, id, target, windowed, damage);
+}
+
+void soft_device::stretch(SDL_Surface* target, const SDL_Rect& dst, bool changed_only) {
+  // Nearest texels, picked as SDL's own stretch picks them: a step of
+  // (source << 16) / destination in 16.16 fixed point from half a step.
+  const int64_t step_x = (int64_t(width_) << 16) / dst.w, step_y = (int64_t(height_) << 16) / dst.h;
+  column_of_.resize(size_t(dst.w));
+  int64_t pos = step_x / 2;
+  for (int x = 0; x < dst.w; ++x, pos += step_x) column_of_[size_t(x)] = int(pos >> 16);
+  if (rows_changed_.size() != size_t(height_)) {
+    rows_changed_.assign(size_t(height_), 1);
+    changed_only = false;
+  }
+  row_runs_.clear();
+  const size_t pitch = size_t(target->pitch);
+  uint8_t* const first = static_cast<uint8_t*>(target->pixels) + size_t(dst.y) * pitch + size_t(dst.x) * 4;
+  pos = step_y / 2;
+  int last_row = -1;
+  for (int y = 0; y < dst.h; ++y, pos += step_y) {
+    const int row = int(pos >> 16);
+    if (changed_only && !rows_changed_[size_t(row)]) continue;
+    uint32_t* out = reinterpret_cast<uint32_t*>(first + size_t(y) * pitch);
+    if (row == last_row && y > 0) {
+      // The row above shows the same source row.
+      std::memcpy(out, first + size_t(y - 1) * pitch, size_t(dst.w) * 4);
+    } else {
+      const uint32_t* in = frame_.data() + size_t(row) * size_t(width_);
+      const int* col = column_of_.data();
+      for (int x = 0; x < dst.w; ++x) out[x] = in[col[x]];
+    }
+    last_row = row;
+    // Runs of rows handed over as one rectangle each.
+    if (!row_runs_.empty() && row_runs_.back().y + row_runs_.back().h == dst.y + y)
+      ++row_runs_.back().h;
+    else
+      row_runs_.push_back({dst.y + y, 1});
+  }
+}
+
+bool soft_device::shown(bool ok, uint32_t window, SDL_Surface* target, bool windowed, uint32_t damage) {
   if (ok) {
+    // The window now shows the whole frame.
+    std::fill(rows_changed_.begin(), rows_changed_.end(), 0);
     shown_valid_ = true;
-    shown_window_ = id;
+    shown_window_ = window;
     shown_format_ = target->format->format;
     shown_w_ = target->w;
     shown_h_ = target->h;

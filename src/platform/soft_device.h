@@ -19,7 +19,8 @@
 // differing call touches, in either frame, are drawn again: every other
 // band sees the same commands over the same clear. A device told so
 // (set_skip_repeated_presents) also skips presenting a frame the window
-// already shows.
+// already shows, and scaled to full screen hands over only the rows of
+// bands drawn since its last present.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +29,8 @@
 #include <vector>
 
 struct SDL_Window;
+struct SDL_Surface;
+struct SDL_Rect;
 
 namespace platform {
 
@@ -87,6 +90,7 @@ class soft_device {
     flush();
     drawn_valid_ = false;
     ++frame_version_;
+    rows_changed_.assign(size_t(height_), 1);
     return frame_.data();
   }
   const uint32_t* frame() const {
@@ -139,7 +143,8 @@ class soft_device {
   void draw(soft_primitive p, const soft_vertex_layout& layout, const void* vertices, int n);
 
   // Shows the frame in the window: 1:1 at the top-left when windowed, else
-  // scaled uniformly and centred on black. False when SDL refuses.
+  // scaled uniformly and centred on black (nearest pixels, as SDL's stretch
+  // picks them). False when SDL refuses.
   bool present(SDL_Window* window, bool windowed);
   // Whether a flush of a frame that repeats the one in the buffer leaves it
   // as it is (the default) or draws it again (benchmarks of the drawing).
@@ -147,10 +152,11 @@ class soft_device {
     flush();
     skip_frames_ = on;
   }
-  // Whether a present of the frame the window already shows is skipped: the
+  // Whether a present of the frame the window already shows is skipped (the
   // same frame, window, surface, size and mode, and no damage to the window
-  // since (window_damage). Off by default: whoever writes to the window's
-  // surface besides the device must leave it off.
+  // since: window_damage), and one of a frame changed in part hands over
+  // the rows that changed only. Off by default: whoever writes to the
+  // window's surface besides the device must leave it off.
   void set_skip_repeated_presents(bool on) { skip_presents_ = on; }
 
   // Frames a flush found repeated and left as they were, bands of frames
@@ -231,6 +237,12 @@ class soft_device {
   };
   mutable std::vector<call_span> spans_;
   mutable std::vector<call_span> drawn_spans_;
+  // Scales the frame into `dst` of the window's surface (of the frame's
+  // layout): every row, or those that changed since the last present only.
+  // The rows written go to row_runs_.
+  void stretch(SDL_Surface* target, const SDL_Rect& dst, bool changed_only);
+  // Notes what the window shows after a present; answers `ok`.
+  bool shown(bool ok, uint32_t window, SDL_Surface* target, bool windowed, uint32_t damage);
   // Counts erasures of recorded commands hidden by a later one.
   uint64_t erasures_ = 0;
   mutable std::vector<uint8_t> band_dirty_;
@@ -253,6 +265,14 @@ class soft_device {
   uint64_t shown_frame_ = 0;
   uint32_t shown_damage_ = 0;
   uint64_t presents_skipped_ = 0;
+  // Rows of the frame changed since the last present (1), the source column
+  // of each column of the scaled picture, and the runs of rows written.
+  mutable std::vector<uint8_t> rows_changed_;
+  std::vector<int> column_of_;
+  struct row_run {
+    int y, h;
+  };
+  std::vector<row_run> row_runs_;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "platform/cursor_file.h"
 #include "platform/soft_device.h"
 #include "platform/window.h"
+#include "soft_test_vertex.h"
 
 using platform::event_kind;
 
@@ -279,10 +281,10 @@ TEST_F(SdlEvents, ARepeatedFrameIsPresentedAgainOnlyWhenTheWindowMayHaveLostIt) 
     device.clear(colour);
     device.flush();
   };
-  // What the top-left pixel of the window shows, without alpha.
+  // What a pixel of the picture in the window shows, without alpha.
   auto shown = [&] {
     SDL_Surface* target = SDL_GetWindowSurface(window.handle());
-    return target ? static_cast<const uint32_t*>(target->pixels)[0] & 0xFFFFFFu : 0u;
+    return target ? static_cast<const uint32_t*>(target->pixels)[24 * target->pitch / 4 + 40] & 0xFFFFFFu : 0u;
   };
   auto spoil = [&] {
     SDL_Surface* target = SDL_GetWindowSurface(window.handle());
@@ -322,12 +324,65 @@ TEST_F(SdlEvents, ARepeatedFrameIsPresentedAgainOnlyWhenTheWindowMayHaveLostIt) 
     draw();
     spoil();
     ASSERT_TRUE(device.present(window.handle(), st.windowed));
-    const uint32_t want = st.windowed || SDL_GetWindowSurface(window.handle())->w == 64 ? colour & 0xFFFFFFu : 0u;
-    EXPECT_EQ(shown(), st.presents ? want : spoilt);
+    EXPECT_EQ(shown(), st.presents ? colour & 0xFFFFFFu : spoilt);
     if (!st.presents) ++skipped;
     EXPECT_EQ(device.presents_skipped(), skipped);
   }
   EXPECT_EQ(device.frames_repeated(), 7u);
+}
+
+// Scaled to full screen, a frame that changed in some bands only is handed
+// over again in the rows those bands scale to: the window then holds what a
+// whole present of the frame gives, and rows of the bands kept are not
+// written (a mark put there stays).
+TEST_F(SdlEvents, AFrameChangedInPartIsPresentedInTheRowsThatChanged) {
+  const int game_w = 64, game_h = 96, win_w = 150, win_h = 200;
+  SDL_SetWindowSize(window.handle(), win_w, win_h);
+  platform::soft_device device, whole;
+  device.set_skip_repeated_presents(true);
+  for (platform::soft_device* d : {&device, &whole}) {
+    d->set_threads(1);  // bands of 32 rows
+    ASSERT_TRUE(d->create_frame(game_w, game_h));
+  }
+  soft_test::tv quad[4];
+  auto draw = [&](platform::soft_device& d, float top, uint32_t colour) {
+    d.clear(0xFF203040u);
+    const float l = 4.5f, r = 40.5f, b = top + 20;
+    const soft_test::tv q[4] = {{l, b, 1, 1, colour, 0, 0, 0, 0}, {l, top, 1, 1, colour, 0, 0, 0, 0},
+                                {r, b, 1, 1, colour, 0, 0, 0, 0}, {r, top, 1, 1, colour, 0, 0, 0, 0}};
+    std::copy(q, q + 4, quad);
+    d.draw(platform::soft_primitive::triangle_strip, soft_test::layout(), quad, 4);
+    d.flush();
+  };
+  auto pixels = [&] {
+    SDL_Surface* target = SDL_GetWindowSurface(window.handle());
+    std::vector<uint32_t> out;
+    for (int y = 0; y < target->h; ++y)
+      for (int x = 0; x < target->w; ++x)
+        out.push_back(static_cast<const uint32_t*>(target->pixels)[y * target->pitch / 4 + x] & 0xFFFFFFu);
+    return out;
+  };
+  auto mark = [&](int x, int y) {
+    SDL_Surface* target = SDL_GetWindowSurface(window.handle());
+    static_cast<uint32_t*>(target->pixels)[y * target->pitch / 4 + x] = 0x123456u;
+  };
+  draw(device, 2.5f, 0xFFFF0000u);
+  ASSERT_TRUE(device.present(window.handle(), false));
+  // The quad moves within band 0 (rows 0 to 31 of the frame, window rows 0
+  // to about 66 at this scale); bands 1 and 2 stay.
+  draw(device, 6.5f, 0xFF00FF00u);
+  mark(30, 20);   // in band 0's rows: written again
+  mark(30, 150);  // in band 2's rows: kept
+  ASSERT_TRUE(device.present(window.handle(), false));
+  EXPECT_EQ(device.bands_kept(), 2u);
+  std::vector<uint32_t> got = pixels();
+  EXPECT_EQ(got[size_t(150 * win_w + 30)], 0x123456u) << "a row of a kept band was written";
+  got[size_t(150 * win_w + 30)] = 0x203040u;
+  // What a whole present of the same frame shows.
+  draw(whole, 6.5f, 0xFF00FF00u);
+  SDL_FillRect(SDL_GetWindowSurface(window.handle()), nullptr, 0);
+  ASSERT_TRUE(whole.present(window.handle(), false));
+  EXPECT_EQ(got, pixels());
 }
 
 TEST_F(SdlEvents, CursorSnapshotFollowsTheMouseAndThePicture) {
