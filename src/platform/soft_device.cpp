@@ -7,6 +7,10 @@
 #include <cstring>
 #include <thread>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "platform/placement.h"
 #include "platform/soft_raster.h"
 #include "platform/window.h"
@@ -29,6 +33,25 @@ struct soft_device::texture {
 };
 
 namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+// Eight pixels of a scaled-up row at a time: they come from at most eight
+// neighbouring source pixels, loaded at once and picked by a permutation.
+// Answers how many pixels it wrote; the rest (the row's end) is left.
+__attribute__((target("avx2"))) int stretch_row_avx2(const uint32_t* in, int in_w, const int* col, uint32_t* out,
+                                                     int n) {
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const int base = col[x];
+    if (base + 8 > in_w || col[x + 7] - base > 7) break;
+    const __m256i pick =
+        _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(col + x)), _mm256_set1_epi32(base));
+    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + base));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_permutevar8x32_epi32(pixels, pick));
+  }
+  return x;
+}
+#endif
 
 // Device coordinates beyond this many pixels are not rasterised.
 constexpr float coord_limit = 1 << 20;
@@ -869,7 +892,11 @@ void soft_device::stretch(SDL_Surface* target, const SDL_Rect& dst, bool changed
     } else {
       const uint32_t* in = frame_.data() + size_t(row) * size_t(width_);
       const int* col = column_of_.data();
-      for (int x = 0; x < dst.w; ++x) out[x] = in[col[x]];
+      int x = 0;
+#if defined(__x86_64__) || defined(__i386__)
+      if (simd_ >= soft_simd::avx2 && dst.w >= width_) x = stretch_row_avx2(in, width_, col, out, dst.w);
+#endif
+      for (; x < dst.w; ++x) out[x] = in[col[x]];
     }
     last_row = row;
     // Runs of rows handed over as one rectangle each.
