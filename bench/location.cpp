@@ -22,7 +22,10 @@
 //   drawn by the software device and the frame presented in full screen,
 //   scaled to a 1920 x 1080 desktop with its bars; peers: the main menu's
 //   frame before Play, and the same in-game frame with the interface not
-//   drawn (the frame's fixed cost: clearing, the cursor, presenting).
+//   drawn (the frame's fixed cost: clearing, the cursor, presenting);
+//   repeat: the in-game frame again when it repeats the one before it, as
+//   the software device takes it (recorded and compared, neither drawn nor
+//   presented again).
 // Times are medians of the repeats, in milliseconds.
 //
 // The game folder is this build's (the bench preset makes it); the figures
@@ -43,6 +46,7 @@
 #include "e2e/walkthrough.h"
 #include "engine/e_app_impl.h"
 #include "engine/e_file.h"
+#include "engine/e_graph_dx7.h"
 #include "game/base/save_interface.h"
 #include "game/base/user_mgr.h"
 #include "gui/gui_manager.h"
@@ -91,7 +95,7 @@ struct figures {
   size_t save_bytes = 0;
   double save_ms = 0, stdio_write_ms = 0;
   double load_ms = 0, stdio_read_ms = 0;
-  double frame_ms = 0, frame_bare_ms = 0, menu_frame_ms = 0;
+  double frame_ms = 0, frame_repeat_ms = 0, frame_bare_ms = 0, menu_frame_ms = 0;
   bool ok = false;
 };
 
@@ -121,12 +125,19 @@ constexpr int desktop_w = 1920, desktop_h = 1080;
 
 // One frame of the game as the player pays for it, drawn whether or not
 // anything changed: the tree and the cursor drawn and the frame presented,
-// scaled to the full-screen desktop.
-double frame_time(e2e::game_run& run, int repeats) {
+// scaled to the full-screen desktop. With `repeated` the device keeps a
+// frame that repeats the one before it, as in the game; else it draws and
+// presents every one.
+double frame_time(e2e::game_run& run, int repeats, bool repeated = false) {
   auto* app = dynamic_cast<e_engine::s_app*>(run.app());
   if (!app) return 0.0;
   double ms = 0.0;
   run.run_on_game([&] {
+    auto* graph = dynamic_cast<e_engine::s_graph_dx7*>(app->get_graph());
+    if (graph) {
+      graph->device().set_skip_repeated_frames(repeated);
+      graph->device().set_skip_repeated_presents(repeated);
+    }
     const bool windowed = app->is_windowed();
     if (windowed) app->change_draw_mode(false);
     SDL_Window* window = static_cast<SDL_Window*>(app->get_hwnd());
@@ -136,6 +147,10 @@ double frame_time(e2e::game_run& run, int repeats) {
         repeats, [&] { app->draw_frame(); }, [&] { run.gui()->set_dirty(); });
     SDL_SetWindowSize(window, app->get_width(), app->get_height());
     SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (graph) {
+      graph->device().set_skip_repeated_frames(true);
+      graph->device().set_skip_repeated_presents(true);
+    }
     if (windowed) app->change_draw_mode(true);
   });
   return ms;
@@ -178,6 +193,7 @@ figures measure(int location, int repeats) {
   f.objects = count_objects(game_menu);
 
   f.frame_ms = frame_time(run, repeats);
+  f.frame_repeat_ms = frame_time(run, repeats, true);
   run.run_on_game([&] { game_menu->enable_draw(false); });
   f.frame_bare_ms = frame_time(run, repeats);
   run.run_on_game([&] { game_menu->enable_draw(true); });
@@ -262,7 +278,7 @@ int main(int argc, char** argv) {
   std::printf("(dummy video, software device, stepped clock; frames presented scaled to %dx%d; medians of %d "
               "repeats, ms)\n\n",
               desktop_w, desktop_h, repeats);
-  std::printf("loc levels objects  save bytes |  save  stdio write |  load  stdio read | frame  bare  main menu\n");
+  std::printf("loc levels objects  save bytes |  save  stdio write |  load  stdio read | frame repeat  bare  main menu\n");
 
   std::vector<figures> all;
   for (int location = 1; location <= 5; ++location) {
@@ -272,9 +288,9 @@ int main(int argc, char** argv) {
       std::printf("%3d  failed\n", location);
       continue;
     }
-    std::printf("%3d %6d %7d %11zu | %5.2f %11.3f | %5.2f %10.3f | %5.2f %5.2f %10.2f\n", f.location, f.levels,
+    std::printf("%3d %6d %7d %11zu | %5.2f %11.3f | %5.2f %10.3f | %5.2f %6.2f %5.2f %10.2f\n", f.location, f.levels,
                 f.objects, f.save_bytes, f.save_ms, f.stdio_write_ms, f.load_ms, f.stdio_read_ms, f.frame_ms,
-                f.frame_bare_ms, f.menu_frame_ms);
+                f.frame_repeat_ms, f.frame_bare_ms, f.menu_frame_ms);
     std::fflush(stdout);
     all.push_back(f);
   }

@@ -264,7 +264,11 @@ using ours = back_end<s_graph_dx7>;
 
 // Our device drawing on `threads` threads (0: one per core).
 struct ours_on : ours {
-  ours_on(const scene& sc, int threads) : ours(sc) { graph.device().set_threads(threads); }
+  ours_on(const scene& sc, int threads) : ours(sc) {
+    graph.device().set_threads(threads);
+    // Every frame is the same scene: each is drawn, not kept as a repeat.
+    graph.device().set_skip_repeated_frames(false);
+  }
   const uint32_t* pixels() { return graph.device().frame(); }
 
   // Median milliseconds of the draw calls (set up and recorded on this

@@ -182,6 +182,9 @@ const char* dd_error_name(uint32_t code) {
 s_graph_dx7::s_graph_dx7(i_app* app) : p_app(app) {
   // The frame is drawn in bands on every core.
   device_.set_threads(0);
+  // Only the device puts pixels into the game window: a frame it shows
+  // already is not handed over again (an expose or a new size presents it).
+  device_.set_skip_repeated_presents(true);
 }
 
 void s_graph_dx7::log(const char* format, ...) {

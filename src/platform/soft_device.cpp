@@ -7,8 +7,13 @@
 #include <cstring>
 #include <thread>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "platform/placement.h"
 #include "platform/soft_raster.h"
+#include "platform/window.h"
 #include "platform/worker_pool.h"
 
 namespace platform {
@@ -23,9 +28,30 @@ struct soft_device::texture {
   std::vector<uint32_t> texels;
   // Whether every texel's alpha is 255: -1 until asked after the last lock.
   int opaque = -1;
+  // Renewed at each lock: calls that drew this version drew these texels.
+  uint64_t version = 0;
 };
 
 namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+// Eight pixels of a scaled-up row at a time: they come from at most eight
+// neighbouring source pixels, loaded at once and picked by a permutation.
+// Answers how many pixels it wrote; the rest (the row's end) is left.
+__attribute__((target("avx2"))) int stretch_row_avx2(const uint32_t* in, int in_w, const int* col, uint32_t* out,
+                                                     int n) {
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const int base = col[x];
+    if (base + 8 > in_w || col[x + 7] - base > 7) break;
+    const __m256i pick =
+        _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(col + x)), _mm256_set1_epi32(base));
+    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + base));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_permutevar8x32_epi32(pixels, pick));
+  }
+  return x;
+}
+#endif
 
 // Device coordinates beyond this many pixels are not rasterised.
 constexpr float coord_limit = 1 << 20;
@@ -100,6 +126,7 @@ soft_simd soft_device::best_simd() {
 
 void soft_device::set_simd(soft_simd s) {
   flush();
+  drawn_valid_ = false;
   kernels_ = kernels_for(s);
   simd_ = kernels_ == raster::avx512_kernels() ? soft_simd::avx512
           : kernels_ == raster::avx2_kernels()  ? soft_simd::avx2
@@ -126,6 +153,11 @@ bool soft_device::create_frame(int w, int h) {
 void soft_device::release_frame() {
   // Drawing still waiting for the old frame goes with it.
   commands_.clear();
+  calls_.clear();
+  spans_.clear();
+  rows_changed_.clear();
+  whole_ = drawn_valid_ = false;
+  ++frame_version_;
   frame_.clear();
   frame_.shrink_to_fit();
   width_ = height_ = 0;
@@ -138,10 +170,31 @@ command& soft_device::record() {
 
 void soft_device::drop_last() { commands_.pop_back(); }
 
+void soft_device::note_call(const void* bytes, size_t n) {
+  if (!whole_) return;
+  const uint8_t* b = static_cast<const uint8_t*>(bytes);
+  calls_.insert(calls_.end(), b, b + n);
+}
+
+void soft_device::end_call(int y0, int y1) {
+  if (whole_) spans_.push_back({calls_.size(), y0, y1});
+}
+
+uint64_t soft_device::version_of(uint32_t t) const {
+  const texture* tex = find(t);
+  return tex ? tex->version : 0;
+}
+
 void soft_device::clear(uint32_t argb) {
   if (!has_frame()) return;
-  // A clear hides everything recorded before it.
+  // A clear hides everything recorded before it: the frame's calls start here.
   commands_.clear();
+  calls_.clear();
+  spans_.clear();
+  whole_ = true;
+  note(uint8_t(0));
+  note(argb);
+  end_call(0, height_ - 1);
   command& c = record();
   c.kind = command::kind_t::clear;
   c.color = argb;
@@ -159,15 +212,38 @@ struct flush_job {
   const std::vector<std::vector<int>>* lists;
   const raster::kernel_set* kernels;
   int band_rows;
+  // The bands to draw, by index; null for all.
+  const std::vector<int>* which;
 
-  static void run(void* context, int band) {
+  static void run(void* context, int k) {
     const flush_job& j = *static_cast<const flush_job*>(context);
+    const int band = j.which ? (*j.which)[size_t(k)] : k;
     const int y0 = band * j.band_rows, y1 = std::min(j.frame.height, y0 + j.band_rows);
     raster::draw_band(j.frame, *j.commands, (*j.lists)[size_t(band)], y0, y1, *j.kernels);
   }
 };
 
 }  // namespace
+
+bool soft_device::mark_changed_bands(int band_rows, int bands) const {
+  if (spans_.size() != drawn_spans_.size() || calls_.size() != drawn_calls_.size()) return false;
+  band_dirty_.assign(size_t(bands), 0);
+  size_t start = 0;
+  for (size_t i = 0; i < spans_.size(); ++i) {
+    const call_span &now = spans_[i], &was = drawn_spans_[i];
+    if (now.end != was.end) return false;
+    if (std::memcmp(calls_.data() + start, drawn_calls_.data() + start, now.end - start) != 0) {
+      // The rows the call drew in the buffer's frame and those it draws now.
+      for (const call_span* c : {&now, &was}) {
+        if (c->y0 > c->y1) continue;
+        const int b0 = std::max(0, c->y0) / band_rows, b1 = std::min(height_ - 1, c->y1) / band_rows;
+        for (int b = b0; b <= b1; ++b) band_dirty_[size_t(b)] = 1;
+      }
+    }
+    start = now.end;
+  }
+  return true;
+}
 
 void soft_device::flush() const {
   if (commands_.empty()) return;
@@ -179,6 +255,27 @@ void soft_device::flush() const {
   if (threads_ > 1) bands = std::max(bands, std::min(height_ / min_band_rows, threads_ * bands_per_thread));
   const int band_rows = (height_ + bands - 1) / bands;
   bands = (height_ + band_rows - 1) / band_rows;
+  // A frame drawn from its clear on at this flush, compared call by call
+  // with the one the buffer holds: a band no differing call touches would
+  // get the same pixels again.
+  const bool whole = whole_;
+  whole_ = false;
+  const bool in_part = whole && skip_frames_ && drawn_valid_ && mark_changed_bands(band_rows, bands);
+  bands_to_draw_.clear();
+  if (in_part) {
+    for (int b = 0; b < bands; ++b)
+      if (band_dirty_[size_t(b)]) bands_to_draw_.push_back(b);
+    bands_kept_ += uint64_t(bands) - bands_to_draw_.size();
+    if (bands_to_draw_.empty()) {
+      commands_.clear();
+      calls_.clear();
+      spans_.clear();
+      ++frames_repeated_;
+      return;
+    }
+  }
+  ++frame_version_;
+  drawn_valid_ = false;
   band_lists_.resize(size_t(bands));
   for (std::vector<int>& l : band_lists_) l.clear();
   for (size_t i = 0; i < commands_.size(); ++i) {
@@ -187,14 +284,31 @@ void soft_device::flush() const {
     const int b0 = std::max(0, c.y0) / band_rows, b1 = std::min(height_ - 1, c.y1) / band_rows;
     for (int b = b0; b <= b1; ++b) band_lists_[size_t(b)].push_back(int(i));
   }
-  flush_job job{{frame_.data(), width_, height_}, &commands_, &band_lists_, kernels_, band_rows};
-  if (threads_ == 1 || bands == 1) {
-    for (int b = 0; b < bands; ++b) flush_job::run(&job, b);
+  const int count = in_part ? int(bands_to_draw_.size()) : bands;
+  // The rows the present has to hand over again.
+  rows_changed_.resize(size_t(height_));
+  if (in_part) {
+    for (int b : bands_to_draw_)
+      std::fill(rows_changed_.begin() + b * band_rows, rows_changed_.begin() + std::min(height_, (b + 1) * band_rows), 1);
+  } else {
+    std::fill(rows_changed_.begin(), rows_changed_.end(), 1);
+  }
+  flush_job job{{frame_.data(), width_, height_}, &commands_,          &band_lists_,
+                kernels_,                          band_rows,          in_part ? &bands_to_draw_ : nullptr};
+  if (threads_ == 1 || count == 1) {
+    for (int k = 0; k < count; ++k) flush_job::run(&job, k);
   } else {
     if (!pool_ || pool_->threads() != threads_) pool_ = std::make_unique<worker_pool>(threads_);
-    pool_->run(bands, flush_job::run, &job);
+    pool_->run(count, flush_job::run, &job);
   }
   commands_.clear();
+  if (whole) {
+    drawn_calls_.swap(calls_);
+    drawn_spans_.swap(spans_);
+    drawn_valid_ = true;
+  }
+  calls_.clear();
+  spans_.clear();
 }
 
 soft_device::texture* soft_device::find(uint32_t t) const {
@@ -210,6 +324,7 @@ uint32_t soft_device::create_texture(int w, int h) {
   // One spare texel after the last: filtering reads texel pairs, and a pair
   // at the last column takes its neighbour with no weight.
   tex->texels.assign(size_t(w) * size_t(h) + 1, 0u);
+  tex->version = ++last_version_;
   if (!free_slots_.empty()) {
     uint32_t slot = free_slots_.back();
     free_slots_.pop_back();
@@ -235,6 +350,7 @@ uint32_t* soft_device::lock_texture(uint32_t t, int* pitch_bytes) {
   if (!tex) return nullptr;
   flush();  // the texels are about to change under recorded drawing
   tex->opaque = -1;
+  tex->version = ++last_version_;
   return tex->texels.data();
 }
 
@@ -246,6 +362,7 @@ uint32_t* soft_device::lock_texture_rect(uint32_t t, const int32_t rect[4], int*
     return nullptr;
   flush();
   tex->opaque = -1;
+  tex->version = ++last_version_;
   *pitch_bytes = tex->w * 4;
   return tex->texels.data() + size_t(rect[1]) * size_t(tex->w) + size_t(rect[0]);
 }
@@ -306,6 +423,41 @@ bool soft_device::to_device(const uint8_t* src, const soft_vertex_layout& layout
 
 void soft_device::draw(soft_primitive p, const soft_vertex_layout& layout, const void* vertices, int n) {
   if (!has_frame() || !vertices || n <= 0 || layout.stride <= 0) return;
+  if (!whole_) {
+    record_draw(p, layout, vertices, n);
+    return;
+  }
+  // Everything the drawing depends on: the call, its vertices as given, the
+  // render state and the texels (by version).
+  const int32_t head[10] = {1,           int32_t(p),   n,     layout.stride, layout.pretransformed ? 1 : 0,
+                            layout.diffuse, layout.uv0, layout.uv1, int32_t(blend_), int32_t(stage1_op_)};
+  const int32_t view[4] = {vp_x_, vp_y_, vp_w_, vp_h_};
+  const uint64_t versions[2] = {version_of(stage_texture_[0]),
+                                stage1_op_ != soft_stage_op::disable ? version_of(stage_texture_[1]) : 0};
+  note(head);
+  note(view);
+  note(versions);
+  note(transform_);
+  note_call(vertices, size_t(n) * size_t(layout.stride));
+  // The rows its commands may touch; a command that hides everything before
+  // it stands for the whole frame.
+  const size_t before = commands_.size();
+  const uint64_t erased = erasures_;
+  record_draw(p, layout, vertices, n);
+  int y0 = height_, y1 = -1;
+  if (erasures_ != erased) {
+    y0 = 0;
+    y1 = height_ - 1;
+  } else {
+    for (size_t i = before; i < commands_.size(); ++i) {
+      y0 = std::min(y0, commands_[i].y0);
+      y1 = std::max(y1, commands_[i].y1);
+    }
+  }
+  end_call(y0, y1);
+}
+
+void soft_device::record_draw(soft_primitive p, const soft_vertex_layout& layout, const void* vertices, int n) {
   const uint8_t* base = static_cast<const uint8_t*>(vertices);
   auto fetch = [&](int i, vertex* v) { return to_device(base + size_t(i) * size_t(layout.stride), layout, v); };
   if (p == soft_primitive::line_strip) {
@@ -586,7 +738,10 @@ bool soft_device::pair(const vertex* const* first, const vertex* const* second) 
     c.dy = off0[1];
     // An opaque copy over the whole frame hides everything recorded before
     // it (a clear under the background, above all): that is never drawn.
-    if (hides_frame(c)) commands_.erase(commands_.begin(), commands_.end() - 1);
+    if (hides_frame(c)) {
+      commands_.erase(commands_.begin(), commands_.end() - 1);
+      ++erasures_;
+    }
   } else if (has0 && has1) {
     // A parallelogram on the screen mapped from a parallelogram of texels:
     // both triangles lie in one plane, so every row is shaded from part 0's
@@ -650,6 +805,18 @@ bool soft_device::present(SDL_Window* window, bool windowed) {
   flush();
   SDL_Surface* target = SDL_GetWindowSurface(window);
   if (!target) return false;
+  // The window shows this frame already: nothing to hand over. It shows the
+  // frame presented last, whose rows that have not changed since need not be
+  // handed over again either.
+  const uint32_t id = SDL_GetWindowID(window), damage = window_damage(window);
+  const bool shows_last = skip_presents_ && shown_valid_ && shown_window_ == id &&
+                          shown_format_ == target->format->format && shown_w_ == target->w && shown_h_ == target->h &&
+                          shown_windowed_ == windowed && shown_damage_ == damage;
+  if (shows_last && shown_frame_ == frame_version_) {
+    ++presents_skipped_;
+    return true;
+  }
+  shown_valid_ = false;
   // Where the window keeps our pixels' layout without alpha (XRGB8888), the
   // frame is handed over in the window's own format: the blit is then a
   // plain copy and the scaling a same-format stretch, not a conversion of
@@ -675,12 +842,85 @@ bool soft_device::present(SDL_Window* window, bool windowed) {
                               {0, dst.y, dst.x, dst.h},
                               {right, dst.y, target->w - right, dst.h}};
     const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
-    for (const SDL_Rect& bar : bars)
-      if (bar.w > 0 && bar.h > 0) SDL_FillRect(target, &bar, black);
+    const bool own = same_layout && !SDL_MUSTLOCK(target) && dst.w > 0 && dst.h > 0 && dst.x >= 0 && dst.y >= 0 &&
+                     right <= target->w && bottom <= target->h;
+    if (!own || !shows_last)
+      for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_FillRect(target, &bar, black);
+    if (own) {
+      SDL_FreeSurface(src);
+      stretch(target, dst, shows_last);
+      if (shows_last) {
+        std::vector<SDL_Rect> rects;
+        for (const row_run& r : row_runs_) rects.push_back({dst.x, r.y, dst.w, r.h});
+        ok = rects.empty() || SDL_UpdateWindowSurfaceRects(window, rects.data(), int(rects.size())) == 0;
+      } else {
+        ok = SDL_UpdateWindowSurface(window) == 0;
+      }
+      return shown(ok, id, target, windowed, damage);
+    }
     ok = SDL_BlitScaled(src, nullptr, target, &dst) == 0;
   }
   SDL_FreeSurface(src);
-  return SDL_UpdateWindowSurface(window) == 0 && ok;
+  ok = SDL_UpdateWindowSurface(window) == 0 && ok;
+  return shown(ok, id, target, windowed, damage);
+}
+
+void soft_device::stretch(SDL_Surface* target, const SDL_Rect& dst, bool changed_only) {
+  // Nearest texels, picked as SDL's own stretch picks them: a step of
+  // (source << 16) / destination in 16.16 fixed point from half a step.
+  const int64_t step_x = (int64_t(width_) << 16) / dst.w, step_y = (int64_t(height_) << 16) / dst.h;
+  column_of_.resize(size_t(dst.w));
+  int64_t pos = step_x / 2;
+  for (int x = 0; x < dst.w; ++x, pos += step_x) column_of_[size_t(x)] = int(pos >> 16);
+  if (rows_changed_.size() != size_t(height_)) {
+    rows_changed_.assign(size_t(height_), 1);
+    changed_only = false;
+  }
+  row_runs_.clear();
+  const size_t pitch = size_t(target->pitch);
+  uint8_t* const first = static_cast<uint8_t*>(target->pixels) + size_t(dst.y) * pitch + size_t(dst.x) * 4;
+  pos = step_y / 2;
+  int last_row = -1;
+  for (int y = 0; y < dst.h; ++y, pos += step_y) {
+    const int row = int(pos >> 16);
+    if (changed_only && !rows_changed_[size_t(row)]) continue;
+    uint32_t* out = reinterpret_cast<uint32_t*>(first + size_t(y) * pitch);
+    if (row == last_row && y > 0) {
+      // The row above shows the same source row.
+      std::memcpy(out, first + size_t(y - 1) * pitch, size_t(dst.w) * 4);
+    } else {
+      const uint32_t* in = frame_.data() + size_t(row) * size_t(width_);
+      const int* col = column_of_.data();
+      int x = 0;
+#if defined(__x86_64__) || defined(__i386__)
+      if (simd_ >= soft_simd::avx2 && dst.w >= width_) x = stretch_row_avx2(in, width_, col, out, dst.w);
+#endif
+      for (; x < dst.w; ++x) out[x] = in[col[x]];
+    }
+    last_row = row;
+    // Runs of rows handed over as one rectangle each.
+    if (!row_runs_.empty() && row_runs_.back().y + row_runs_.back().h == dst.y + y)
+      ++row_runs_.back().h;
+    else
+      row_runs_.push_back({dst.y + y, 1});
+  }
+}
+
+bool soft_device::shown(bool ok, uint32_t window, SDL_Surface* target, bool windowed, uint32_t damage) {
+  if (ok) {
+    // The window now shows the whole frame.
+    std::fill(rows_changed_.begin(), rows_changed_.end(), 0);
+    shown_valid_ = true;
+    shown_window_ = window;
+    shown_format_ = target->format->format;
+    shown_w_ = target->w;
+    shown_h_ = target->h;
+    shown_windowed_ = windowed;
+    shown_frame_ = frame_version_;
+    shown_damage_ = damage;
+  }
+  return ok;
 }
 
 }  // namespace platform

@@ -9,13 +9,28 @@
 // drawn in horizontal bands by a fixed pool of threads, with the same pixels
 // whatever the number of threads. Spans go through SSE2 or, where the
 // processor has it, AVX2; both give the same pixels as plain C++.
+//
+// A frame that repeats the one before it is not drawn again: every call from
+// a clear on is kept (its vertices and the state it draws with, textures by
+// a version that each lock renews), and a flush that finds the same calls as
+// the frame in the buffer, with nothing else changed since, leaves the
+// buffer as it is (set_skip_repeated_frames). Where only some calls differ
+// (the same number of calls, each of the same size), only the bands that a
+// differing call touches, in either frame, are drawn again: every other
+// band sees the same commands over the same clear. A device told so
+// (set_skip_repeated_presents) also skips presenting a frame the window
+// already shows, and scaled to full screen hands over only the rows of
+// bands drawn since its last present.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 struct SDL_Window;
+struct SDL_Surface;
+struct SDL_Rect;
 
 namespace platform {
 
@@ -69,9 +84,13 @@ class soft_device {
   bool has_frame() const { return !frame_.empty(); }
   int width() const { return width_; }
   int height() const { return height_; }
-  // The frame with everything drawn so far.
+  // The frame with everything drawn so far. Writing to it is allowed: the
+  // next frame is then drawn and presented whatever it repeats.
   uint32_t* frame() {
     flush();
+    drawn_valid_ = false;
+    ++frame_version_;
+    rows_changed_.assign(size_t(height_), 1);
     return frame_.data();
   }
   const uint32_t* frame() const {
@@ -124,8 +143,28 @@ class soft_device {
   void draw(soft_primitive p, const soft_vertex_layout& layout, const void* vertices, int n);
 
   // Shows the frame in the window: 1:1 at the top-left when windowed, else
-  // scaled uniformly and centred on black. False when SDL refuses.
+  // scaled uniformly and centred on black (nearest pixels, as SDL's stretch
+  // picks them). False when SDL refuses.
   bool present(SDL_Window* window, bool windowed);
+  // Whether a flush of a frame that repeats the one in the buffer leaves it
+  // as it is (the default) or draws it again (benchmarks of the drawing).
+  void set_skip_repeated_frames(bool on) {
+    flush();
+    skip_frames_ = on;
+  }
+  // Whether a present of the frame the window already shows is skipped (the
+  // same frame, window, surface, size and mode, and no damage to the window
+  // since: window_damage), and one of a frame changed in part hands over
+  // the rows that changed only. Off by default: whoever writes to the
+  // window's surface besides the device must leave it off.
+  void set_skip_repeated_presents(bool on) { skip_presents_ = on; }
+
+  // Frames a flush found repeated and left as they were, bands of frames
+  // drawn in part that were left as they were, and presents skipped, since
+  // the device was made.
+  uint64_t frames_repeated() const { return frames_repeated_; }
+  uint64_t bands_kept() const { return bands_kept_; }
+  uint64_t presents_skipped() const { return presents_skipped_; }
 
  private:
   struct texture;
@@ -148,6 +187,21 @@ class soft_device {
   raster::command& record();
   // Takes back the command recorded last.
   void drop_last();
+  // Records the commands of a draw call.
+  void record_draw(soft_primitive p, const soft_vertex_layout& layout, const void* vertices, int n);
+  // Adds to the calls of the frame being recorded.
+  void note_call(const void* bytes, size_t n);
+  // Ends the call being noted: its commands touch rows y0 to y1.
+  void end_call(int y0, int y1);
+  // Marks the bands that must be drawn again to turn the frame in the buffer
+  // into the one recorded; false when the two cannot be compared call by call.
+  bool mark_changed_bands(int band_rows, int bands) const;
+  template <class T>
+  void note(const T& v) {
+    note_call(&v, sizeof v);
+  }
+  // The version of a texture's texels (0 for none).
+  uint64_t version_of(uint32_t t) const;
 
   int width_ = 0;
   int height_ = 0;
@@ -167,6 +221,58 @@ class soft_device {
   double transform_[16];
   int vp_x_ = 0, vp_y_ = 0, vp_w_ = 0, vp_h_ = 0;
   int max_texture_ = max_texture_size;
+
+  // Texture versions: every new or locked texture takes the next one.
+  uint64_t last_version_ = 0;
+  // The calls since the last clear while none of them has been drawn yet
+  // (whole_), and the calls the buffer holds the drawing of (when
+  // drawn_valid_): a frame drawn at one flush from its clear on.
+  mutable std::vector<uint8_t> calls_;
+  mutable std::vector<uint8_t> drawn_calls_;
+  // Per call: where it ends in the calls, and the first and last rows its
+  // commands may touch (first > last: none).
+  struct call_span {
+    size_t end;
+    int y0, y1;
+  };
+  mutable std::vector<call_span> spans_;
+  mutable std::vector<call_span> drawn_spans_;
+  // Scales the frame into `dst` of the window's surface (of the frame's
+  // layout): every row, or those that changed since the last present only.
+  // The rows written go to row_runs_.
+  void stretch(SDL_Surface* target, const SDL_Rect& dst, bool changed_only);
+  // Notes what the window shows after a present; answers `ok`.
+  bool shown(bool ok, uint32_t window, SDL_Surface* target, bool windowed, uint32_t damage);
+  // Counts erasures of recorded commands hidden by a later one.
+  uint64_t erasures_ = 0;
+  mutable std::vector<uint8_t> band_dirty_;
+  mutable std::vector<int> bands_to_draw_;
+  mutable uint64_t bands_kept_ = 0;
+  bool skip_frames_ = true;
+  mutable bool whole_ = false;
+  mutable bool drawn_valid_ = false;
+  // Renewed whenever the buffer's pixels may change.
+  mutable uint64_t frame_version_ = 0;
+  mutable uint64_t frames_repeated_ = 0;
+
+  // What the window was last given.
+  bool skip_presents_ = false;
+  bool shown_valid_ = false;
+  uint32_t shown_window_ = 0;
+  uint32_t shown_format_ = 0;
+  int shown_w_ = 0, shown_h_ = 0;
+  bool shown_windowed_ = false;
+  uint64_t shown_frame_ = 0;
+  uint32_t shown_damage_ = 0;
+  uint64_t presents_skipped_ = 0;
+  // Rows of the frame changed since the last present (1), the source column
+  // of each column of the scaled picture, and the runs of rows written.
+  mutable std::vector<uint8_t> rows_changed_;
+  std::vector<int> column_of_;
+  struct row_run {
+    int y, h;
+  };
+  std::vector<row_run> row_runs_;
 };
 
 }  // namespace platform

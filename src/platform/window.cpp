@@ -67,6 +67,17 @@ uint32_t next_code_point(const unsigned char*& p) {
 
 void quit_sdl_subsystem(uint32_t flags) { SDL_QuitSubSystem(flags); }
 
+namespace {
+
+// The count lives with the SDL window, as a number in its data slot.
+const char damage_key[] = "platform.damage";
+
+}  // namespace
+
+uint32_t window_damage(SDL_Window* w) {
+  return w ? uint32_t(reinterpret_cast<uintptr_t>(SDL_GetWindowData(w, damage_key))) : 0u;
+}
+
 uint32_t virtual_key_from_scancode(int scancode) {
   if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return 0x41 + uint32_t(scancode - SDL_SCANCODE_A);
   if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) return 0x31 + uint32_t(scancode - SDL_SCANCODE_1);
@@ -354,6 +365,20 @@ bool window::translate(const void* raw) {
       return any;
     }
     case SDL_WINDOWEVENT:
+      switch (s.window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+          if (SDL_Window* w = SDL_GetWindowFromID(s.window.windowID))
+            SDL_SetWindowData(w, damage_key, reinterpret_cast<void*>(uintptr_t(window_damage(w) + 1u)));
+          break;
+        default:
+          break;
+      }
       switch (s.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: e.kind = event_kind::focus_gained; break;
         case SDL_WINDOWEVENT_FOCUS_LOST: e.kind = event_kind::focus_lost; break;

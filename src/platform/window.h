@@ -63,6 +63,12 @@ class event_source {
 // Gives back one use of SDL subsystems.
 void quit_sdl_subsystem(uint32_t flags);
 
+// How often the window may have lost what it showed (exposed, shown,
+// restored, resized) as its events were taken: a presenter that skips
+// unchanged frames presents again when this changes. 0 for a window
+// without such events yet.
+uint32_t window_damage(SDL_Window* w);
+
 // The Windows virtual-key code of an SDL scancode, 0 for keys without one.
 uint32_t virtual_key_from_scancode(int scancode);
 

@@ -490,3 +490,195 @@ TEST(SoftDevice, QuadsDrawExactlyAsTheirTwoTrianglesApart) {
     }
   }
 }
+
+TEST(SoftDevice, ARepeatedFrameKeepsItsPixelsAndAnyChangeDrawsItAgain) {
+  // Two devices see the same calls, one leaving repeated frames as they are,
+  // one drawing every frame: after each frame their pixels agree. A frame is
+  // drawn (not repeated) after each change and repeated when nothing changed.
+  struct change_case {
+    const char* name;
+    // Applied before the second frame; `t` and `t2` are the two textures.
+    void (*change)(soft_device& d, uint32_t& t, uint32_t& t2);
+    bool repeats;
+  } cases[] = {
+      {"nothing", [](soft_device&, uint32_t&, uint32_t&) {}, true},
+      {"the texture drawn rewritten",
+       [](soft_device& d, uint32_t& t, uint32_t&) {
+         int pitch = 0;
+         uint32_t* p = d.lock_texture(t, &pitch);
+         p[5] = 0xFF00FF00u;
+         d.unlock_texture(t);
+       },
+       false},
+      {"part of the texture drawn rewritten",
+       [](soft_device& d, uint32_t& t, uint32_t&) {
+         const int32_t r[4] = {1, 1, 2, 2};
+         int pitch = 0;
+         *d.lock_texture_rect(t, r, &pitch) = 0x80FF0000u;
+         d.unlock_texture(t);
+       },
+       false},
+      {"a texture not drawn rewritten",
+       [](soft_device& d, uint32_t&, uint32_t& t2) {
+         int pitch = 0;
+         d.lock_texture(t2, &pitch)[0] = 0xFF123456u;
+         d.unlock_texture(t2);
+       },
+       true},
+      {"the texture replaced by a new one in its slot",
+       [](soft_device& d, uint32_t& t, uint32_t&) {
+         d.delete_texture(t);
+         t = make_texture(d, 4, 4, std::vector<uint32_t>(16, 0xFF0000FFu));
+       },
+       false},
+      {"the frame written", [](soft_device& d, uint32_t&, uint32_t&) { d.frame()[0] = 0xFFABCDEFu; }, false},
+      {"the frame made anew",
+       [](soft_device& d, uint32_t&, uint32_t&) {
+         d.release_frame();
+         d.create_frame(8, 6);
+       },
+       false},
+  };
+  struct frame_calls {
+    uint32_t clear = 0xFF102030u;
+    uint32_t colour = 0xC0FFFFFFu;
+    soft_blend blend = soft_blend::alpha;
+    int viewport_w = 8;
+    float left = 0.5f;
+    bool second_stage = false;
+    bool transformed = false;
+  };
+  // Changes of the calls themselves.
+  struct call_case {
+    const char* name;
+    void (*change)(frame_calls& f);
+  } call_cases[] = {
+      {"clear colour", [](frame_calls& f) { f.clear = 0xFF102031u; }},
+      {"vertex colour", [](frame_calls& f) { f.colour = 0xC0FFFFFEu; }},
+      {"blend", [](frame_calls& f) { f.blend = soft_blend::add; }},
+      {"viewport", [](frame_calls& f) { f.viewport_w = 7; }},
+      {"position", [](frame_calls& f) { f.left = 0.25f; }},
+      {"second stage", [](frame_calls& f) { f.second_stage = true; }},
+      {"matrices", [](frame_calls& f) { f.transformed = true; }},
+  };
+  auto draw_frame = [](soft_device& d, uint32_t t, uint32_t t2, const frame_calls& f) {
+    d.clear(f.clear);
+    d.set_viewport(0, 0, f.viewport_w, 6);
+    d.set_blend(f.blend);
+    d.set_texture(0, t);
+    d.set_texture(1, t2);
+    d.set_stage1_op(f.second_stage ? soft_stage_op::modulate : soft_stage_op::disable);
+    // An orthographic 8 x 6 screen centred on the origin, moved a pixel right
+    // when transformed.
+    const float id[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float proj[16] = {2.0f / 8, 0, 0, f.transformed ? 0.25f : 0.0f, 0, 2.0f / 6, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    d.set_transform(id, id, proj);
+    draw(d, soft_primitive::triangle_strip, quad(f.left - 4, -2.5f, 2.5f, 1.5f, f.colour), false);
+    d.set_texture(1, 0);
+    d.set_stage1_op(soft_stage_op::disable);
+    d.set_blend(soft_blend::alpha);
+    draw(d, soft_primitive::line_strip, quad(1.5f, 1.5f, 5.5f, 3.5f, 0xFF00FF00u));
+  };
+  auto run = [&](const char* name, void (*change)(soft_device&, uint32_t&, uint32_t&),
+                 void (*change_calls)(frame_calls&), bool repeats) {
+    SCOPED_TRACE(name);
+    soft_device kept, drawn;
+    drawn.set_skip_repeated_frames(false);
+    uint32_t t[2], t2[2];
+    soft_device* devices[2] = {&kept, &drawn};
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(devices[i]->create_frame(8, 6));
+      t[i] = make_texture(*devices[i], 4, 4, pattern(4, 4));
+      t2[i] = make_texture(*devices[i], 2, 2, pattern(2, 2));
+    }
+    frame_calls calls;
+    for (int frame = 0; frame < 3; ++frame) {
+      if (frame == 1) {
+        for (int i = 0; i < 2; ++i)
+          if (change) change(*devices[i], t[i], t2[i]);
+        if (change_calls) change_calls(calls);
+      }
+      const uint64_t repeated = kept.frames_repeated();
+      for (int i = 0; i < 2; ++i) {
+        draw_frame(*devices[i], t[i], t2[i], calls);
+        devices[i]->flush();
+      }
+      // The first frame is drawn; the third repeats the second.
+      EXPECT_EQ(kept.frames_repeated() - repeated, frame == 2 || (frame == 1 && repeats) ? 1u : 0u) << frame;
+      const soft_device &k = kept, &dr = drawn;
+      EXPECT_EQ(std::vector<uint32_t>(k.frame(), k.frame() + 48), std::vector<uint32_t>(dr.frame(), dr.frame() + 48))
+          << frame;
+    }
+    EXPECT_EQ(drawn.frames_repeated(), 0u);
+  };
+  for (const change_case& c : cases) run(c.name, c.change, nullptr, c.repeats);
+  for (const call_case& c : call_cases) run(c.name, nullptr, c.change, false);
+}
+
+TEST(SoftDevice, AFrameDrawnInPiecesIsNeverTakenForARepeat) {
+  // A lock in the middle of a frame draws its first part at once; the frame
+  // then holds more than its clear and first part, so the next frame with
+  // the same first part draws again.
+  soft_device d;
+  ASSERT_TRUE(d.create_frame(8, 6));
+  const uint32_t t = make_texture(d, 4, 4, pattern(4, 4)), other = make_texture(d, 2, 2, pattern(2, 2));
+  auto first_part = [&] {
+    d.clear(0xFF000000u);
+    d.set_texture(0, t);
+    draw(d, soft_primitive::triangle_strip, quad(-0.5f, -0.5f, 3.5f, 3.5f));
+    int pitch = 0;
+    d.lock_texture(other, &pitch);
+    d.unlock_texture(other);
+  };
+  first_part();
+  d.set_texture(0, 0);
+  draw(d, soft_primitive::triangle_strip, quad(3.5f, -0.5f, 7.5f, 5.5f, 0xFFFF0000u));
+  EXPECT_EQ(d.pixel(5, 2), 0xFFFF0000u);
+  first_part();
+  d.flush();
+  EXPECT_EQ(d.frames_repeated(), 0u);
+  EXPECT_EQ(d.pixel(5, 2), 0xFF000000u) << "the second frame has no red";
+}
+
+TEST(SoftDevice, AFrameThatDiffersInSomeCallsIsDrawnAgainInTheirBandsOnly) {
+  // A 16 x 128 frame drawn in four bands of 32 rows on one thread: a quad
+  // that moves or changes is drawn again in the bands it left and those it
+  // reaches; the other bands keep their pixels, which a device drawing every
+  // frame whole gets too.
+  struct part_case {
+    const char* name;
+    float top[2], colour_change;  // the moving quad's top in each frame; a change of its colour
+    uint64_t kept;                // bands kept in the second frame
+  } cases[] = {
+      {"the same", {2.5f, 2.5f}, 0, 4},
+      {"new colour in band 0", {2.5f, 2.5f}, 1, 3},
+      {"moved from band 0 to band 3", {2.5f, 100.5f}, 0, 2},
+      {"moved within band 1", {40.5f, 41.5f}, 0, 3},
+  };
+  for (const part_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    soft_device kept, drawn;
+    drawn.set_skip_repeated_frames(false);
+    for (soft_device* d : {&kept, &drawn}) {
+      d->set_threads(1);
+      ASSERT_TRUE(d->create_frame(16, 128));
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+      for (soft_device* d : {&kept, &drawn}) {
+        d->clear(0xFF000000u);
+        // A quad over bands 1 and 2 that never changes, and the moving one.
+        draw(*d, soft_primitive::triangle_strip, quad(0.5f, 45.5f, 12.5f, 70.5f, 0xFF808080u));
+        const float top = c.top[frame];
+        draw(*d, soft_primitive::triangle_strip,
+             quad(2.5f, top, 9.5f, top + 20, frame && c.colour_change ? 0xC000FF00u : 0xC0FF0000u));
+        d->flush();
+      }
+      const soft_device &k = kept, &dr = drawn;
+      ASSERT_EQ(std::vector<uint32_t>(k.frame(), k.frame() + 16 * 128),
+                std::vector<uint32_t>(dr.frame(), dr.frame() + 16 * 128))
+          << frame;
+    }
+    EXPECT_EQ(kept.bands_kept(), c.kept);
+    EXPECT_EQ(kept.frames_repeated(), c.kept == 4 ? 1u : 0u);
+  }
+}

@@ -3,8 +3,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "platform/cursor_file.h"
 #include "platform/soft_device.h"
 #include "platform/window.h"
+#include "soft_test_vertex.h"
 
 using platform::event_kind;
 
@@ -264,6 +267,122 @@ TEST_F(SdlEvents, PresentedPixelsAreTheConvertedFrame) {
     SDL_FreeSurface(src);
     SDL_FreeSurface(want);
   }
+}
+
+// A device that skips repeated presents hands a frame to the window once;
+// the window gets it again when it may have lost it (an expose, a new size,
+// a change of mode) or when the frame changes.
+TEST_F(SdlEvents, ARepeatedFrameIsPresentedAgainOnlyWhenTheWindowMayHaveLostIt) {
+  platform::soft_device device;
+  device.set_skip_repeated_presents(true);
+  ASSERT_TRUE(device.create_frame(64, 48));
+  uint32_t colour = 0xFF2040C0u;
+  auto draw = [&] {
+    device.clear(colour);
+    device.flush();
+  };
+  // What a pixel of the picture in the window shows, without alpha.
+  auto shown = [&] {
+    SDL_Surface* target = SDL_GetWindowSurface(window.handle());
+    return target ? static_cast<const uint32_t*>(target->pixels)[24 * target->pitch / 4 + 40] & 0xFFFFFFu : 0u;
+  };
+  auto spoil = [&] {
+    SDL_Surface* target = SDL_GetWindowSurface(window.handle());
+    ASSERT_NE(target, nullptr);
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 200, 100, 50));
+  };
+  auto window_event = [&](uint8_t kind) {
+    SDL_Event s{};
+    s.type = SDL_WINDOWEVENT;
+    s.window.event = kind;
+    s.window.windowID = SDL_GetWindowID(window.handle());
+    SDL_PushEvent(&s);
+    take();
+  };
+  const uint32_t spoilt = 0xC86432u;
+  struct step {
+    const char* name;
+    std::function<void()> before;
+    bool windowed;
+    bool presents;
+  } steps[] = {
+      {"the first frame", [] {}, true, true},
+      {"the same frame", [] {}, true, false},
+      {"an expose", [&] { window_event(SDL_WINDOWEVENT_EXPOSED); }, true, true},
+      {"the same frame after it", [] {}, true, false},
+      {"the window shown again", [&] { window_event(SDL_WINDOWEVENT_RESTORED); }, true, true},
+      {"full screen", [] {}, false, true},
+      {"a new size", [&] { SDL_SetWindowSize(window.handle(), 80, 48); }, false, true},
+      {"a new frame", [&] { colour = 0xFF10F010u; }, false, true},
+      {"the frame written", [&] { device.frame()[1] = 0xFF000000u; }, false, true},
+      {"unchanged at last", [] {}, false, false},
+  };
+  uint64_t skipped = 0;
+  for (const step& st : steps) {
+    SCOPED_TRACE(st.name);
+    st.before();
+    draw();
+    spoil();
+    ASSERT_TRUE(device.present(window.handle(), st.windowed));
+    EXPECT_EQ(shown(), st.presents ? colour & 0xFFFFFFu : spoilt);
+    if (!st.presents) ++skipped;
+    EXPECT_EQ(device.presents_skipped(), skipped);
+  }
+  EXPECT_EQ(device.frames_repeated(), 7u);
+}
+
+// Scaled to full screen, a frame that changed in some bands only is handed
+// over again in the rows those bands scale to: the window then holds what a
+// whole present of the frame gives, and rows of the bands kept are not
+// written (a mark put there stays).
+TEST_F(SdlEvents, AFrameChangedInPartIsPresentedInTheRowsThatChanged) {
+  const int game_w = 64, game_h = 96, win_w = 150, win_h = 200;
+  SDL_SetWindowSize(window.handle(), win_w, win_h);
+  platform::soft_device device, whole;
+  device.set_skip_repeated_presents(true);
+  for (platform::soft_device* d : {&device, &whole}) {
+    d->set_threads(1);  // bands of 32 rows
+    ASSERT_TRUE(d->create_frame(game_w, game_h));
+  }
+  soft_test::tv quad[4];
+  auto draw = [&](platform::soft_device& d, float top, uint32_t colour) {
+    d.clear(0xFF203040u);
+    const float l = 4.5f, r = 40.5f, b = top + 20;
+    const soft_test::tv q[4] = {{l, b, 1, 1, colour, 0, 0, 0, 0}, {l, top, 1, 1, colour, 0, 0, 0, 0},
+                                {r, b, 1, 1, colour, 0, 0, 0, 0}, {r, top, 1, 1, colour, 0, 0, 0, 0}};
+    std::copy(q, q + 4, quad);
+    d.draw(platform::soft_primitive::triangle_strip, soft_test::layout(), quad, 4);
+    d.flush();
+  };
+  auto pixels = [&] {
+    SDL_Surface* target = SDL_GetWindowSurface(window.handle());
+    std::vector<uint32_t> out;
+    for (int y = 0; y < target->h; ++y)
+      for (int x = 0; x < target->w; ++x)
+        out.push_back(static_cast<const uint32_t*>(target->pixels)[y * target->pitch / 4 + x] & 0xFFFFFFu);
+    return out;
+  };
+  auto mark = [&](int x, int y) {
+    SDL_Surface* target = SDL_GetWindowSurface(window.handle());
+    static_cast<uint32_t*>(target->pixels)[y * target->pitch / 4 + x] = 0x123456u;
+  };
+  draw(device, 2.5f, 0xFFFF0000u);
+  ASSERT_TRUE(device.present(window.handle(), false));
+  // The quad moves within band 0 (rows 0 to 31 of the frame, window rows 0
+  // to about 66 at this scale); bands 1 and 2 stay.
+  draw(device, 6.5f, 0xFF00FF00u);
+  mark(30, 20);   // in band 0's rows: written again
+  mark(30, 150);  // in band 2's rows: kept
+  ASSERT_TRUE(device.present(window.handle(), false));
+  EXPECT_EQ(device.bands_kept(), 2u);
+  std::vector<uint32_t> got = pixels();
+  EXPECT_EQ(got[size_t(150 * win_w + 30)], 0x123456u) << "a row of a kept band was written";
+  got[size_t(150 * win_w + 30)] = 0x203040u;
+  // What a whole present of the same frame shows.
+  draw(whole, 6.5f, 0xFF00FF00u);
+  SDL_FillRect(SDL_GetWindowSurface(window.handle()), nullptr, 0);
+  ASSERT_TRUE(whole.present(window.handle(), false));
+  EXPECT_EQ(got, pixels());
 }
 
 TEST_F(SdlEvents, CursorSnapshotFollowsTheMouseAndThePicture) {
