@@ -1,16 +1,17 @@
 """The connect game (data/menu/levels/minigames/connect.xml): a workshop
 board of 7 x 6 wire cells under a row of lamps, a copper power rail below.
 
-Places (1024 x 768): cell (c, r) centred on (272 + 80c, 170 + 80r), so the
-board covers x 232..792, y 130..610; lamp c centred on (273 + 80c, 90) (its
-frame 50..130, standing on the board); the power rail just below the board
-at y 612..634, with a stub up to each column.
+Places (1024 x 768): cell (c, r) centred on (542 + 70c, 200 + 70r), so the
+board covers x 507..997, y 165..585, right of the owl and its balloon (x 8
+to 490, y 362 to 682), who speaks as the game opens; lamp c centred on
+(543 + 70c, 125) (its frame 85..165, standing on the board); the power rail
+just below the board at y 593..609, with a stub up to each column.
 
   data/img/minigames/connect/back.jpg      1024 x 768  the workshop wall, the slate board and the rail
-  data/img/minigames/connect/straight.tga  80 x 80     wire from the left to the right door
-  data/img/minigames/connect/corner.tga    80 x 80     wire from the left to the top door
-  data/img/minigames/connect/tee.tga       80 x 80     wire to the left, top and right doors
-  data/img/minigames/connect/cross.tga     80 x 80     wire to all four doors
+  data/img/minigames/connect/straight.tga  70 x 70     wire from the left to the right door
+  data/img/minigames/connect/corner.tga    70 x 70     wire from the left to the top door
+  data/img/minigames/connect/tee.tga       70 x 70     wire to the left, top and right doors
+  data/img/minigames/connect/cross.tga     70 x 70     wire to all four doors
   data/img/minigames/connect/lamp.tga      64 x 80 x 2 rows  a bulb in its socket: row 1 dark, row 2 lit
 
 A cell's picture shows its doors unturned (the "door" key of its kind); the
@@ -36,9 +37,9 @@ COPPER_DARK = hex("#6a3414")
 SLATE = hex("#3c4452")
 GLASS = hex("#c9d3da")
 
-COLS, ROWS, STEP = 7, 6, 80
-X0, Y0 = 272, 170  # centre of cell (0, 0)
-LAMP_Y = 90
+COLS, ROWS, STEP = 7, 6, 70
+X0, Y0 = 542, 200  # centre of cell (0, 0)
+LAMP_Y = Y0 - STEP // 2 - 40  # where the game stands a lamp: its 80 high frame ends on the board
 
 # Doors of each kind's unturned picture: left, top, right, bottom.
 KINDS = {"straight": (1, 0, 1, 0), "corner": (1, 1, 0, 0), "tee": (1, 1, 1, 0), "cross": (1, 1, 1, 1)}
@@ -64,7 +65,7 @@ def wire(cr, x0, y0, x1, y1):
         stroke_path(cr, colour, width)
 
 
-def cell_picture(cr, doors, w=80, h=80):
+def cell_picture(cr, doors, w=STEP, h=STEP):
     tile(cr, w, h)
     cx, cy = w / 2, h / 2
     ends = ((0, cy), (cx, 0), (w, cy), (cx, h))
@@ -78,7 +79,7 @@ def cell_picture(cr, doors, w=80, h=80):
 
 
 def kind_picture(name):
-    @picture("data/img/minigames/connect/%s.tga" % name, 80, 80)
+    @picture("data/img/minigames/connect/%s.tga" % name, STEP, STEP)
     def draw(cr, cell):
         cell_picture(cr, KINDS[name])
     return draw
@@ -130,8 +131,8 @@ def lamp(cr, cell):
 def back(cr, cell):
     paint_surface(cr, wood_texture(1024, 768, seed=61, base=darken(WOOD, 0.2), vertical=True), 0, 0)
     # the beam the lamps stand on and the slate board in its brass frame
-    left, right = X0 - 50, X0 + (COLS - 1) * STEP + 50
-    top, bottom = Y0 - 40, Y0 + (ROWS - 1) * STEP + 40
+    left, right = X0 - STEP // 2 - 10, X0 + (COLS - 1) * STEP + STEP // 2 + 10
+    top, bottom = Y0 - STEP // 2, Y0 + (ROWS - 1) * STEP + STEP // 2
     rounded_rect(cr, left - 18, top - 96, right - left + 36, bottom - top + 150, 14)
     fill_path(cr, alpha((0, 0, 0), 0.35))
     def frame(c):
@@ -183,7 +184,7 @@ def connect_level(s):
     for r in range(ROWS):
         for c in range(COLS):
             kind = kinds[int(rng.integers(0, 4))]
-            s.picture("data/img/minigames/connect/%s.tga" % kind, X0 + STEP * c - 40, Y0 + STEP * r - 40)
+            s.picture("data/img/minigames/connect/%s.tga" % kind, X0 + STEP * c - STEP / 2, Y0 + STEP * r - STEP / 2)
     for c in range(COLS):
         s.picture("data/img/minigames/connect/lamp.tga", X0 + STEP * c + 1 - 32, LAMP_Y - 40, frame=1 if c in (2, 5) else 0,
                   frames=2)

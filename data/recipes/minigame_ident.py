@@ -2,8 +2,10 @@
 elements on a garden table in a 4 x 4 grid, twelve wooden tiles (six pairs
 of pictures) and two pairs of bugs.
 
-Places (1024 x 768): grid cell (c, r) centred on (317 + 130c, 150 + 130r);
-tiles 110 x 110, bugs 90 x 90, the selector frames 126 x 126.
+Places (1024 x 768): grid cell (c, r) centred on (563 + 126c, 155 + 126r),
+so the elements lie right of the owl and its balloon (x 8 to 490, y 362 to
+682), who speaks as the game opens; tiles 110 x 110, bugs 90 x 90, the
+selector frames 126 x 126.
 
   data/img/minigames/ident/back.jpg        1024 x 768  a garden table with sixteen shallow trays
   data/img/minigames/ident/tile_back.tga   110 x 110   the closed tile: carved wood with a leaf
@@ -33,7 +35,7 @@ from kit.synth import Track, envelope, noise, normalise, note, pluck, smooth, to
 
 TILE = 110
 BUG = 90
-GRID_X, GRID_Y, GRID_STEP = 317, 150, 130
+GRID_X, GRID_Y, GRID_STEP = 563, 155, 126
 
 APPLE = hex("#c8322c")
 PEAR = hex("#b8c040")
@@ -302,19 +304,20 @@ def back(cr, cell):
     moss = np.clip(1.2 - edge + (f - 0.5) * 1.2, 0, 1)
     r, g, b = tint(f, darken(LEAF, 0.45), lighten(LEAF, 0.1))
     paint_surface(cr, surface_from(r, g, b, moss * 0.9), 0, 0)
-    left, top = GRID_X - 80, GRID_Y - 80
-    rounded_rect(cr, left - 6, top - 6, 4 * GRID_STEP + 42, 4 * GRID_STEP + 42, 22)
+    # the board round the trays, from just right of the balloon to the right edge
+    left, top, side = GRID_X - GRID_STEP / 2 - 10, GRID_Y - GRID_STEP / 2 - 10, 4 * GRID_STEP + 20
+    rounded_rect(cr, left + 4, top + 6, side, side, 22)
     fill_path(cr, alpha(BLACK, 0.3))
     def board(c):
-        rounded_rect(c, left - 14, top - 14, 4 * GRID_STEP + 38, 4 * GRID_STEP + 38, 22)
+        rounded_rect(c, left, top, side, side, 22)
     shaded(cr, board, WOOD, outline=WOOD_DARK, width=3)
     for r in range(4):
         for c in range(4):
             x, y = GRID_X + GRID_STEP * c, GRID_Y + GRID_STEP * r
             rounded_rect(cr, x - 60, y - 60, 120, 120, 16)
             fill_path(cr, linear(0, y - 60, 0, y + 60, [(0, alpha(WOOD_DARK, 0.75)), (1, alpha(WOOD_DARK, 0.35))]))
-    for i, (x, y, a) in enumerate(((150, 120, 0.4), (870, 200, 2.6), (120, 560, -0.3), (900, 600, 3.5),
-                                  (180, 330, 0.9), (850, 420, 2.2))):
+    for i, (x, y, a) in enumerate(((150, 120, 0.4), (400, 170, 2.6), (120, 560, -0.3), (900, 650, 3.5),
+                                  (180, 330, 0.9), (560, 640, 2.2))):
         for k in range(4):
             leaf(cr, x + 18 * k * math.cos(a), y + 18 * k * math.sin(a), 26, a + 0.7 * (-1) ** k,
                  lighten(LEAF, 0.05 * k))

@@ -4,17 +4,22 @@ on its post (type 0), a body (type 1) and a head (type 2); the eagle's head
 wears a crest of spikes, nothing may rest on it (its "head" setting).
 
   data/img/minigames/totem/back.jpg          1024 x 768  the clearing and the boardwalk the posts stand on
-  data/img/minigames/totem/<animal>_foot.tga  150 x 110  a pedestal with the animal's sign painted on it
-  data/img/minigames/totem/<animal>_body.tga  130 x 100  the body: the bear's paws, the eagle's wings,
+  data/img/minigames/totem/<animal>_foot.tga  120 x 88   a pedestal with the animal's sign painted on it
+  data/img/minigames/totem/<animal>_body.tga  104 x 80   the body: the bear's paws, the eagle's wings,
                                                          the wolf's ribs
-  data/img/minigames/totem/<animal>_head.tga  140 x 104  the head
+  data/img/minigames/totem/<animal>_head.tga  112 x 83   the head
+
+The pieces are drawn at four fifths of the size they are designed at (150 x
+110, 130 x 100, 140 x 104), so that three posts stand right of the owl and
+its balloon (x 8 to 490, y 362 to 682), who speaks as the game opens.
 
 A piece put on another sinks into its top by the lower one's "offset_up"
-(16 for a foot, 14 for the others): the top strip of each piece is a flat
+(13 for a foot, 11 for the others): the top strip of each piece is a flat
 ledge the next one covers, and each piece's bottom edge is a collar.
 
-Places (data/menu/levels/minigames/totem.xml): the posts' centres x 262,
-512 and 762; the feet stand on the boardwalk, bottom y 660.
+Places (data/menu/levels/minigames/totem.xml): the posts' centres x 572,
+752 and 932, each post 136 wide from y 240 down; the feet stand on the
+boardwalk, bottom y 660.
 
 Sounds: data/sound/minigame/totem_get.ogg (a piece lifted: a knock and a
 creak), totem_put.ogg (a piece set down: a wooden thud).
@@ -36,7 +41,17 @@ ANIMALS = {
     "eagle": (hex("#a0603c"), TEAL, hex("#f2e6c8")),
     "wolf": (hex("#8c8a84"), hex("#2f4f86"), BLACK),
 }
-POSTS = {"bear": 262, "eagle": 512, "wolf": 762}
+POSTS = {"bear": 572, "eagle": 752, "wolf": 932}
+# The pieces' pictures are drawn at this part of the size their shapes are
+# designed at.
+SCALE = 0.8
+SIZES = {"foot": (150, 110), "body": (130, 100), "head": (140, 104)}
+
+
+def scaled(part):
+    """The size of a piece's picture."""
+    w, h = SIZES[part]
+    return round(w * SCALE), round(h * SCALE)
 
 
 def carved(cr, path, wood, seed, w, h):
@@ -112,8 +127,9 @@ def sign(cr, animal, cx, cy, s, colour):
 def foot(animal):
     wood, paint, second = ANIMALS[animal]
 
-    @picture("data/img/minigames/totem/%s_foot.tga" % animal, 150, 110)
+    @picture("data/img/minigames/totem/%s_foot.tga" % animal, *scaled("foot"))
     def draw(cr, cell):
+        cr.scale(SCALE, SCALE)
         def shape(c):
             c.move_to(26, 6)
             c.line_to(124, 6)
@@ -136,8 +152,9 @@ def foot(animal):
 def body(animal):
     wood, paint, second = ANIMALS[animal]
 
-    @picture("data/img/minigames/totem/%s_body.tga" % animal, 130, 100)
+    @picture("data/img/minigames/totem/%s_body.tga" % animal, *scaled("body"))
     def draw(cr, cell):
+        cr.scale(SCALE, SCALE)
         # the eagle's trunk is slimmer: its wings show on both sides
         left, right = (36, 94) if animal == "eagle" else (22, 108)
 
@@ -210,8 +227,9 @@ def shield(c, left, right, top):
 def head(animal):
     wood, paint, second = ANIMALS[animal]
 
-    @picture("data/img/minigames/totem/%s_head.tga" % animal, 140, 104)
+    @picture("data/img/minigames/totem/%s_head.tga" % animal, *scaled("head"))
     def draw(cr, cell):
+        cr.scale(SCALE, SCALE)
         if animal == "bear":
             for side in (-1, 1):
                 oval(cr, 70 + side * 42, 20, 16, 15)
@@ -318,7 +336,7 @@ def back(cr, c):
     rng = np.random.default_rng(64)
     for i in range(26):
         x = int(rng.random() * w)
-        if any(abs(x - px) < 110 for px in POSTS.values()):
+        if any(abs(x - px) < 90 for px in POSTS.values()):
             continue
         pine(cr, x, near[min(w - 1, x)] + 10, 120 + rng.random() * 160, hex("#101a12"))
     # grass down to the boardwalk
@@ -340,7 +358,7 @@ def back(cr, c):
         stroke_path(cr, alpha(WOOD_DARK, 0.8), 2)
     # soft light pools where the poles stand
     for px in POSTS.values():
-        glow(cr, px, 560, 140, AMBER_LIGHT, 0.12)
+        glow(cr, px, 580, 115, AMBER_LIGHT, 0.12)
     vignette(cr, w, h, 0.5)
 
 
@@ -351,14 +369,14 @@ def totem_level(s):
     def stack(x, pieces):
         bottom = 660
         for animal, part in pieces:
-            size = {"foot": (150, 110), "body": (130, 100), "head": (140, 104)}[part]
+            size = scaled(part)
             s.picture("data/img/minigames/totem/%s_%s.tga" % (animal, part), x - size[0] / 2, bottom - size[1])
-            bottom = bottom - size[1] + (16 if part == "foot" else 14)
+            bottom = bottom - size[1] + (13 if part == "foot" else 11)
 
-    stack(262, (("bear", "foot"), ("wolf", "body"), ("eagle", "head")))
-    stack(512, (("eagle", "foot"), ("bear", "body"), ("wolf", "head"), ("bear", "head")))
-    stack(762, (("wolf", "foot"),))
-    s.picture("data/img/minigames/totem/eagle_body.tga", 700, 380)
+    stack(POSTS["bear"], (("bear", "foot"), ("wolf", "body"), ("eagle", "head")))
+    stack(POSTS["eagle"], (("eagle", "foot"), ("bear", "body"), ("wolf", "head"), ("bear", "head")))
+    stack(POSTS["wolf"], (("wolf", "foot"),))
+    s.picture("data/img/minigames/totem/eagle_body.tga", 880, 380)
     s.level_frame()
 
 

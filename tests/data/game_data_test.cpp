@@ -149,13 +149,6 @@ TEST(GameData, TheGameFolderLoadsWholeThroughTheEngine) {
                                "pic_elem", "gear_elem!is_master", "gear_os", "gear_panel", "ident_plitka", "ident_bug",
                                "puzzle_piece", "rotate_elem", "switch_elem", "totem_ceil", "totem_elem"};
   opts.layout.task_note = "tasks_note";
-  // The tabs whose things the owl's balloon (x 150 to 490, y 362 to 512) or
-  // the owl (x 8 to 158, y 512 to 682) still cover as it speaks on their
-  // opening: each leaves the list as its layout is moved clear.
-  const char* const still_under_the_owl[] = {"minigames/connect",
-                                             "minigames/ident", "minigames/totem"};
-  for (const char* level : still_under_the_owl)
-    opts.layout.guide_pending.push_back(std::string("data/menu/levels/") + level + ".xml");
   opts.layout.tool_panel = "menu_hero";
   opts.layout.tool_panel_slide = "quest_menu_hero";
   opts.layout.tooltip_file = "data/menu/loading_menu.xml";

@@ -129,11 +129,11 @@ TEST(MiniGames, TotemLiftsAPieceAndPutsItBack) {
     ASSERT_EQ(g->m_ceils.size(), 3u);
     const totem_game::s_ceil* post = g->m_ceils[0];
     const totem_game::s_elem* top = post->top();
-    press_at(run, post->m_center.x, 200);
+    press_at(run, post->m_center.x, 260);
     ASSERT_EQ(g->p_held, top);
     run.move(400, 250);
     run.step(10);
-    press_at(run, post->m_center.x, 200);
+    press_at(run, post->m_center.x, 260);
     EXPECT_EQ(g->p_held, nullptr);
     EXPECT_EQ(post->top(), top);
     run.step(20);

@@ -527,11 +527,13 @@ AssertionResult play_connect(walker& w, s_base_level* level) {
     if (stuck) return AssertionFailure() << "no path can be turned open";
     for (size_t k = 0; k < presses.size(); ++k) {
       connect_game::s_ceil* cell = game->cell(presses[k].first, presses[k].second);
-      // A path completed on the way drops new cells: the rest is planned anew.
-      if (cell->i_state != connect_game::s_ceil::resting || cell->i_tag != 0) break;
       if (!(r = rest(w, [cell] { return !cell->is_turning(); }, "the cell"))) return r;
+      // A path completed on the way drops new cells, also while the cursor
+      // comes to the cell: the rest is planned anew.
+      if (cell->i_state != connect_game::s_ceil::resting || cell->i_tag != 0) break;
       const int rotation = cell->i_rotation;
       if (!(r = press_level(w, game, cell->x, cell->y))) return r;
+      if (cell->i_state != connect_game::s_ceil::resting) break;
       if (cell->i_rotation != (rotation + 1) % 4)
         return AssertionFailure() << "cell " << presses[k].first << "," << presses[k].second << " does not turn";
     }
