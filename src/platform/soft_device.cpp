@@ -226,22 +226,38 @@ struct flush_job {
 }  // namespace
 
 bool soft_device::mark_changed_bands(int band_rows, int bands) const {
-  if (spans_.size() != drawn_spans_.size() || calls_.size() != drawn_calls_.size()) return false;
   band_dirty_.assign(size_t(bands), 0);
-  size_t start = 0;
-  for (size_t i = 0; i < spans_.size(); ++i) {
-    const call_span &now = spans_[i], &was = drawn_spans_[i];
-    if (now.end != was.end) return false;
-    if (std::memcmp(calls_.data() + start, drawn_calls_.data() + start, now.end - start) != 0) {
-      // The rows the call drew in the buffer's frame and those it draws now.
-      for (const call_span* c : {&now, &was}) {
-        if (c->y0 > c->y1) continue;
-        const int b0 = std::max(0, c->y0) / band_rows, b1 = std::min(height_ - 1, c->y1) / band_rows;
-        for (int b = b0; b <= b1; ++b) band_dirty_[size_t(b)] = 1;
+  auto mark = [&](const call_span& c) {
+    if (c.y0 > c.y1) return;
+    const int b0 = std::max(0, c.y0) / band_rows, b1 = std::min(height_ - 1, c.y1) / band_rows;
+    for (int b = b0; b <= b1; ++b) band_dirty_[size_t(b)] = 1;
+  };
+  // Call i of a frame's calls, as bytes.
+  auto same = [&](size_t now, size_t was) {
+    const size_t a0 = now ? spans_[now - 1].end : 0, b0 = was ? drawn_spans_[was - 1].end : 0;
+    const size_t n = spans_[now].end - a0;
+    return n == drawn_spans_[was].end - b0 && std::memcmp(calls_.data() + a0, drawn_calls_.data() + b0, n) == 0;
+  };
+  const size_t now_count = spans_.size(), was_count = drawn_spans_.size();
+  if (now_count == was_count) {
+    // Call by call: the rows a differing call drew in the buffer's frame and
+    // those it draws now.
+    for (size_t i = 0; i < now_count; ++i)
+      if (!same(i, i)) {
+        mark(spans_[i]);
+        mark(drawn_spans_[i]);
       }
-    }
-    start = now.end;
+    return true;
   }
+  // Calls came or went: the frames share their first and last calls, and
+  // every call between those, in either frame, draws again. A band none of
+  // them touches sees the same calls in the same order in both frames.
+  const size_t both = std::min(now_count, was_count);
+  size_t head = 0, tail = 0;
+  while (head < both && same(head, head)) ++head;
+  while (tail < both - head && same(now_count - 1 - tail, was_count - 1 - tail)) ++tail;
+  for (size_t i = head; i < now_count - tail; ++i) mark(spans_[i]);
+  for (size_t i = head; i < was_count - tail; ++i) mark(drawn_spans_[i]);
   return true;
 }
 
@@ -295,11 +311,15 @@ void soft_device::flush() const {
   }
   flush_job job{{frame_.data(), width_, height_}, &commands_,          &band_lists_,
                 kernels_,                          band_rows,          in_part ? &bands_to_draw_ : nullptr};
-  if (threads_ == 1 || count == 1) {
+  // A thread for every few bands to draw: a frame that changed in a band or
+  // two is drawn on the caller alone instead of waking the whole pool. The
+  // pixels are the same whichever thread draws a band.
+  const int use = std::min(threads_, (count + bands_per_thread - 1) / bands_per_thread);
+  if (use <= 1) {
     for (int k = 0; k < count; ++k) flush_job::run(&job, k);
   } else {
     if (!pool_ || pool_->threads() != threads_) pool_ = std::make_unique<worker_pool>(threads_);
-    pool_->run(count, flush_job::run, &job);
+    pool_->run(count, flush_job::run, &job, use);
   }
   commands_.clear();
   if (whole) {

@@ -1,9 +1,11 @@
 #include "platform/worker_pool.h"
 
+#include <algorithm>
+
 namespace platform {
 
-worker_pool::worker_pool(int threads) {
-  for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { work(); });
+worker_pool::worker_pool(int threads) : wake_(size_t(std::max(0, threads - 1))) {
+  for (int i = 1; i < threads; ++i) workers_.emplace_back([this, i] { work(i - 1); });
 }
 
 worker_pool::~worker_pool() {
@@ -11,7 +13,7 @@ worker_pool::~worker_pool() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  wake_.notify_all();
+  for (std::condition_variable& w : wake_) w.notify_one();
   for (std::thread& t : workers_) t.join();
 }
 
@@ -21,9 +23,11 @@ void worker_pool::take_tasks() {
     task_(context_, i);
 }
 
-void worker_pool::run(int count, void (*task)(void*, int), void* context) {
+void worker_pool::run(int count, void (*task)(void*, int), void* context, int use) {
   if (count <= 0) return;
-  if (workers_.empty() || count == 1) {
+  const int workers = int(workers_.size());
+  const int helpers = std::min({count - 1, workers, use > 0 ? use - 1 : workers});
+  if (helpers <= 0) {
     for (int i = 0; i < count; ++i) task(context, i);
     return;
   }
@@ -33,22 +37,25 @@ void worker_pool::run(int count, void (*task)(void*, int), void* context) {
     context_ = context;
     count_ = count;
     next_.store(0, std::memory_order_relaxed);
-    busy_ = int(workers_.size());
+    helpers_ = helpers;
+    busy_ = helpers;
     ++generation_;
   }
-  wake_.notify_all();
+  for (int i = 0; i < helpers; ++i) wake_[size_t(i)].notify_one();
   take_tasks();
-  // Every worker checks in before the run's fields may change again.
+  // Every worker taking part checks in before the run's fields may change again.
   std::unique_lock<std::mutex> lock(mutex_);
   done_.wait(lock, [this] { return busy_ == 0; });
 }
 
-void worker_pool::work() {
+void worker_pool::work(int index) {
   uint64_t seen = 0;
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+      // A run this worker sits out leaves `seen` behind; the next run it
+      // takes part in still differs from it.
+      wake_[size_t(index)].wait(lock, [&] { return stopping_ || (generation_ != seen && index < helpers_); });
       if (stopping_) return;
       seen = generation_;
     }

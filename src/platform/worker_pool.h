@@ -23,20 +23,23 @@ class worker_pool {
   int threads() const { return int(workers_.size()) + 1; }
 
   // Runs task(context, i) for every i in [0, count), each once, spread over
-  // the workers and the caller; returns when every task has finished. One run
+  // the caller and at most `use` - 1 workers (all of them when `use` is 0 or
+  // beyond the pool); returns when every task has finished. Only the workers
+  // taking part are woken, so a small run costs the others nothing. One run
   // at a time: only the owner calls it.
-  void run(int count, void (*task)(void* context, int i), void* context);
+  void run(int count, void (*task)(void* context, int i), void* context, int use = 0);
 
  private:
-  void work();
+  void work(int index);
   void take_tasks();
 
   std::vector<std::thread> workers_;
   std::mutex mutex_;
-  std::condition_variable wake_;
+  std::vector<std::condition_variable> wake_;  // one per worker
   std::condition_variable done_;
-  uint64_t generation_ = 0;  // counts runs; a worker waits for the next one
+  uint64_t generation_ = 0;  // counts runs; a worker waits for the next one it takes part in
   bool stopping_ = false;
+  int helpers_ = 0;          // workers taking part in the current run: those of index below it
   int busy_ = 0;             // workers still inside the current run
   void (*task_)(void*, int) = nullptr;
   void* context_ = nullptr;

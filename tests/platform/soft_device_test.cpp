@@ -682,3 +682,44 @@ TEST(SoftDevice, AFrameThatDiffersInSomeCallsIsDrawnAgainInTheirBandsOnly) {
     EXPECT_EQ(kept.frames_repeated(), c.kept == 4 ? 1u : 0u);
   }
 }
+
+TEST(SoftDevice, AFrameThatGainsOrLosesCallsIsDrawnAgainInTheirBandsOnly) {
+  // Four bands of 32 rows on one thread. Between the frames' common first and
+  // last calls, the calls of either frame draw again in their bands; the
+  // other bands keep their pixels, as a device drawing every frame whole gets.
+  struct count_case {
+    const char* name;
+    std::vector<float> tops[2];  // the extra quads' tops in each frame, drawn between two fixed quads
+    uint64_t kept;               // bands kept in the second frame
+  } cases[] = {
+      {"one more in band 3", {{}, {100.5f}}, 3},
+      {"one fewer in band 0", {{2.5f}, {}}, 3},
+      {"one more in band 0, one moved to band 3", {{2.5f}, {2.5f, 100.5f}}, 3},
+      {"two became one elsewhere", {{2.5f, 100.5f}, {40.5f}}, 1},
+  };
+  for (const count_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    soft_device kept, drawn;
+    drawn.set_skip_repeated_frames(false);
+    for (soft_device* d : {&kept, &drawn}) {
+      d->set_threads(1);
+      ASSERT_TRUE(d->create_frame(16, 128));
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+      for (soft_device* d : {&kept, &drawn}) {
+        d->clear(0xFF000000u);
+        draw(*d, soft_primitive::triangle_strip, quad(0.5f, 45.5f, 12.5f, 70.5f, 0xFF808080u));
+        for (float top : c.tops[frame])
+          draw(*d, soft_primitive::triangle_strip, quad(2.5f, top, 9.5f, top + 20, 0xC0FF0000u));
+        // Over the extra quads where they reach band 2.
+        draw(*d, soft_primitive::triangle_strip, quad(4.5f, 60.5f, 14.5f, 90.5f, 0x8000FF00u));
+        d->flush();
+      }
+      const soft_device &k = kept, &dr = drawn;
+      ASSERT_EQ(std::vector<uint32_t>(k.frame(), k.frame() + 16 * 128),
+                std::vector<uint32_t>(dr.frame(), dr.frame() + 16 * 128))
+          << frame;
+    }
+    EXPECT_EQ(kept.bands_kept(), c.kept);
+  }
+}

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -173,4 +175,37 @@ TEST(WorkerPoolThreads, OneThreadRunsOnTheCaller) {
   std::thread::id where;
   pool.run(1, [](void* c, int) { *static_cast<std::thread::id*>(c) = std::this_thread::get_id(); }, &where);
   EXPECT_EQ(where, std::this_thread::get_id());
+}
+
+TEST(WorkerPoolThreads, RunsOnAsFewThreadsAsAskedAndEveryTaskOnce) {
+  platform::worker_pool pool(5);
+  for (int use : {1, 2, 3, 0, 9}) {
+    for (int round = 0; round < 20; ++round) {
+      // Runs of different sizes in turn: a worker left out of one run takes part in the next.
+      for (int count : {7, 64}) {
+        std::vector<std::atomic<int>> runs(static_cast<size_t>(count));
+        std::mutex mutex;
+        std::set<std::thread::id> threads;
+        struct context {
+          std::vector<std::atomic<int>>* runs;
+          std::mutex* mutex;
+          std::set<std::thread::id>* threads;
+        } ctx{&runs, &mutex, &threads};
+        pool.run(
+            count,
+            [](void* c, int i) {
+              context& x = *static_cast<context*>(c);
+              (*x.runs)[size_t(i)]++;
+              std::lock_guard<std::mutex> lock(*x.mutex);
+              x.threads->insert(std::this_thread::get_id());
+            },
+            &ctx, use);
+        for (int i = 0; i < count; ++i) ASSERT_EQ(runs[size_t(i)].load(), 1) << use << " " << count << " " << i;
+        ASSERT_LE(int(threads.size()), use > 0 ? use : 5) << use;
+        if (use == 1) {
+          ASSERT_EQ(*threads.begin(), std::this_thread::get_id());
+        }
+      }
+    }
+  }
 }
