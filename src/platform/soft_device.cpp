@@ -225,7 +225,7 @@ struct flush_job {
 
 }  // namespace
 
-bool soft_device::mark_changed_bands(int band_rows, int bands) const {
+void soft_device::mark_changed_bands(int band_rows, int bands) const {
   band_dirty_.assign(size_t(bands), 0);
   auto mark = [&](const call_span& c) {
     if (c.y0 > c.y1) return;
@@ -247,7 +247,7 @@ bool soft_device::mark_changed_bands(int band_rows, int bands) const {
         mark(spans_[i]);
         mark(drawn_spans_[i]);
       }
-    return true;
+    return;
   }
   // Calls came or went: the frames share their first and last calls, and
   // every call between those, in either frame, draws again. A band none of
@@ -258,7 +258,6 @@ bool soft_device::mark_changed_bands(int band_rows, int bands) const {
   while (tail < both - head && same(now_count - 1 - tail, was_count - 1 - tail)) ++tail;
   for (size_t i = head; i < now_count - tail; ++i) mark(spans_[i]);
   for (size_t i = head; i < was_count - tail; ++i) mark(drawn_spans_[i]);
-  return true;
 }
 
 void soft_device::flush() const {
@@ -276,7 +275,8 @@ void soft_device::flush() const {
   // get the same pixels again.
   const bool whole = whole_;
   whole_ = false;
-  const bool in_part = whole && skip_frames_ && drawn_valid_ && mark_changed_bands(band_rows, bands);
+  const bool in_part = whole && skip_frames_ && drawn_valid_;
+  if (in_part) mark_changed_bands(band_rows, bands);
   bands_to_draw_.clear();
   if (in_part) {
     for (int b = 0; b < bands; ++b)

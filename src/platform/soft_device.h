@@ -194,8 +194,8 @@ class soft_device {
   // Ends the call being noted: its commands touch rows y0 to y1.
   void end_call(int y0, int y1);
   // Marks the bands that must be drawn again to turn the frame in the buffer
-  // into the one recorded; answers whether it could (it always can now).
-  bool mark_changed_bands(int band_rows, int bands) const;
+  // into the one recorded.
+  void mark_changed_bands(int band_rows, int bands) const;
   template <class T>
   void note(const T& v) {
     note_call(&v, sizeof v);

@@ -640,6 +640,30 @@ TEST(SoftDevice, AFrameDrawnInPiecesIsNeverTakenForARepeat) {
   EXPECT_EQ(d.pixel(5, 2), 0xFF000000u) << "the second frame has no red";
 }
 
+// A device that keeps what it can beside one that draws every frame whole,
+// both given the same calls: their pixels must agree frame by frame.
+struct kept_and_drawn {
+  soft_device kept, drawn;
+  int w, h;
+  kept_and_drawn(int width, int height) : w(width), h(height) {
+    drawn.set_skip_repeated_frames(false);
+    for (soft_device* d : {&kept, &drawn}) {
+      d->set_threads(1);
+      EXPECT_TRUE(d->create_frame(w, h));
+    }
+  }
+  // Clears both, gives both the calls and flushes.
+  template <class Calls>
+  void frame(Calls calls) {
+    for (soft_device* d : {&kept, &drawn}) {
+      d->clear(0xFF000000u);
+      calls(*d);
+      d->flush();
+    }
+  }
+  std::vector<uint32_t> pixels(const soft_device& d) const { return {d.frame(), d.frame() + w * h}; }
+};
+
 TEST(SoftDevice, AFrameThatDiffersInSomeCallsIsDrawnAgainInTheirBandsOnly) {
   // A 16 x 128 frame drawn in four bands of 32 rows on one thread: a quad
   // that moves or changes is drawn again in the bands it left and those it
@@ -657,29 +681,19 @@ TEST(SoftDevice, AFrameThatDiffersInSomeCallsIsDrawnAgainInTheirBandsOnly) {
   };
   for (const part_case& c : cases) {
     SCOPED_TRACE(c.name);
-    soft_device kept, drawn;
-    drawn.set_skip_repeated_frames(false);
-    for (soft_device* d : {&kept, &drawn}) {
-      d->set_threads(1);
-      ASSERT_TRUE(d->create_frame(16, 128));
-    }
+    kept_and_drawn two(16, 128);
     for (int frame = 0; frame < 2; ++frame) {
-      for (soft_device* d : {&kept, &drawn}) {
-        d->clear(0xFF000000u);
+      two.frame([&](soft_device& d) {
         // A quad over bands 1 and 2 that never changes, and the moving one.
-        draw(*d, soft_primitive::triangle_strip, quad(0.5f, 45.5f, 12.5f, 70.5f, 0xFF808080u));
+        draw(d, soft_primitive::triangle_strip, quad(0.5f, 45.5f, 12.5f, 70.5f, 0xFF808080u));
         const float top = c.top[frame];
-        draw(*d, soft_primitive::triangle_strip,
+        draw(d, soft_primitive::triangle_strip,
              quad(2.5f, top, 9.5f, top + 20, frame && c.colour_change ? 0xC000FF00u : 0xC0FF0000u));
-        d->flush();
-      }
-      const soft_device &k = kept, &dr = drawn;
-      ASSERT_EQ(std::vector<uint32_t>(k.frame(), k.frame() + 16 * 128),
-                std::vector<uint32_t>(dr.frame(), dr.frame() + 16 * 128))
-          << frame;
+      });
+      ASSERT_EQ(two.pixels(two.kept), two.pixels(two.drawn)) << frame;
     }
-    EXPECT_EQ(kept.bands_kept(), c.kept);
-    EXPECT_EQ(kept.frames_repeated(), c.kept == 4 ? 1u : 0u);
+    EXPECT_EQ(two.kept.bands_kept(), c.kept);
+    EXPECT_EQ(two.kept.frames_repeated(), c.kept == 4 ? 1u : 0u);
   }
 }
 
@@ -699,27 +713,17 @@ TEST(SoftDevice, AFrameThatGainsOrLosesCallsIsDrawnAgainInTheirBandsOnly) {
   };
   for (const count_case& c : cases) {
     SCOPED_TRACE(c.name);
-    soft_device kept, drawn;
-    drawn.set_skip_repeated_frames(false);
-    for (soft_device* d : {&kept, &drawn}) {
-      d->set_threads(1);
-      ASSERT_TRUE(d->create_frame(16, 128));
-    }
+    kept_and_drawn two(16, 128);
     for (int frame = 0; frame < 2; ++frame) {
-      for (soft_device* d : {&kept, &drawn}) {
-        d->clear(0xFF000000u);
-        draw(*d, soft_primitive::triangle_strip, quad(0.5f, 45.5f, 12.5f, 70.5f, 0xFF808080u));
+      two.frame([&](soft_device& d) {
+        draw(d, soft_primitive::triangle_strip, quad(0.5f, 45.5f, 12.5f, 70.5f, 0xFF808080u));
         for (float top : c.tops[frame])
-          draw(*d, soft_primitive::triangle_strip, quad(2.5f, top, 9.5f, top + 20, 0xC0FF0000u));
+          draw(d, soft_primitive::triangle_strip, quad(2.5f, top, 9.5f, top + 20, 0xC0FF0000u));
         // Over the extra quads where they reach band 2.
-        draw(*d, soft_primitive::triangle_strip, quad(4.5f, 60.5f, 14.5f, 90.5f, 0x8000FF00u));
-        d->flush();
-      }
-      const soft_device &k = kept, &dr = drawn;
-      ASSERT_EQ(std::vector<uint32_t>(k.frame(), k.frame() + 16 * 128),
-                std::vector<uint32_t>(dr.frame(), dr.frame() + 16 * 128))
-          << frame;
+        draw(d, soft_primitive::triangle_strip, quad(4.5f, 60.5f, 14.5f, 90.5f, 0x8000FF00u));
+      });
+      ASSERT_EQ(two.pixels(two.kept), two.pixels(two.drawn)) << frame;
     }
-    EXPECT_EQ(kept.bands_kept(), c.kept);
+    EXPECT_EQ(two.kept.bands_kept(), c.kept);
   }
 }
