@@ -146,6 +146,7 @@ bool soft_device::create_frame(int w, int h) {
   frame_.assign(size_t(w) * size_t(h), 0xFF000000u);
   width_ = w;
   height_ = h;
+  tile_cols_ = (w + tile_w - 1) / tile_w;
   set_viewport(0, 0, w, h);
   return true;
 }
@@ -155,12 +156,12 @@ void soft_device::release_frame() {
   commands_.clear();
   calls_.clear();
   spans_.clear();
-  rows_changed_.clear();
+  tiles_changed_.clear();
   whole_ = drawn_valid_ = false;
   ++frame_version_;
   frame_.clear();
   frame_.shrink_to_fit();
-  width_ = height_ = 0;
+  width_ = height_ = tile_cols_ = 0;
 }
 
 command& soft_device::record() {
@@ -176,8 +177,8 @@ void soft_device::note_call(const void* bytes, size_t n) {
   calls_.insert(calls_.end(), b, b + n);
 }
 
-void soft_device::end_call(int y0, int y1) {
-  if (whole_) spans_.push_back({calls_.size(), y0, y1});
+void soft_device::end_call(int x0, int y0, int x1, int y1) {
+  if (whole_) spans_.push_back({calls_.size(), x0, y0, x1, y1});
 }
 
 uint64_t soft_device::version_of(uint32_t t) const {
@@ -194,7 +195,7 @@ void soft_device::clear(uint32_t argb) {
   whole_ = true;
   note(uint8_t(0));
   note(argb);
-  end_call(0, height_ - 1);
+  end_call(0, 0, width_ - 1, height_ - 1);
   command& c = record();
   c.kind = command::kind_t::clear;
   c.color = argb;
@@ -206,31 +207,38 @@ void soft_device::clear(uint32_t argb) {
 
 namespace {
 
+template <class Task>
 struct flush_job {
   raster::frame_view frame;
   const std::vector<command>* commands;
   const std::vector<std::vector<int>>* lists;
   const raster::kernel_set* kernels;
   int band_rows;
-  // The bands to draw, by index; null for all.
-  const std::vector<int>* which;
+  // The bands to draw and their columns.
+  const std::vector<Task>* tasks;
+  const std::vector<raster::column_range>* ranges;
 
   static void run(void* context, int k) {
     const flush_job& j = *static_cast<const flush_job*>(context);
-    const int band = j.which ? (*j.which)[size_t(k)] : k;
-    const int y0 = band * j.band_rows, y1 = std::min(j.frame.height, y0 + j.band_rows);
-    raster::draw_band(j.frame, *j.commands, (*j.lists)[size_t(band)], y0, y1, *j.kernels);
+    const Task& t = (*j.tasks)[size_t(k)];
+    const int y0 = t.band * j.band_rows, y1 = std::min(j.frame.height, y0 + j.band_rows);
+    raster::draw_band(j.frame, *j.commands, (*j.lists)[size_t(t.band)], y0, y1, j.ranges->data() + t.first, t.count,
+                      *j.kernels);
   }
 };
 
 }  // namespace
 
-void soft_device::mark_changed_bands(int band_rows, int bands) const {
-  band_dirty_.assign(size_t(bands), 0);
+void soft_device::mark_changed_tiles(int band_rows, int bands) const {
+  tiles_dirty_.assign(size_t(bands) * size_t(tile_cols_), 0);
   auto mark = [&](const call_span& c) {
-    if (c.y0 > c.y1) return;
+    if (c.x0 > c.x1 || c.y0 > c.y1) return;
     const int b0 = std::max(0, c.y0) / band_rows, b1 = std::min(height_ - 1, c.y1) / band_rows;
-    for (int b = b0; b <= b1; ++b) band_dirty_[size_t(b)] = 1;
+    const int t0 = std::max(0, c.x0) / tile_w, t1 = std::min(width_ - 1, c.x1) / tile_w;
+    for (int b = b0; b <= b1; ++b) {
+      uint8_t* row = tiles_dirty_.data() + size_t(b) * size_t(tile_cols_);
+      std::fill(row + t0, row + t1 + 1, 1);
+    }
   };
   // Call i of a frame's calls, as bytes.
   auto same = [&](size_t now, size_t was) {
@@ -276,19 +284,42 @@ void soft_device::flush() const {
   const bool whole = whole_;
   whole_ = false;
   const bool in_part = whole && skip_frames_ && drawn_valid_;
-  if (in_part) mark_changed_bands(band_rows, bands);
-  bands_to_draw_.clear();
+  // What to draw: every band whole, or the runs of changed tiles of each
+  // band where the frame changed in part.
+  tasks_.clear();
+  ranges_.clear();
+  size_t tiles = 0;
   if (in_part) {
-    for (int b = 0; b < bands; ++b)
-      if (band_dirty_[size_t(b)]) bands_to_draw_.push_back(b);
-    bands_kept_ += uint64_t(bands) - bands_to_draw_.size();
-    if (bands_to_draw_.empty()) {
+    mark_changed_tiles(band_rows, bands);
+    for (int b = 0; b < bands; ++b) {
+      const uint8_t* t = tiles_dirty_.data() + size_t(b) * size_t(tile_cols_);
+      const int first = int(ranges_.size());
+      for (int i = 0; i < tile_cols_;) {
+        if (!t[i]) {
+          ++i;
+          continue;
+        }
+        int j = i;
+        while (j < tile_cols_ && t[j]) ++j;
+        ranges_.push_back({i * tile_w, std::min(width_, j * tile_w) - 1});
+        tiles += size_t(j - i);
+        i = j;
+      }
+      if (int(ranges_.size()) > first) tasks_.push_back({b, first, int(ranges_.size()) - first});
+    }
+    bands_kept_ += uint64_t(bands) - tasks_.size();
+    tiles_kept_ += uint64_t(bands) * uint64_t(tile_cols_) - tiles;
+    if (tasks_.empty()) {
       commands_.clear();
       calls_.clear();
       spans_.clear();
       ++frames_repeated_;
       return;
     }
+  } else {
+    ranges_.push_back({0, width_ - 1});
+    for (int b = 0; b < bands; ++b) tasks_.push_back({b, 0, 1});
+    tiles = size_t(bands) * size_t(tile_cols_);
   }
   ++frame_version_;
   drawn_valid_ = false;
@@ -300,26 +331,27 @@ void soft_device::flush() const {
     const int b0 = std::max(0, c.y0) / band_rows, b1 = std::min(height_ - 1, c.y1) / band_rows;
     for (int b = b0; b <= b1; ++b) band_lists_[size_t(b)].push_back(int(i));
   }
-  const int count = in_part ? int(bands_to_draw_.size()) : bands;
-  // The rows the present has to hand over again.
-  rows_changed_.resize(size_t(height_));
-  if (in_part) {
-    for (int b : bands_to_draw_)
-      std::fill(rows_changed_.begin() + b * band_rows, rows_changed_.begin() + std::min(height_, (b + 1) * band_rows), 1);
-  } else {
-    std::fill(rows_changed_.begin(), rows_changed_.end(), 1);
-  }
-  flush_job job{{frame_.data(), width_, height_}, &commands_,          &band_lists_,
-                kernels_,                          band_rows,          in_part ? &bands_to_draw_ : nullptr};
-  // A thread for every few bands to draw: a frame that changed in a band or
-  // two is drawn on the caller alone instead of waking the whole pool. The
-  // pixels are the same whichever thread draws a band.
-  const int use = std::min(threads_, (count + bands_per_thread - 1) / bands_per_thread);
+  // The tiles the present has to hand over again.
+  tiles_changed_.resize(size_t(height_) * size_t(tile_cols_));
+  for (const band_task& t : tasks_)
+    for (int y = t.band * band_rows; y < std::min(height_, (t.band + 1) * band_rows); ++y) {
+      uint8_t* row = tiles_changed_.data() + size_t(y) * size_t(tile_cols_);
+      for (int r = t.first; r < t.first + t.count; ++r)
+        std::fill(row + ranges_[size_t(r)].x0 / tile_w, row + ranges_[size_t(r)].x1 / tile_w + 1, 1);
+    }
+  flush_job<band_task> job{{frame_.data(), width_, height_}, &commands_, &band_lists_, kernels_, band_rows, &tasks_,
+                           &ranges_};
+  // A thread for every few bands' worth of tiles to draw: a frame that
+  // changed in a few places is drawn on the caller alone instead of waking
+  // the whole pool. The pixels are the same whichever thread draws a band.
+  const int work = int((tiles + size_t(tile_cols_) - 1) / size_t(tile_cols_));
+  const int count = int(tasks_.size());
+  const int use = std::min({threads_, count, (work + bands_per_thread - 1) / bands_per_thread});
   if (use <= 1) {
-    for (int k = 0; k < count; ++k) flush_job::run(&job, k);
+    for (int k = 0; k < count; ++k) flush_job<band_task>::run(&job, k);
   } else {
     if (!pool_ || pool_->threads() != threads_) pool_ = std::make_unique<worker_pool>(threads_);
-    pool_->run(count, flush_job::run, &job, use);
+    pool_->run(count, flush_job<band_task>::run, &job, use);
   }
   commands_.clear();
   if (whole) {
@@ -464,17 +496,22 @@ void soft_device::draw(soft_primitive p, const soft_vertex_layout& layout, const
   const size_t before = commands_.size();
   const uint64_t erased = erasures_;
   record_draw(p, layout, vertices, n);
-  int y0 = height_, y1 = -1;
+  int x0 = width_, y0 = height_, x1 = -1, y1 = -1;
   if (erasures_ != erased) {
-    y0 = 0;
+    x0 = y0 = 0;
+    x1 = width_ - 1;
     y1 = height_ - 1;
   } else {
     for (size_t i = before; i < commands_.size(); ++i) {
-      y0 = std::min(y0, commands_[i].y0);
-      y1 = std::max(y1, commands_[i].y1);
+      const command& c = commands_[i];
+      if (c.x0 > c.x1 || c.y0 > c.y1) continue;
+      x0 = std::min(x0, c.x0);
+      y0 = std::min(y0, c.y0);
+      x1 = std::max(x1, c.x1);
+      y1 = std::max(y1, c.y1);
     }
   }
-  end_call(y0, y1);
+  end_call(x0, y0, x1, y1);
 }
 
 void soft_device::record_draw(soft_primitive p, const soft_vertex_layout& layout, const void* vertices, int n) {
@@ -872,7 +909,7 @@ bool soft_device::present(SDL_Window* window, bool windowed) {
       stretch(target, dst, shows_last);
       if (shows_last) {
         std::vector<SDL_Rect> rects;
-        for (const row_run& r : row_runs_) rects.push_back({dst.x, r.y, dst.w, r.h});
+        for (const out_rect& r : rects_) rects.push_back({r.x, r.y, r.w, r.h});
         ok = rects.empty() || SDL_UpdateWindowSurfaceRects(window, rects.data(), int(rects.size())) == 0;
       } else {
         ok = SDL_UpdateWindowSurface(window) == 0;
@@ -893,44 +930,71 @@ void soft_device::stretch(SDL_Surface* target, const SDL_Rect& dst, bool changed
   column_of_.resize(size_t(dst.w));
   int64_t pos = step_x / 2;
   for (int x = 0; x < dst.w; ++x, pos += step_x) column_of_[size_t(x)] = int(pos >> 16);
-  if (rows_changed_.size() != size_t(height_)) {
-    rows_changed_.assign(size_t(height_), 1);
+  // The first column of the picture showing each tile (the source columns
+  // only grow along the picture); the last entry ends the picture.
+  tile_out_.assign(size_t(tile_cols_) + 1, dst.w);
+  for (int x = dst.w - 1; x >= 0; --x) tile_out_[size_t(column_of_[size_t(x)] / tile_w)] = x;
+  for (int t = tile_cols_ - 1; t >= 0; --t) tile_out_[size_t(t)] = std::min(tile_out_[size_t(t)], tile_out_[size_t(t) + 1]);
+  if (tiles_changed_.size() != size_t(height_) * size_t(tile_cols_)) {
+    tiles_changed_.assign(size_t(height_) * size_t(tile_cols_), 1);
     changed_only = false;
   }
-  row_runs_.clear();
+  rects_.clear();
   const size_t pitch = size_t(target->pitch);
   uint8_t* const first = static_cast<uint8_t*>(target->pixels) + size_t(dst.y) * pitch + size_t(dst.x) * 4;
+  // The runs of columns written on this row and on the row before: rows
+  // with the same runs share their rectangles, the last ones in rects_.
+  std::vector<std::pair<int, int>>& runs = runs_now_;
+  std::vector<std::pair<int, int>>& before = runs_before_;
+  before.clear();
+  int before_y = -2;
   pos = step_y / 2;
   int last_row = -1;
   for (int y = 0; y < dst.h; ++y, pos += step_y) {
     const int row = int(pos >> 16);
-    if (changed_only && !rows_changed_[size_t(row)]) continue;
+    const uint8_t* tiles = tiles_changed_.data() + size_t(row) * size_t(tile_cols_);
+    runs.clear();
+    for (int i = 0; i < tile_cols_;) {
+      if (changed_only && !tiles[i]) {
+        ++i;
+        continue;
+      }
+      int j = i + 1;
+      while (j < tile_cols_ && (!changed_only || tiles[j])) ++j;
+      if (tile_out_[size_t(i)] < tile_out_[size_t(j)]) runs.emplace_back(tile_out_[size_t(i)], tile_out_[size_t(j)]);
+      i = j;
+    }
+    if (runs.empty()) continue;
     uint32_t* out = reinterpret_cast<uint32_t*>(first + size_t(y) * pitch);
-    if (row == last_row && y > 0) {
-      // The row above shows the same source row.
-      std::memcpy(out, first + size_t(y - 1) * pitch, size_t(dst.w) * 4);
-    } else {
-      const uint32_t* in = frame_.data() + size_t(row) * size_t(width_);
-      const int* col = column_of_.data();
+    const uint32_t* in = frame_.data() + size_t(row) * size_t(width_);
+    for (const auto& [x0, x1] : runs) {
+      if (row == last_row && y > 0) {
+        // The row above shows the same source row, with the same runs.
+        std::memcpy(out + x0, first + size_t(y - 1) * pitch + size_t(x0) * 4, size_t(x1 - x0) * 4);
+        continue;
+      }
+      const int* col = column_of_.data() + x0;
       int x = 0;
 #if defined(__x86_64__) || defined(__i386__)
-      if (simd_ >= soft_simd::avx2 && dst.w >= width_) x = stretch_row_avx2(in, width_, col, out, dst.w);
+      if (simd_ >= soft_simd::avx2 && dst.w >= width_) x = stretch_row_avx2(in, width_, col, out + x0, x1 - x0);
 #endif
-      for (; x < dst.w; ++x) out[x] = in[col[x]];
+      for (; x < x1 - x0; ++x) out[x0 + x] = in[col[x]];
     }
     last_row = row;
-    // Runs of rows handed over as one rectangle each.
-    if (!row_runs_.empty() && row_runs_.back().y + row_runs_.back().h == dst.y + y)
-      ++row_runs_.back().h;
-    else
-      row_runs_.push_back({dst.y + y, 1});
+    if (before_y == y - 1 && runs == before) {
+      for (size_t k = rects_.size() - runs.size(); k < rects_.size(); ++k) ++rects_[k].h;
+    } else {
+      for (const auto& [x0, x1] : runs) rects_.push_back({dst.x + x0, dst.y + y, x1 - x0, 1});
+    }
+    before.swap(runs);
+    before_y = y;
   }
 }
 
 bool soft_device::shown(bool ok, uint32_t window, SDL_Surface* target, bool windowed, uint32_t damage) {
   if (ok) {
     // The window now shows the whole frame.
-    std::fill(rows_changed_.begin(), rows_changed_.end(), 0);
+    std::fill(tiles_changed_.begin(), tiles_changed_.end(), 0);
     shown_valid_ = true;
     shown_window_ = window;
     shown_format_ = target->format->format;

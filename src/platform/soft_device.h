@@ -15,17 +15,18 @@
 // a version that each lock renews), and a flush that finds the same calls as
 // the frame in the buffer, with nothing else changed since, leaves the
 // buffer as it is (set_skip_repeated_frames). Where only some calls differ
-// (the same number of calls, each of the same size), only the bands that a
-// differing call touches, in either frame, are drawn again: every other
-// band sees the same commands over the same clear. A device told so
-// (set_skip_repeated_presents) also skips presenting a frame the window
-// already shows, and scaled to full screen hands over only the rows of
-// bands drawn since its last present.
+// (the same number of calls, each of the same size), only the tiles (32
+// columns of a band) that a differing call touches, in either frame, are
+// drawn again: every other tile sees the same commands over the same clear.
+// A device told so (set_skip_repeated_presents) also skips presenting a
+// frame the window already shows, and scaled to full screen hands over only
+// the tiles drawn since its last present.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct SDL_Window;
@@ -61,6 +62,7 @@ struct soft_vertex_layout {
 enum class soft_simd : int32_t { scalar = 0, sse2 = 1, avx2 = 2, avx512 = 3 };
 
 namespace raster {
+struct column_range;
 struct command;
 struct dev_vertex;
 struct kernel_set;
@@ -90,7 +92,7 @@ class soft_device {
     flush();
     drawn_valid_ = false;
     ++frame_version_;
-    rows_changed_.assign(size_t(height_), 1);
+    tiles_changed_.assign(size_t(height_) * size_t(tile_cols_), 1);
     return frame_.data();
   }
   const uint32_t* frame() const {
@@ -159,11 +161,12 @@ class soft_device {
   // window's surface besides the device must leave it off.
   void set_skip_repeated_presents(bool on) { skip_presents_ = on; }
 
-  // Frames a flush found repeated and left as they were, bands of frames
-  // drawn in part that were left as they were, and presents skipped, since
-  // the device was made.
+  // Frames a flush found repeated and left as they were, bands and tiles of
+  // frames drawn in part that were left as they were, and presents skipped,
+  // since the device was made.
   uint64_t frames_repeated() const { return frames_repeated_; }
   uint64_t bands_kept() const { return bands_kept_; }
+  uint64_t tiles_kept() const { return tiles_kept_; }
   uint64_t presents_skipped() const { return presents_skipped_; }
 
  private:
@@ -191,11 +194,11 @@ class soft_device {
   void record_draw(soft_primitive p, const soft_vertex_layout& layout, const void* vertices, int n);
   // Adds to the calls of the frame being recorded.
   void note_call(const void* bytes, size_t n);
-  // Ends the call being noted: its commands touch rows y0 to y1.
-  void end_call(int y0, int y1);
-  // Marks the bands that must be drawn again to turn the frame in the buffer
-  // into the one recorded.
-  void mark_changed_bands(int band_rows, int bands) const;
+  // Ends the call being noted: its commands touch pixels (x0, y0) to (x1, y1).
+  void end_call(int x0, int y0, int x1, int y1);
+  // Marks the tiles of the bands that must be drawn again to turn the frame
+  // in the buffer into the one recorded.
+  void mark_changed_tiles(int band_rows, int bands) const;
   template <class T>
   void note(const T& v) {
     note_call(&v, sizeof v);
@@ -229,25 +232,35 @@ class soft_device {
   // drawn_valid_): a frame drawn at one flush from its clear on.
   mutable std::vector<uint8_t> calls_;
   mutable std::vector<uint8_t> drawn_calls_;
-  // Per call: where it ends in the calls, and the first and last rows its
-  // commands may touch (first > last: none).
+  // Per call: where it ends in the calls, and the box of pixels its
+  // commands may touch (x0 > x1 or y0 > y1: none).
   struct call_span {
     size_t end;
-    int y0, y1;
+    int x0, y0, x1, y1;
   };
   mutable std::vector<call_span> spans_;
   mutable std::vector<call_span> drawn_spans_;
   // Scales the frame into `dst` of the window's surface (of the frame's
-  // layout): every row, or those that changed since the last present only.
-  // The rows written go to row_runs_.
+  // layout): every pixel, or those of tiles that changed since the last
+  // present only. The rectangles written go to rects_.
   void stretch(SDL_Surface* target, const SDL_Rect& dst, bool changed_only);
   // Notes what the window shows after a present; answers `ok`.
   bool shown(bool ok, uint32_t window, SDL_Surface* target, bool windowed, uint32_t damage);
   // Counts erasures of recorded commands hidden by a later one.
   uint64_t erasures_ = 0;
-  mutable std::vector<uint8_t> band_dirty_;
-  mutable std::vector<int> bands_to_draw_;
+  // Columns of a tile; the frame's width in tiles.
+  static constexpr int tile_w = 32;
+  int tile_cols_ = 0;
+  // Tiles of each band to draw again (bands x tile_cols_), and what a flush
+  // draws: bands, each with its runs of columns in ranges_.
+  mutable std::vector<uint8_t> tiles_dirty_;
+  struct band_task {
+    int band, first, count;
+  };
+  mutable std::vector<band_task> tasks_;
+  mutable std::vector<raster::column_range> ranges_;
   mutable uint64_t bands_kept_ = 0;
+  mutable uint64_t tiles_kept_ = 0;
   bool skip_frames_ = true;
   mutable bool whole_ = false;
   mutable bool drawn_valid_ = false;
@@ -265,14 +278,17 @@ class soft_device {
   uint64_t shown_frame_ = 0;
   uint32_t shown_damage_ = 0;
   uint64_t presents_skipped_ = 0;
-  // Rows of the frame changed since the last present (1), the source column
-  // of each column of the scaled picture, and the runs of rows written.
-  mutable std::vector<uint8_t> rows_changed_;
+  // Tiles of each row of the frame changed since the last present (1;
+  // height_ x tile_cols_), the source column of each column of the scaled
+  // picture, where each tile starts in it, and the rectangles written.
+  mutable std::vector<uint8_t> tiles_changed_;
   std::vector<int> column_of_;
-  struct row_run {
-    int y, h;
+  std::vector<int> tile_out_;
+  struct out_rect {
+    int x, y, w, h;
   };
-  std::vector<row_run> row_runs_;
+  std::vector<out_rect> rects_;
+  std::vector<std::pair<int, int>> runs_now_, runs_before_;
 };
 
 }  // namespace platform

@@ -141,6 +141,14 @@ struct avx512 {
         _mm512_shuffle_epi8(pairs, per_lane(_mm_setr_epi8(4, -1, 5, -1, 6, -1, 7, -1, 12, -1, 13, -1, 14, -1, 15, -1)));
   }
 
+  // Texel pairs (p[i], p[i + 1]) of a block's pixels side by side, in the
+  // order pairs gives them.
+  static simd_inline void pairs_along(const uint32_t* p, __m512i& first, __m512i& second) {
+    const __m512i a = loadu(p), b = loadu(p + 1);
+    first = _mm512_unpacklo_epi32(a, b);
+    second = _mm512_unpackhi_epi32(a, b);
+  }
+
   // Texel pairs at upper and upper + 1, lower and lower + 1, of the pixels
   // of the first and of the second register.
   static simd_inline void pairs(const uint32_t* tex, i32 upper, i32 lower, __m512i& u0, __m512i& u1, __m512i& l0,

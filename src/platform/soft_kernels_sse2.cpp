@@ -113,6 +113,15 @@ struct sse2 {
   }
 
 
+  // Texel pairs (p[i], p[i + 1]) of a block's pixels side by side, in the
+  // order pairs gives them.
+  static simd_inline void pairs_along(const uint32_t* p, __m128i& first, __m128i& second) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    first = _mm_unpacklo_epi32(a, b);
+    second = _mm_unpackhi_epi32(a, b);
+  }
+
   // Texel pairs at upper and upper + 1, lower and lower + 1.
   static simd_inline void pairs(const uint32_t* tex, i32 upper, i32 lower, __m128i& u0, __m128i& u1, __m128i& l0,
                                 __m128i& l1) {

@@ -174,8 +174,35 @@ bool add_pieces(const run& r, int y, bilinear_piece* pieces, int& count) {
   return true;
 }
 
-// Runs of one row, each shaded from its own part's planes.
-void shade_runs(const run* runs, int count, bool one_pass, int y, uint32_t* row, const kernel_set& k) {
+// Keeps of the pieces [first, count), laid one after the other from pixel x
+// on, the pixels within columns [xa, xb]: a piece cut at its start begins
+// where its own steps reach, so every pixel kept has the value it had.
+// Answers the column of the first pixel kept (count == first: none).
+int64_t keep_columns(bilinear_piece* pieces, int first, int& count, int64_t x, int64_t xa, int64_t xb) {
+  int out = first;
+  int64_t start = xb + 1;
+  for (int i = first; i < count; ++i) {
+    bilinear_piece pc = pieces[i];
+    const int whole = pc.n;
+    const int64_t a = std::max(x, xa), b = std::min(x + whole - 1, xb);
+    if (a <= b) {
+      const int64_t skip = a - x;
+      pc.s = int32_t(pc.s + skip * pc.ds);
+      pc.t = int32_t(pc.t + skip * pc.dt);
+      pc.n = int(b - a + 1);
+      if (out == first) start = a;
+      pieces[out++] = pc;
+    }
+    x += whole;
+  }
+  count = out;
+  return start;
+}
+
+// Runs of one row, each shaded from its own part's planes, written within
+// columns [xa, xb] only.
+void shade_runs(const run* runs, int count, bool one_pass, int y, uint32_t* row, int xa, int xb,
+                const kernel_set& k) {
   // Filtered runs of matching parts go through the kernel in one call.
   if (one_pass) {
     bilinear_piece pieces[2 * (16384 / chunk + 2)];
@@ -183,8 +210,10 @@ void shade_runs(const run* runs, int count, bool one_pass, int y, uint32_t* row,
     bool ok = true;
     for (int i = 0; i < count && ok; ++i) ok = add_pieces(runs[i], y, pieces, n);
     if (ok) {
+      const int64_t start = keep_columns(pieces, 0, n, runs[0].xa, xa, xb);
+      if (n == 0) return;
       const part_state& st = *runs[0].st;
-      const bilinear_row one = {row + runs[0].xa, 0, n};
+      const bilinear_row one = {row + start, 0, n};
       k.bilinear({st.tex0, st.tw0, st.th0}, pieces, &one, 1, st.constant, st.blend);
       return;
     }
@@ -192,28 +221,32 @@ void shade_runs(const run* runs, int count, bool one_pass, int y, uint32_t* row,
   uint32_t buf[chunk];
   for (int i = 0; i < count; ++i) {
     const part_state& st = *runs[i].st;
+    // Chunks start where the run starts, whatever the columns written.
     for (int x = runs[i].xa; x <= runs[i].xb; x += chunk) {
       const int n = std::min(chunk, runs[i].xb - x + 1);
-      uint32_t* dst = row + x;
+      const int a = std::max(x, xa), b = std::min(x + n - 1, xb);
+      if (a > b) continue;
+      const int skip = a - x, m = b - a + 1;
+      uint32_t* dst = row + a;
       if (st.fused && st.fetch == fetch_kind::exact) {
         const double px = x, py = y;
         const int64_t sx = to_fix16(st.s0.at(px, py, st.ox, st.oy) + 0.5) >> 16;
         const int64_t ty = to_fix16(st.t0.at(px, py, st.ox, st.oy) + 0.5) >> 16;
         const uint32_t* texels = st.tex0 + size_t(clamp_index(ty, st.th0 - 1)) * size_t(st.tw0);
-        copy_clamped(k, texels, st.tw0, sx, dst, n, st.constant, st.blend);
+        copy_clamped(k, texels, st.tw0, sx + skip, dst, m, st.constant, st.blend);
         continue;
       }
       fetch_stage0(st, x, y, n, buf);
       apply_color(st, x, y, n, buf);
       apply_stage1(st, x, y, n, buf);
-      k.copy(buf, dst, n, 0xFFFFFFFFu, st.blend);
+      k.copy(buf + skip, dst, m, 0xFFFFFFFFu, st.blend);
     }
   }
 }
 
-void draw_polygon(const frame_view& f, const command& c, int y0, int y1, const kernel_set& k) {
+void draw_polygon(const frame_view& f, const command& c, int y0, int y1, int xa, int xb, const kernel_set& k) {
   const int ya = std::max(c.y0, y0), yb = std::min(c.y1, y1 - 1);
-  if (ya > yb) return;
+  if (ya > yb || c.x1 < xa || c.x0 > xb) return;
   edge_walker w[4], split;
   for (int i = 0; i < c.edges; ++i) w[i].start(c.edge[i], ya);
   if (c.parts == 2) split.start(c.split, ya);
@@ -238,11 +271,14 @@ void draw_polygon(const frame_view& f, const command& c, int y0, int y1, const k
     // The split edge parts the span; its inside belongs to part 0.
     int64_t lo0 = lo, hi0 = hi;
     if (c.parts == 2) split.clip_and_step(lo0, hi0);
-    if (lo > hi) continue;
+    // Spans are laid out over the whole row as ever, and only their pixels
+    // within the columns drawn are written.
+    if (lo > hi || hi < xa || lo > xb) continue;
     uint32_t* row = f.pixels + size_t(py) * size_t(f.width);
     if (c.direct) {
+      const int64_t a = std::max<int64_t>(lo, xa), b = std::min<int64_t>(hi, xb);
       const uint32_t* texels = p0.tex0 + size_t(clamp_index(int64_t(py) + c.dy, p0.th0 - 1)) * size_t(p0.tw0);
-      copy_clamped(k, texels, p0.tw0, lo + c.dx, row + lo, int(hi - lo + 1), p0.constant, p0.blend);
+      copy_clamped(k, texels, p0.tw0, a + c.dx, row + a, int(b - a + 1), p0.constant, p0.blend);
       continue;
     }
     if (quick) {
@@ -262,7 +298,8 @@ void draw_polygon(const frame_view& f, const command& c, int y0, int y1, const k
         if (hi0 < hi) piece(p1, hi0 + 1, hi);
       }
       if (ok) {
-        rows[row_count++] = {row + lo, piece_count, count - piece_count};
+        const int64_t start = keep_columns(pieces, piece_count, count, lo, xa, xb);
+        if (count > piece_count) rows[row_count++] = {row + start, piece_count, count - piece_count};
         piece_count = count;
         continue;
       }
@@ -287,18 +324,19 @@ void draw_polygon(const frame_view& f, const command& c, int y0, int y1, const k
         bool ok = true;
         for (int i = 0; i < n && ok; ++i) ok = add_pieces(runs[i], py, pieces, count);
         if (ok) {
-          rows[row_count++] = {row + runs[0].xa, piece_count, count - piece_count};
+          const int64_t start = keep_columns(pieces, piece_count, count, runs[0].xa, xa, xb);
+          if (count > piece_count) rows[row_count++] = {row + start, piece_count, count - piece_count};
           piece_count = count;
           continue;
         }
       }
     }
-    shade_runs(runs, n, joined, py, row, k);
+    shade_runs(runs, n, joined, py, row, xa, xb, k);
   }
   send();
 }
 
-void draw_line(const frame_view& f, const command& c, int y0, int y1) {
+void draw_line(const frame_view& f, const command& c, int y0, int y1, int xa, int xb) {
   // Steps along the major axis one pixel at a time, the last pixel left out,
   // so joined segments of a strip touch every pixel once. Ends are snapped to
   // the sub-pixel grid first, so rounding noise cannot move a line by a pixel.
@@ -312,13 +350,14 @@ void draw_line(const frame_view& f, const command& c, int y0, int y1) {
   if (i0 == i1) return;
   const int step = i1 > i0 ? 1 : -1;
   const double len = to - from;
+  const int clip_x0 = std::max(c.x0, xa), clip_x1 = std::min(c.x1, xb);
   const int clip_y0 = std::max(c.y0, y0), clip_y1 = std::min(c.y1, y1 - 1);
   for (int i = i0; i != i1; i += step) {
     double t = std::clamp((double(i) - from) / len, 0.0, 1.0);
     double other = major_x ? ay + dy * t : ax + dx * t;
     int o = int(std::floor(other + 0.5));
     int px = major_x ? i : o, py = major_x ? o : i;
-    if (px < c.x0 || px > c.x1 || py < clip_y0 || py > clip_y1) continue;
+    if (px < clip_x0 || px > clip_x1 || py < clip_y0 || py > clip_y1) continue;
     uint32_t col = a.diffuse;
     if (a.diffuse != b.diffuse) {
       col = 0;
@@ -338,19 +377,31 @@ const kernel_set scalar_kernels = {copy_plain, bilinear_plain};
 
 void draw_band(const frame_view& frame, const std::vector<command>& commands, const std::vector<int>& list, int y0,
                int y1, const kernel_set& kernels) {
+  const column_range all{0, frame.width - 1};
+  draw_band(frame, commands, list, y0, y1, &all, 1, kernels);
+}
+
+void draw_band(const frame_view& frame, const std::vector<command>& commands, const std::vector<int>& list, int y0,
+               int y1, const column_range* ranges, int range_count, const kernel_set& kernels) {
   for (int index : list) {
     const command& c = commands[size_t(index)];
-    switch (c.kind) {
-      case command::kind_t::clear:
-        std::fill(frame.pixels + size_t(y0) * size_t(frame.width), frame.pixels + size_t(y1) * size_t(frame.width),
-                  c.color);
-        break;
-      case command::kind_t::polygon:
-        draw_polygon(frame, c, y0, y1, kernels);
-        break;
-      case command::kind_t::line:
-        draw_line(frame, c, y0, y1);
-        break;
+    for (int r = 0; r < range_count; ++r) {
+      const int xa = std::max(0, ranges[r].x0), xb = std::min(frame.width - 1, ranges[r].x1);
+      if (xa > xb) continue;
+      switch (c.kind) {
+        case command::kind_t::clear:
+          for (int y = y0; y < y1; ++y) {
+            uint32_t* row = frame.pixels + size_t(y) * size_t(frame.width);
+            std::fill(row + xa, row + xb + 1, c.color);
+          }
+          break;
+        case command::kind_t::polygon:
+          draw_polygon(frame, c, y0, y1, xa, xb, kernels);
+          break;
+        case command::kind_t::line:
+          draw_line(frame, c, y0, y1, xa, xb);
+          break;
+      }
     }
   }
 }

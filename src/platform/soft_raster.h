@@ -332,6 +332,13 @@ struct frame_view {
 };
 void draw_band(const frame_view& frame, const std::vector<command>& commands, const std::vector<int>& list, int y0,
                int y1, const kernel_set& kernels);
+// The same within columns [x0, x1] of each range only (inclusive, apart from
+// each other): those pixels come out exactly as the whole band draws them.
+struct column_range {
+  int x0, x1;
+};
+void draw_band(const frame_view& frame, const std::vector<command>& commands, const std::vector<int>& list, int y0,
+               int y1, const column_range* ranges, int range_count, const kernel_set& kernels);
 
 }  // namespace raster
 }  // namespace platform

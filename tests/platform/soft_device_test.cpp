@@ -1,4 +1,5 @@
 #include "platform/soft_device.h"
+#include "soft_test_scene.h"
 #include "soft_test_vertex.h"
 
 #include <gtest/gtest.h>
@@ -725,5 +726,44 @@ TEST(SoftDevice, AFrameThatGainsOrLosesCallsIsDrawnAgainInTheirBandsOnly) {
       ASSERT_EQ(two.pixels(two.kept), two.pixels(two.drawn)) << frame;
     }
     EXPECT_EQ(two.kept.bands_kept(), c.kept);
+  }
+}
+
+TEST(SoftDevice, AFrameChangedInPlacesIsDrawnAgainInTheirTilesOnly) {
+  // A busy picture wider than a row's pieces, under small quads that move,
+  // turn and change from frame to frame, and one more call now and then:
+  // each frame is drawn again only in the tiles the changes touch, and its
+  // pixels are those of a device drawing every frame whole.
+  const int w = 600, h = 100;
+  kept_and_drawn two(w, h);
+  const soft_test::scene_textures kept_textures(two.kept), drawn_textures(two.drawn);
+  uint64_t tiles_kept = 0;
+  for (int frame = 0; frame < 12; ++frame) {
+    two.frame([&](soft_device& d) {
+      const soft_test::scene_textures& tx = &d == &two.kept ? kept_textures : drawn_textures;
+      soft_test::draw_scene(d, tx, w, h, frame % 4 == 3 ? 41 : 40);
+      d.set_stage1_op(soft_stage_op::disable);
+      d.set_blend(soft_blend::alpha);
+      // A picture shifted by a fraction of a pixel, one turned and one
+      // coloured quad, each somewhere else in every frame.
+      d.set_texture(0, tx.pictures[0]);
+      const float x = 30.25f + 41.5f * float(frame), y = 10.0f + 2.75f * float(frame % 5);
+      draw(d, soft_primitive::triangle_strip, quad(x, y, x + 32, y + 32));
+      const float a = 0.3f * float(frame), c = 12 * std::cos(a), s = 12 * std::sin(a);
+      const float cx = 500.0f - 17.0f * float(frame), cy = 60.0f;
+      const std::vector<tv> turned = {{cx - c + s, cy - s - c, 1, 1, 0xC0FFFFFFu, 0, 1, 0, 1},
+                                      {cx - c - s, cy - s + c, 1, 1, 0xC0FFFFFFu, 0, 0, 0, 0},
+                                      {cx + c + s, cy + s - c, 1, 1, 0xC0FFFFFFu, 1, 1, 1, 1},
+                                      {cx + c - s, cy + s + c, 1, 1, 0xC0FFFFFFu, 1, 0, 1, 0}};
+      draw(d, soft_primitive::triangle_strip, turned);
+      d.set_texture(0, 0);
+      draw(d, soft_primitive::triangle_strip, quad(250.5f, 70.5f, 290.5f, 95.5f, 0x80000000u | uint32_t(frame * 20)));
+    });
+    ASSERT_EQ(two.pixels(two.kept), two.pixels(two.drawn)) << frame;
+    if (frame > 0 && frame % 4 != 3 && frame % 4 != 0) {
+      // Frames with as many calls as the one before keep most of their tiles.
+      EXPECT_GT(two.kept.tiles_kept() - tiles_kept, 40u) << frame;
+    }
+    tiles_kept = two.kept.tiles_kept();
   }
 }

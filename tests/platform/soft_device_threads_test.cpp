@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/soft_device.h"
+#include "soft_test_scene.h"
 #include "soft_test_vertex.h"
 #include "platform/worker_pool.h"
 
@@ -25,88 +26,7 @@ using platform::soft_vertex_layout;
 
 namespace {
 
-using soft_test::layout;
-using soft_test::tv;
-
-struct rng {
-  uint32_t state = 2463534242u;
-  uint32_t next() {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return state;
-  }
-  float in(float lo, float hi) { return lo + (hi - lo) * float(next() >> 8) / float(1 << 24); }
-};
-
-uint32_t texture(soft_device& d, int w, int h, rng& r, bool clear_border) {
-  uint32_t t = d.create_texture(w, h);
-  int pitch = 0;
-  uint32_t* p = d.lock_texture(t, &pitch);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint32_t c = r.next();
-      // Clear texels around the edge, as sprites and particles have them.
-      if (clear_border && (x < 2 || y < 2 || x >= w - 2 || y >= h - 2)) c &= 0x00FFFFFFu;
-      p[size_t(y) * size_t(pitch / 4) + size_t(x)] = c;
-    }
-  d.unlock_texture(t);
-  return t;
-}
-
-// A busy picture: turned, scaled and snapped quads of every blend mode,
-// texture sizes down to one texel wide, colours, a second stage, fans and
-// lists sharing edges, lines and a clear, all crossing the bands' edges.
-void draw_scene(soft_device& d) {
-  rng r;
-  d.clear(0xFF203040u);
-  const uint32_t textures[] = {texture(d, 32, 32, r, true), texture(d, 17, 9, r, false), texture(d, 1, 7, r, false),
-                               texture(d, 6, 1, r, false), texture(d, 64, 48, r, true)};
-  const uint32_t mask = texture(d, 8, 8, r, false);
-  const soft_blend blends[] = {soft_blend::alpha, soft_blend::add, soft_blend::multiply, soft_blend::modulate2x};
-  for (int i = 0; i < 160; ++i) {
-    d.set_blend(blends[r.next() % 4]);
-    d.set_texture(0, r.next() % 8 == 0 ? 0 : textures[r.next() % 5]);
-    const bool stage1 = r.next() % 6 == 0;
-    d.set_texture(1, stage1 ? mask : 0);
-    d.set_stage1_op(stage1 ? (r.next() % 2 ? soft_stage_op::add : soft_stage_op::modulate) : soft_stage_op::disable);
-    const float cx = r.in(-20, 180), cy = r.in(-20, 140), a = r.in(0, 6.3f), size = r.in(2, 70);
-    const float c = std::cos(a) * size * 0.5f, s = std::sin(a) * size * 0.5f * r.in(0.3f, 1.5f);
-    uint32_t colour[4];
-    for (uint32_t& k : colour) k = r.next() % 3 == 0 ? 0xFFFFFFFFu : r.next();
-    if (r.next() % 2) colour[1] = colour[2] = colour[3] = colour[0];
-    // Texture coordinates a little beyond the texture, so edges clamp.
-    const float u0 = r.in(-0.3f, 0.2f), u1 = r.in(0.8f, 1.3f);
-    std::vector<tv> q = {{cx - c + s, cy - s - c, 1, 1, colour[0], u0, u1, 0, 2},
-                         {cx - c - s, cy - s + c, 1, 1, colour[1], u0, u0, 0, 0},
-                         {cx + c + s, cy + s - c, 1, 1, colour[2], u1, u1, 2, 2},
-                         {cx + c - s, cy + s + c, 1, 1, colour[3], u1, u0, 2, 0}};
-    if (i % 10 == 0) {
-      // Snapped to whole pixels, one texel per pixel.
-      const float l = std::floor(cx) + 0.5f, t = std::floor(cy) + 0.5f;
-      q = {{l, t + 9, 1, 1, colour[0], 0, 1, 0, 1}, {l, t, 1, 1, colour[0], 0, 0, 0, 0},
-           {l + 17, t + 9, 1, 1, colour[0], 1, 1, 1, 1}, {l + 17, t, 1, 1, colour[0], 1, 0, 1, 0}};
-      d.set_texture(0, textures[1]);
-    }
-    switch (i % 4) {
-      case 0:
-      case 1:
-        d.draw(soft_primitive::triangle_strip, layout(), q.data(), 4);
-        break;
-      case 2: {
-        const tv list[6] = {q[0], q[1], q[2], q[1], q[3], q[2]};
-        d.draw(soft_primitive::triangle_list, layout(), list, 6);
-        break;
-      }
-      case 3: {
-        const tv fan[5] = {q[0], q[1], q[3], q[2], q[0]};
-        d.draw(soft_primitive::triangle_fan, layout(), fan, 5);
-        d.draw(soft_primitive::line_strip, layout(), fan, 5);
-        break;
-      }
-    }
-  }
-}
+using soft_test::draw_scene;
 
 std::vector<uint32_t> picture(int threads, soft_simd simd) {
   soft_device d;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace raster = platform::raster;
 
@@ -41,4 +42,60 @@ TEST(SoftRaster, FixedPlanesStartPiecesWhereTheDoublePlanesDo) {
       }
     EXPECT_GT(checked, 0);
   }
+}
+
+TEST(SoftRaster, PiecesAlongATexelRowFilterAsPlainCppDoes) {
+  // Pieces stepping one texel a pixel along a row, as a picture shifted by a
+  // fraction of a pixel gives them, through every instruction set: the same
+  // pixels as plain C++, where the taps lie inside the texture and where
+  // they clamp at each of its sides, beside pieces of other steps in one row.
+  const int w = 40, h = 6;
+  std::vector<uint32_t> texels(size_t(w * h) + 1, 0);
+  uint32_t seed = 12345u;
+  for (size_t i = 0; i < size_t(w * h); ++i) {
+    seed = seed * 1103515245u + 12345u;
+    // Some clear texels, where blocks may skip.
+    texels[i] = (i % 7 == 0 || (i / size_t(w)) == 2) ? seed & 0x00FFFFFFu : seed;
+  }
+  const raster::texture_view tex{texels.data(), w, h};
+  struct row_case {
+    const char* name;
+    std::vector<raster::bilinear_piece> pieces;
+  };
+  const int32_t one = 65536;
+  auto at = [](double v) { return int32_t(std::lround(v * 65536.0)); };
+  const row_case cases[] = {
+      {"inside", {{at(3.3), at(1.6), one, 0, 33}}},
+      {"past the left side", {{at(-9.7), at(0.25), one, 0, 45}}},
+      {"past the right side", {{at(20.9), at(3.5), one, 0, 37}}},
+      {"above the top row", {{at(1.2), at(-0.6), one, 0, 35}}},
+      {"on the bottom row", {{at(1.2), at(5.4), one, 0, 35}}},
+      {"below the texture", {{at(0.5), at(7.0), one, 0, 20}}},
+      {"a whole texture row and more", {{at(-3.1), at(2.9), one, 0, 60}}},
+      {"after a scaled piece", {{at(0.5), at(1.5), one / 2, 100, 13}, {at(6.75), at(1.5), one, 0, 30}}},
+      {"before a turned piece", {{at(6.75), at(0.5), one, 0, 29}, {at(30.0), at(4.0), -one / 3, one / 5, 17}}},
+      {"shorter than a block", {{at(10.4), at(2.2), one, 0, 5}}},
+  };
+  const uint32_t colours[] = {0xFFFFFFFFu, 0x80C06020u};
+  const platform::soft_blend blends[] = {platform::soft_blend::alpha, platform::soft_blend::add,
+                                         platform::soft_blend::multiply, platform::soft_blend::modulate2x};
+  const raster::kernel_set* sets[] = {raster::sse2_kernels(), raster::avx2_kernels(), raster::avx512_kernels()};
+  for (const row_case& c : cases)
+    for (uint32_t colour : colours)
+      for (platform::soft_blend blend : blends) {
+        SCOPED_TRACE(testing::Message() << c.name << ", colour " << std::hex << colour << ", blend " << int(blend));
+        int n = 0;
+        for (const raster::bilinear_piece& p : c.pieces) n += p.n;
+        std::vector<uint32_t> want(size_t(n) + 8, 0x806040A0u);
+        std::vector<uint32_t> got = want;
+        const raster::bilinear_row row_want{want.data() + 4, 0, int(c.pieces.size())};
+        raster::scalar_kernels.bilinear(tex, c.pieces.data(), &row_want, 1, colour, blend);
+        for (const raster::kernel_set* k : sets) {
+          if (!k) continue;
+          std::fill(got.begin(), got.end(), 0x806040A0u);
+          const raster::bilinear_row row_got{got.data() + 4, 0, int(c.pieces.size())};
+          k->bilinear(tex, c.pieces.data(), &row_got, 1, colour, blend);
+          ASSERT_EQ(got, want) << (k == sets[0] ? "SSE2" : k == sets[1] ? "AVX2" : "AVX-512");
+        }
+      }
 }

@@ -331,11 +331,11 @@ TEST_F(SdlEvents, ARepeatedFrameIsPresentedAgainOnlyWhenTheWindowMayHaveLostIt) 
   EXPECT_EQ(device.frames_repeated(), 7u);
 }
 
-// Scaled to full screen, a frame that changed in some bands only is handed
-// over again in the rows those bands scale to: the window then holds what a
-// whole present of the frame gives, and rows of the bands kept are not
-// written (a mark put there stays).
-TEST_F(SdlEvents, AFrameChangedInPartIsPresentedInTheRowsThatChanged) {
+// Scaled to full screen, a frame that changed in some tiles only is handed
+// over again where those tiles scale to: the window then holds what a whole
+// present of the frame gives, and the pixels of tiles kept are not written
+// (a mark put there stays), in the rows of a band drawn again too.
+TEST_F(SdlEvents, AFrameChangedInPartIsPresentedInTheTilesThatChanged) {
   const int game_w = 64, game_h = 96, win_w = 150, win_h = 200;
   SDL_SetWindowSize(window.handle(), win_w, win_h);
   platform::soft_device device, whole;
@@ -347,7 +347,7 @@ TEST_F(SdlEvents, AFrameChangedInPartIsPresentedInTheRowsThatChanged) {
   soft_test::tv quad[4];
   auto draw = [&](platform::soft_device& d, float top, uint32_t colour) {
     d.clear(0xFF203040u);
-    const float l = 4.5f, r = 40.5f, b = top + 20;
+    const float l = 4.5f, r = 20.5f, b = top + 20;
     const soft_test::tv q[4] = {{l, b, 1, 1, colour, 0, 0, 0, 0}, {l, top, 1, 1, colour, 0, 0, 0, 0},
                                 {r, b, 1, 1, colour, 0, 0, 0, 0}, {r, top, 1, 1, colour, 0, 0, 0, 0}};
     std::copy(q, q + 4, quad);
@@ -368,16 +368,21 @@ TEST_F(SdlEvents, AFrameChangedInPartIsPresentedInTheRowsThatChanged) {
   };
   draw(device, 2.5f, 0xFFFF0000u);
   ASSERT_TRUE(device.present(window.handle(), false));
-  // The quad moves within band 0 (rows 0 to 31 of the frame, window rows 0
-  // to about 66 at this scale); bands 1 and 2 stay.
+  // The quad moves within the first tile of band 0 (columns 0 to 31 and rows
+  // 0 to 31 of the frame; window columns 8 to about 75 and rows 0 to about
+  // 66 at this scale); the second tile of band 0 and bands 1 and 2 stay.
   draw(device, 6.5f, 0xFF00FF00u);
-  mark(30, 20);   // in band 0's rows: written again
+  mark(30, 20);   // in band 0's first tile: written again
+  mark(120, 20);  // in band 0's second tile: kept
   mark(30, 150);  // in band 2's rows: kept
   ASSERT_TRUE(device.present(window.handle(), false));
   EXPECT_EQ(device.bands_kept(), 2u);
+  EXPECT_EQ(device.tiles_kept(), 5u);
   std::vector<uint32_t> got = pixels();
-  EXPECT_EQ(got[size_t(150 * win_w + 30)], 0x123456u) << "a row of a kept band was written";
-  got[size_t(150 * win_w + 30)] = 0x203040u;
+  for (const size_t at : {size_t(20 * win_w + 120), size_t(150 * win_w + 30)}) {
+    EXPECT_EQ(got[at], 0x123456u) << "a pixel of a kept tile was written at " << at % win_w << "," << at / win_w;
+    got[at] = 0x203040u;
+  }
   // What a whole present of the same frame shows.
   draw(whole, 6.5f, 0xFF00FF00u);
   SDL_FillRect(SDL_GetWindowSurface(window.handle()), nullptr, 0);
