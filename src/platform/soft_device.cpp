@@ -178,7 +178,18 @@ void soft_device::note_call(const void* bytes, size_t n) {
 }
 
 void soft_device::end_call(int x0, int y0, int x1, int y1) {
-  if (whole_) spans_.push_back({calls_.size(), x0, y0, x1, y1});
+  if (!whole_) return;
+  // A hash of the call's bytes, eight at a time: calls are told apart by it
+  // before their bytes are compared.
+  uint64_t hash = 14695981039346656037ull;
+  size_t k = spans_.empty() ? 0 : spans_.back().end;
+  for (; k + 8 <= calls_.size(); k += 8) {
+    uint64_t word;
+    std::memcpy(&word, calls_.data() + k, 8);
+    hash = (hash ^ word) * 1099511628211ull;
+  }
+  for (; k < calls_.size(); ++k) hash = (hash ^ calls_[k]) * 1099511628211ull;
+  spans_.push_back({calls_.size(), hash, x0, y0, x1, y1});
 }
 
 uint64_t soft_device::version_of(uint32_t t) const {
@@ -240,32 +251,45 @@ void soft_device::mark_changed_tiles(int band_rows, int bands) const {
       std::fill(row + t0, row + t1 + 1, 1);
     }
   };
-  // Call i of a frame's calls, as bytes.
+  // Whether call `now` of the frame recorded is call `was` of the frame in
+  // the buffer, byte for byte.
   auto same = [&](size_t now, size_t was) {
     const size_t a0 = now ? spans_[now - 1].end : 0, b0 = was ? drawn_spans_[was - 1].end : 0;
     const size_t n = spans_[now].end - a0;
-    return n == drawn_spans_[was].end - b0 && std::memcmp(calls_.data() + a0, drawn_calls_.data() + b0, n) == 0;
+    return spans_[now].hash == drawn_spans_[was].hash && n == drawn_spans_[was].end - b0 &&
+           std::memcmp(calls_.data() + a0, drawn_calls_.data() + b0, n) == 0;
   };
+  // The frames are matched call by call in order. Where they part (a call
+  // changed, came or went), the nearest pair of calls that agree again, a
+  // few calls on in either frame, takes the matching on; where none does,
+  // the two calls are taken as one that changed. Every call left unmatched,
+  // in either frame, is drawn again in its tiles: a tile that none of them
+  // touches sees the same calls in the same order in both frames.
+  constexpr size_t reach = 16;
   const size_t now_count = spans_.size(), was_count = drawn_spans_.size();
-  if (now_count == was_count) {
-    // Call by call: the rows a differing call drew in the buffer's frame and
-    // those it draws now.
-    for (size_t i = 0; i < now_count; ++i)
-      if (!same(i, i)) {
-        mark(spans_[i]);
-        mark(drawn_spans_[i]);
-      }
-    return;
+  size_t i = 0, j = 0;
+  while (i < now_count && j < was_count) {
+    if (same(i, j)) {
+      ++i;
+      ++j;
+      continue;
+    }
+    size_t skip_now = 1, skip_was = 1;
+    bool found = false;
+    for (size_t d = 1; d <= reach && !found; ++d)
+      for (size_t a = 0; a <= d && !found; ++a)
+        if (i + a < now_count && j + d - a < was_count && same(i + a, j + d - a)) {
+          skip_now = a;
+          skip_was = d - a;
+          found = true;
+        }
+    for (size_t k = 0; k < skip_now; ++k) mark(spans_[i + k]);
+    for (size_t k = 0; k < skip_was; ++k) mark(drawn_spans_[j + k]);
+    i += skip_now;
+    j += skip_was;
   }
-  // Calls came or went: the frames share their first and last calls, and
-  // every call between those, in either frame, draws again. A band none of
-  // them touches sees the same calls in the same order in both frames.
-  const size_t both = std::min(now_count, was_count);
-  size_t head = 0, tail = 0;
-  while (head < both && same(head, head)) ++head;
-  while (tail < both - head && same(now_count - 1 - tail, was_count - 1 - tail)) ++tail;
-  for (size_t i = head; i < now_count - tail; ++i) mark(spans_[i]);
-  for (size_t i = head; i < was_count - tail; ++i) mark(drawn_spans_[i]);
+  for (; i < now_count; ++i) mark(spans_[i]);
+  for (; j < was_count; ++j) mark(drawn_spans_[j]);
 }
 
 void soft_device::flush() const {
@@ -341,12 +365,16 @@ void soft_device::flush() const {
     }
   flush_job<band_task> job{{frame_.data(), width_, height_}, &commands_, &band_lists_, kernels_, band_rows, &tasks_,
                            &ranges_};
-  // A thread for every few bands' worth of tiles to draw: a frame that
-  // changed in a few places is drawn on the caller alone instead of waking
-  // the whole pool. The pixels are the same whichever thread draws a band.
+  // A thread for every few bands' worth of tiles to draw. A frame changed
+  // in less than half its tiles is drawn on the caller alone: its pixels
+  // and textures then stay in that core's caches from frame to frame, which
+  // costs less than waking other cores to draw them cold. The pixels are the
+  // same whichever thread draws a band.
   const int work = int((tiles + size_t(tile_cols_) - 1) / size_t(tile_cols_));
   const int count = int(tasks_.size());
-  const int use = std::min({threads_, count, (work + bands_per_thread - 1) / bands_per_thread});
+  const int use = in_part && 2 * work <= bands
+                      ? 1
+                      : std::min({threads_, count, (work + bands_per_thread - 1) / bands_per_thread});
   if (use <= 1) {
     for (int k = 0; k < count; ++k) flush_job<band_task>::run(&job, k);
   } else {

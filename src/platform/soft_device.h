@@ -232,10 +232,11 @@ class soft_device {
   // drawn_valid_): a frame drawn at one flush from its clear on.
   mutable std::vector<uint8_t> calls_;
   mutable std::vector<uint8_t> drawn_calls_;
-  // Per call: where it ends in the calls, and the box of pixels its
-  // commands may touch (x0 > x1 or y0 > y1: none).
+  // Per call: where it ends in the calls, a hash of its bytes, and the box
+  // of pixels its commands may touch (x0 > x1 or y0 > y1: none).
   struct call_span {
     size_t end;
+    uint64_t hash;
     int x0, y0, x1, y1;
   };
   mutable std::vector<call_span> spans_;

@@ -699,9 +699,10 @@ TEST(SoftDevice, AFrameThatDiffersInSomeCallsIsDrawnAgainInTheirBandsOnly) {
 }
 
 TEST(SoftDevice, AFrameThatGainsOrLosesCallsIsDrawnAgainInTheirBandsOnly) {
-  // Four bands of 32 rows on one thread. Between the frames' common first and
-  // last calls, the calls of either frame draw again in their bands; the
-  // other bands keep their pixels, as a device drawing every frame whole gets.
+  // Four bands of 32 rows on one thread. The frames are matched call by call
+  // in order: calls gained, lost or changed in either frame draw again in
+  // their bands, even with calls kept between them; the other bands keep
+  // their pixels, as a device drawing every frame whole gets.
   struct count_case {
     const char* name;
     std::vector<float> tops[2];  // the extra quads' tops in each frame, drawn between two fixed quads
@@ -711,6 +712,9 @@ TEST(SoftDevice, AFrameThatGainsOrLosesCallsIsDrawnAgainInTheirBandsOnly) {
       {"one fewer in band 0", {{2.5f}, {}}, 3},
       {"one more in band 0, one moved to band 3", {{2.5f}, {2.5f, 100.5f}}, 3},
       {"two became one elsewhere", {{2.5f, 100.5f}, {40.5f}}, 1},
+      {"one changed in band 0 and one more in band 3, with two kept between",
+       {{2.5f, 40.5f, 100.5f}, {8.5f, 40.5f, 100.5f, 104.5f}},
+       2},
   };
   for (const count_case& c : cases) {
     SCOPED_TRACE(c.name);
