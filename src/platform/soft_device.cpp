@@ -218,7 +218,6 @@ void soft_device::clear(uint32_t argb) {
 
 namespace {
 
-template <class Task>
 struct flush_job {
   raster::frame_view frame;
   const std::vector<command>* commands;
@@ -226,12 +225,12 @@ struct flush_job {
   const raster::kernel_set* kernels;
   int band_rows;
   // The bands to draw and their columns.
-  const std::vector<Task>* tasks;
+  const std::vector<raster::band_task>* tasks;
   const std::vector<raster::column_range>* ranges;
 
   static void run(void* context, int k) {
     const flush_job& j = *static_cast<const flush_job*>(context);
-    const Task& t = (*j.tasks)[size_t(k)];
+    const raster::band_task& t = (*j.tasks)[size_t(k)];
     const int y0 = t.band * j.band_rows, y1 = std::min(j.frame.height, y0 + j.band_rows);
     raster::draw_band(j.frame, *j.commands, (*j.lists)[size_t(t.band)], y0, y1, j.ranges->data() + t.first, t.count,
                       *j.kernels);
@@ -357,13 +356,13 @@ void soft_device::flush() const {
   }
   // The tiles the present has to hand over again.
   tiles_changed_.resize(size_t(height_) * size_t(tile_cols_));
-  for (const band_task& t : tasks_)
+  for (const raster::band_task& t : tasks_)
     for (int y = t.band * band_rows; y < std::min(height_, (t.band + 1) * band_rows); ++y) {
       uint8_t* row = tiles_changed_.data() + size_t(y) * size_t(tile_cols_);
       for (int r = t.first; r < t.first + t.count; ++r)
         std::fill(row + ranges_[size_t(r)].x0 / tile_w, row + ranges_[size_t(r)].x1 / tile_w + 1, 1);
     }
-  flush_job<band_task> job{{frame_.data(), width_, height_}, &commands_, &band_lists_, kernels_, band_rows, &tasks_,
+  flush_job job{{frame_.data(), width_, height_}, &commands_, &band_lists_, kernels_, band_rows, &tasks_,
                            &ranges_};
   // A thread for every few bands' worth of tiles to draw. A frame changed
   // in less than half its tiles is drawn on the caller alone: its pixels
@@ -376,10 +375,10 @@ void soft_device::flush() const {
                       ? 1
                       : std::min({threads_, count, (work + bands_per_thread - 1) / bands_per_thread});
   if (use <= 1) {
-    for (int k = 0; k < count; ++k) flush_job<band_task>::run(&job, k);
+    for (int k = 0; k < count; ++k) flush_job::run(&job, k);
   } else {
     if (!pool_ || pool_->threads() != threads_) pool_ = std::make_unique<worker_pool>(threads_);
-    pool_->run(count, flush_job<band_task>::run, &job, use);
+    pool_->run(count, flush_job::run, &job, use);
   }
   commands_.clear();
   if (whole) {

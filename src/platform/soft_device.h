@@ -14,10 +14,11 @@
 // a clear on is kept (its vertices and the state it draws with, textures by
 // a version that each lock renews), and a flush that finds the same calls as
 // the frame in the buffer, with nothing else changed since, leaves the
-// buffer as it is (set_skip_repeated_frames). Where only some calls differ
-// (the same number of calls, each of the same size), only the tiles (32
-// columns of a band) that a differing call touches, in either frame, are
-// drawn again: every other tile sees the same commands over the same clear.
+// buffer as it is (set_skip_repeated_frames). Where some calls differ, came
+// or went, the calls are matched in order with those of the frame in the
+// buffer, and only the tiles (32 columns of a band) that a call left
+// unmatched touches, in either frame, are drawn again: every other tile sees
+// the same calls in the same order over the same clear.
 // A device told so (set_skip_repeated_presents) also skips presenting a
 // frame the window already shows, and scaled to full screen hands over only
 // the tiles drawn since its last present.
@@ -62,6 +63,7 @@ struct soft_vertex_layout {
 enum class soft_simd : int32_t { scalar = 0, sse2 = 1, avx2 = 2, avx512 = 3 };
 
 namespace raster {
+struct band_task;
 struct column_range;
 struct command;
 struct dev_vertex;
@@ -255,10 +257,7 @@ class soft_device {
   // Tiles of each band to draw again (bands x tile_cols_), and what a flush
   // draws: bands, each with its runs of columns in ranges_.
   mutable std::vector<uint8_t> tiles_dirty_;
-  struct band_task {
-    int band, first, count;
-  };
-  mutable std::vector<band_task> tasks_;
+  mutable std::vector<raster::band_task> tasks_;
   mutable std::vector<raster::column_range> ranges_;
   mutable uint64_t bands_kept_ = 0;
   mutable uint64_t tiles_kept_ = 0;

@@ -376,12 +376,6 @@ void draw_line(const frame_view& f, const command& c, int y0, int y1, int xa, in
 const kernel_set scalar_kernels = {copy_plain, bilinear_plain};
 
 void draw_band(const frame_view& frame, const std::vector<command>& commands, const std::vector<int>& list, int y0,
-               int y1, const kernel_set& kernels) {
-  const column_range all{0, frame.width - 1};
-  draw_band(frame, commands, list, y0, y1, &all, 1, kernels);
-}
-
-void draw_band(const frame_view& frame, const std::vector<command>& commands, const std::vector<int>& list, int y0,
                int y1, const column_range* ranges, int range_count, const kernel_set& kernels) {
   for (int index : list) {
     const command& c = commands[size_t(index)];

@@ -330,13 +330,17 @@ struct frame_view {
   uint32_t* pixels;
   int width, height;
 };
-void draw_band(const frame_view& frame, const std::vector<command>& commands, const std::vector<int>& list, int y0,
-               int y1, const kernel_set& kernels);
-// The same within columns [x0, x1] of each range only (inclusive, apart from
-// each other): those pixels come out exactly as the whole band draws them.
+// Columns x0 to x1 of a band, inclusive.
 struct column_range {
   int x0, x1;
 };
+// A band to draw (by index) and its ranges of columns: `count` of them from
+// `first` on in a list of ranges, apart from each other.
+struct band_task {
+  int band, first, count;
+};
+// Only the pixels within the ranges are written, and they come out exactly
+// as drawing the whole band gives them.
 void draw_band(const frame_view& frame, const std::vector<command>& commands, const std::vector<int>& list, int y0,
                int y1, const column_range* ranges, int range_count, const kernel_set& kernels);
 
