@@ -161,6 +161,14 @@ struct SdlEvents : ::testing::Test {
     while (window.poll(e)) out.push_back(e);
     return out;
   }
+  // Pushes a window event of this kind for the window.
+  void push_window_event(uint8_t kind) {
+    SDL_Event s{};
+    s.type = SDL_WINDOWEVENT;
+    s.window.event = kind;
+    s.window.windowID = SDL_GetWindowID(window.handle());
+    SDL_PushEvent(&s);
+  }
 };
 
 }  // namespace
@@ -184,11 +192,7 @@ TEST_F(SdlEvents, KeysCharactersButtonsAndWindowEvents) {
     s.button.y = 9;
     SDL_PushEvent(&s);
   }
-  s = SDL_Event{};
-  s.type = SDL_WINDOWEVENT;
-  s.window.event = SDL_WINDOWEVENT_CLOSE;
-  s.window.windowID = SDL_GetWindowID(window.handle());
-  SDL_PushEvent(&s);
+  push_window_event(SDL_WINDOWEVENT_CLOSE);
 
   auto events = take();
   std::vector<event_kind> kinds;
@@ -209,11 +213,7 @@ TEST_F(SdlEvents, RefreshRateIsNeverZero) { EXPECT_GT(window.refresh_rate(), 0);
 
 // A wait for input ends once an event is there, and leaves it to be taken.
 TEST_F(SdlEvents, AWaitEndsWithAnEventAndLeavesIt) {
-  SDL_Event s{};
-  s.type = SDL_WINDOWEVENT;
-  s.window.event = SDL_WINDOWEVENT_CLOSE;
-  s.window.windowID = SDL_GetWindowID(window.handle());
-  SDL_PushEvent(&s);
+  push_window_event(SDL_WINDOWEVENT_CLOSE);
   window.wait_for(60000);
   auto events = take();
   ASSERT_EQ(events.size(), 1u);
@@ -291,14 +291,6 @@ TEST_F(SdlEvents, ARepeatedFrameIsPresentedAgainOnlyWhenTheWindowMayHaveLostIt) 
     ASSERT_NE(target, nullptr);
     SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 200, 100, 50));
   };
-  auto window_event = [&](uint8_t kind) {
-    SDL_Event s{};
-    s.type = SDL_WINDOWEVENT;
-    s.window.event = kind;
-    s.window.windowID = SDL_GetWindowID(window.handle());
-    SDL_PushEvent(&s);
-    take();
-  };
   const uint32_t spoilt = 0xC86432u;
   struct step {
     const char* name;
@@ -308,9 +300,9 @@ TEST_F(SdlEvents, ARepeatedFrameIsPresentedAgainOnlyWhenTheWindowMayHaveLostIt) 
   } steps[] = {
       {"the first frame", [] {}, true, true},
       {"the same frame", [] {}, true, false},
-      {"an expose", [&] { window_event(SDL_WINDOWEVENT_EXPOSED); }, true, true},
+      {"an expose", [&] { push_window_event(SDL_WINDOWEVENT_EXPOSED); take(); }, true, true},
       {"the same frame after it", [] {}, true, false},
-      {"the window shown again", [&] { window_event(SDL_WINDOWEVENT_RESTORED); }, true, true},
+      {"the window shown again", [&] { push_window_event(SDL_WINDOWEVENT_RESTORED); take(); }, true, true},
       {"full screen", [] {}, false, true},
       {"a new size", [&] { SDL_SetWindowSize(window.handle(), 80, 48); }, false, true},
       {"a new frame", [&] { colour = 0xFF10F010u; }, false, true},
@@ -414,11 +406,7 @@ TEST_F(SdlEvents, CursorSnapshotFollowsTheMouseAndThePicture) {
   EXPECT_EQ(s.picture.h, expected.h);
 
   // Outside the window the position is not known until the mouse comes back.
-  SDL_Event e{};
-  e.type = SDL_WINDOWEVENT;
-  e.window.event = SDL_WINDOWEVENT_LEAVE;
-  e.window.windowID = SDL_GetWindowID(window.handle());
-  SDL_PushEvent(&e);
+  push_window_event(SDL_WINDOWEVENT_LEAVE);
   take();
   EXPECT_FALSE(window.cursor_state(&s));
   window.note_mouse(5, 6);
