@@ -84,6 +84,13 @@ struct BrokenGameFolder : ::testing::Test {
   }
 };
 
+// An object file's rect attribute for the box left, top, right, bottom:
+// its four corners as the files give them.
+std::string rect(int l, int t, int r, int b) {
+  const std::string L = std::to_string(l), T = std::to_string(t), R = std::to_string(r), B = std::to_string(b);
+  return "rect=\"" + L + "," + B + "," + L + "," + T + "," + R + "," + B + "," + R + "," + T + "\"";
+}
+
 }  // namespace
 
 TEST_F(BrokenGameFolder, EveryFaultIsReportedWithItsFileAndTheSoundFilesAreNot) {
@@ -138,10 +145,6 @@ TEST_F(BrokenGameFolder, TheLayoutFaultsAreReportedWithTheirLevelAndWhatCoversTh
   // The interface of a 320 x 240 screen: a top frame, a task note, the tool
   // panel at the right edge and a guide whose balloon lies in the middle.
   std::filesystem::create_directories(dir + "data/menu/levels/games");
-  const auto rect = [](int l, int t, int r, int b) {
-    const std::string L = std::to_string(l), T = std::to_string(t), R = std::to_string(r), B = std::to_string(b);
-    return "rect=\"" + L + "," + B + "," + L + "," + T + "," + R + "," + B + "," + R + "," + T + "\"";
-  };
   test_support::write_file(dir + "data/menu/ui.xml",
                            "<object>ui<object " + rect(0, 0, 320, 20) + ">u_frame</object>"
                            "<object " + rect(0, 20, 100, 60) + ">note</object>"
@@ -218,10 +221,6 @@ TEST_F(BrokenGameFolder, WhatAPlayerPressesOnATabLiesClearOfTheGuideAndSceneObje
   // A 320 x 240 screen: a task note at the top left, a guide whose balloon
   // lies in the middle.
   std::filesystem::create_directories(dir + "data/menu/levels/games");
-  const auto rect = [](int l, int t, int r, int b) {
-    const std::string L = std::to_string(l), T = std::to_string(t), R = std::to_string(r), B = std::to_string(b);
-    return "rect=\"" + L + "," + B + "," + L + "," + T + "," + R + "," + B + "," + R + "," + T + "\"";
-  };
   test_support::write_file(dir + "data/menu/ui.xml",
                            "<object>ui<object " + rect(0, 20, 100, 60) + ">note</object>"
                            "<object " + rect(290, 60, 320, 180) + ">panel</object>"
