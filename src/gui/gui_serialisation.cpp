@@ -176,6 +176,15 @@ s_obj* s_serialisation::load(const char* path) {
 
 s_obj* s_serialisation::load_from_memory(const uint8_t* bytes, size_t size, bool* initialised) {
   if (initialised) *initialised = false;
+  s_obj* root = build_from_memory(bytes, size);
+  if (root) {
+    const bool started = root->init_object(true);
+    if (initialised) *initialised = started;
+  }
+  return root;
+}
+
+s_obj* s_serialisation::build_from_memory(const uint8_t* bytes, size_t size) {
   if (!bytes || !size || !p_env) return nullptr;
   s_io_serialisation io;
   m_root = s_serialisation_node();
@@ -190,18 +199,22 @@ s_obj* s_serialisation::load_from_memory(const uint8_t* bytes, size_t size, bool
     destroy_subtree(root);
     return nullptr;
   }
-  if (root) {
-    const bool started = root->init_object(true);
-    if (initialised) *initialised = started;
-  }
   return root;
 }
 
 s_obj* s_serialisation::create_objects_from_nodes(const s_serialisation_node& node, s_obj* parent, bool& ok) {
   s_obj* object = p_env->create_object(node.s_type.c_str());
-  if (!object) {
-    // The creator knows no such type: the node and its subtree are left out.
-    write_log("> object file: no object of type '%s', skipped with its children\n", node.s_type.c_str());
+  if (!object || object->m_type_name != node.s_type) {
+    // Only the game makes these files, and it writes no type it cannot make
+    // again: an unknown one is damage (or a file of other data), and the
+    // whole file is refused rather than read with a stand-in or a gap.
+    write_log("> object file: '%.64s' has the type '%.64s', which no class has\n", node.s_name.c_str(),
+              node.s_type.c_str());
+    if (object) {
+      object->release();
+      delete object;
+    }
+    ok = false;
     return nullptr;
   }
   object->m_object_name = node.s_name;

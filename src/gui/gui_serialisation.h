@@ -85,6 +85,14 @@ class s_serialisation {
   // `initialised`, when given, tells whether the root's initialisation as
   // restored succeeded.
   s_obj* load_from_memory(const uint8_t* bytes, size_t size, bool* initialised = nullptr);
+  // The subtree the bytes hold, attached to nothing and not yet initialised
+  // (the caller may look at it first, then call the root's init_object(true)),
+  // or null with a log line when the bytes are damaged: a node that does not
+  // parse, an object's data that does not read, or a type name the creator
+  // does not know. A type is known when the creator makes an object that
+  // carries that type name; what it makes for an unknown name (null, or a
+  // plain object of another type name) is damage, never a stand-in.
+  s_obj* build_from_memory(const uint8_t* bytes, size_t size);
 
   // Deletes an object subtree that is attached to no tree: each object is
   // released and deleted, children first.
@@ -94,8 +102,9 @@ class s_serialisation {
   // One pass over the subtree by the stream's mode: count adds each object's
   // size, write fills the nodes. False when a name is too long.
   bool build_node_tree(s_serialisation_node& node, s_obj* object, gui_stream& stream);
-  // The object made for the node with its subtree; null when the creator
-  // made none. `ok` turns false when an object's data does not read.
+  // The object made for the node with its subtree; null when the type is
+  // unknown. `ok` turns false when a type is unknown or an object's data
+  // does not read.
   s_obj* create_objects_from_nodes(const s_serialisation_node& node, s_obj* parent, bool& ok);
   static void clear_node_tree(s_serialisation_node& node) { node.m_children.clear(); }
 

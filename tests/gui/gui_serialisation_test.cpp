@@ -55,7 +55,8 @@ class lying_obj : public s_obj {
   }
 };
 
-// Creates the test types by name; "ghost" and every other name get null.
+// Creates the test types by name; every other name gets null, or with
+// plain_for_unknown a plain object of the type name "object".
 class creating_env : public test_support::fake_gui_env {
  public:
   s_obj* create_object(const char* type) override {
@@ -69,9 +70,12 @@ class creating_env : public test_support::fake_gui_env {
       o = new silent_obj(this);
     else if (t == "lying")
       o = new lying_obj(this);
+    else if (plain_for_unknown)
+      return new s_obj(this);
     if (o) o->m_type_name = t;
     return o;
   }
+  bool plain_for_unknown = false;
 };
 
 s_obj* add(creating_env& env, s_obj* parent, const char* type, const char* name) {
@@ -245,25 +249,33 @@ TEST_F(ObjectFile, DeepNestingIsRefusedAndTrailingBytesIgnored) {
   s_serialisation::destroy_subtree(o);
 }
 
-TEST_F(ObjectFile, NullFromTheCreatorSkipsThatSubtree) {
-  // Rename "silent" (the second child, which holds a child) to "ghost".
-  std::vector<uint8_t> b = file;
-  const std::string silent = "silent";
-  auto at = std::search(b.begin(), b.end(), silent.begin(), silent.end());
-  ASSERT_NE(at, b.end());
-  std::copy_n("ghost_", 6, at);
-  load_result got = load_logged(ser, b);
-  ASSERT_NE(got.obj, nullptr);
-  EXPECT_EQ(got.log, "> object file: no object of type 'ghost_', skipped with its children\n");
-  ASSERT_EQ(got.obj->m_children.size(), 2u);
-  EXPECT_EQ(got.obj->m_children.front()->m_object_name, "n1");
-  EXPECT_EQ(got.obj->m_children.back()->m_object_name, "deep");
-  s_serialisation::destroy_subtree(got.obj);
-
-  // An unknown root gives null.
-  b = file;
-  std::copy_n("ghost", 5, b.begin() + 20);
-  EXPECT_EQ(ser.load_from_memory(b.data(), b.size()), nullptr);
+TEST_F(ObjectFile, ATypeTheCreatorDoesNotKnowRefusesTheWholeFile) {
+  // "silent" (the second child, which holds a child) renamed "ghost_", which
+  // the creator answers with null or, as the game's factory does, with a
+  // plain object of the type name "object"; and the root renamed "ghost".
+  struct {
+    const char* what;
+    const char* from;
+    const char* to;
+    bool plain_for_unknown;
+    std::string log;
+  } cases[] = {
+      {"null", "silent", "ghost_", false, "> object file: 'quiet' has the type 'ghost_', which no class has\n"},
+      {"a plain object", "silent", "ghost_", true, "> object file: 'quiet' has the type 'ghost_', which no class has\n"},
+      {"the root", "frame", "ghost", true, "> object file: 'game_menu' has the type 'ghost', which no class has\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    env.plain_for_unknown = c.plain_for_unknown;
+    std::vector<uint8_t> b = file;
+    const std::string from = c.from;
+    auto at = std::search(b.begin(), b.end(), from.begin(), from.end());
+    ASSERT_NE(at, b.end());
+    std::copy_n(c.to, from.size(), at);
+    load_result got = load_logged(ser, b);
+    EXPECT_EQ(got.obj, nullptr);
+    EXPECT_EQ(got.log, c.log);
+  }
 }
 
 TEST_F(ObjectFile, FailedSavesAreReportedAndKeepTheOldFile) {
