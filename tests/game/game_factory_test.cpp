@@ -63,6 +63,7 @@ TEST(GameFactory, EveryNameMakesItsClassAndAnythingElseAPlainObject) {
   } cases[] = {
       {"loading_menu", typeid(s_menu_loading), true},
       {"exit_menu", typeid(s_menu_exit), true},
+      {"notice_menu", typeid(s_menu_player_notice), true},
       {"game_menu", typeid(s_menu_game_interface), true},
       {"main_menu", typeid(s_menu_main), true},
       {"options_menu", typeid(s_menu_options), true},

@@ -267,10 +267,11 @@ TEST(SlideMenu, ASceneOfDurationZeroEndsOnceShownAndItsCaptionStaysUntilTheNext)
   EXPECT_EQ(s.caption, u"slide_text_1_2");
 }
 
-// Saves the stand-in interface "game_menu" with its location "loc_1" as the
-// active user's save, and takes it out of the tree again.
+// Saves the stand-in interface "game_menu" with its location scene "loc_1"
+// (the work folder holds no data of the location) as the active user's save,
+// and takes it out of the tree again.
 void save_a_game(game_harness& h, const char* name = "game_menu") {
-  e_gui::s_obj* game = h.load_xml(std::string("<game_menu>") + name + "<object>loc_1</object></game_menu>");
+  e_gui::s_obj* game = h.load_xml(std::string("<game_menu>") + name + "<quest_game>loc_1</quest_game></game_menu>");
   ASSERT_NE(game, nullptr);
   if (std::string(name) == "game_menu") {
     ASSERT_TRUE(save_game(&g_save_enabled, h.env()));
@@ -319,7 +320,7 @@ TEST(SlideMenu, ASaveThatCannotBeUsedStartsTheLocationFreshWithALogLine) {
       {"named outside the saves",
        [](game_harness& h) { h.users().get_active_user()->set_save_name("..\\profile\\profile.dat"); },
        "is not a save file's"},
-      {"of another tree", [](game_harness& h) { save_a_game(h, "other"); }, "not 'game_menu'"},
+      {"of another tree", [](game_harness& h) { save_a_game(h, "other"); }, "not the in-game interface"},
   };
   for (const bad_save& c : cases) {
     SCOPED_TRACE(c.what);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,13 @@
 #include "common/test_support.h"
 #include "common/work_folder.h"
 #include "game/base/hero_object.h"
+#include "game/app/game_factory.h"
 #include "game/base/save_interface.h"
 #include "game/screens/menu_game_interface.h"
+#include "game/screens/menu_notice.h"
 #include "game/screens/screens_creators.h"
 #include "gui/gui_serialisation.h"
+#include "gui/o_text.h"
 #include "platform/platform_os.h"
 #include "game/quest/quest_game.h"
 
@@ -25,27 +29,36 @@ using game_test::game_harness;
 
 // The tests run no interpreter: the location scene starts without its script.
 e_gui::s_obj* game_types(const char* type_name, e_gui::i_gui_env* env) {
-  for (auto create : {create_main_menu_object, create_game_menu_object, create_slide_menu_object, create_hero_object,
-                      game_test::create_scene_without_script, quest_game::create_object})
-    if (e_gui::s_obj* made = create(type_name, env)) return made;
-  return new e_gui::s_obj(env);
+  if (e_gui::s_obj* scene = game_test::create_scene_without_script(type_name, env)) return scene;
+  return create_object_by_class(type_name, env);
 }
+
+const char location_1[] = "data/menu/levels/loc_1/";
 
 // The game's data folder as the working folder, a player on location 1.
 struct game {
   game() {
     h.set_fallback_creator(&game_types);
     h.add_user(u"Wren", 0)->profile_initialised = 1;
-    // The task list of the interface needs its font.
+    // The task list of the interface and the message box need their fonts.
     h.app.add_font("data\\fonts\\small.xml");
+    h.app.add_font("data\\fonts\\text.xml");
   }
-  // The slides (from data/ unless open), clicked through once the location is ready.
+  // The slides (from data/ unless open), clicked through once the location
+  // is ready; a notice over them is read and closed first.
   s_menu_game_interface* play_slides(s_menu_slide* slides = nullptr) {
     if (!slides) slides = dynamic_cast<s_menu_slide*>(h.load_data("data/menu/slide_menu.xml"));
     if (!slides) return nullptr;
     const int steps = h.step_until([&] {
       if (h.find("slide_menu") != slides) return true;
-      if (slides->is_ready) h.press(512, 300);
+      if (auto* notice = h.find_as<s_menu_player_notice>("message_menu")) {
+        if (notice->i_show_state == show_state_shown) {
+          notices.push_back(h.find_as<e_gui::s_text>("message_menu/txt_text")->get_text());
+          h.press(512, 452);  // its OK
+        }
+      } else if (slides->is_ready) {
+        h.press(512, 300);
+      }
       return false;
     });
     return steps < 0 ? nullptr : h.find_as<s_menu_game_interface>("game_menu");
@@ -53,11 +66,15 @@ struct game {
   bool becomes_active(s_menu_game_interface* ui) {
     return h.step_until([&] { return h.active_screen() == ui; }, 2000) >= 0;
   }
-  // A fresh interface, its hint recharging, saved and then dropped: what the
-  // slides restore next.
+  // A fresh interface with its location's levels (which the script loads in
+  // the game), its hint recharging, saved and then dropped: what the slides
+  // restore next.
   bool save_an_interface(float hint_left) {
     auto* first = dynamic_cast<s_menu_game_interface*>(h.load_data("data/menu/game_menu.xml"));
-    if (!first || !becomes_active(first)) return false;
+    if (!first || !becomes_active(first) || !first->p_scene) return false;
+    for (const auto& file : std::filesystem::directory_iterator(location_1))
+      if (file.path().extension() == ".xml" && !h.env()->load_object_file(file.path().c_str(), first->p_scene))
+        return false;
     first->m_hint_button.f_hint_left = hint_left;
     if (!save_game(&g_save_enabled, h.env())) return false;
     h.env()->detach_object(first);
@@ -65,6 +82,7 @@ struct game {
     return true;
   }
 
+  std::vector<std::u16string> notices;
   game_harness h;
   test_support::work_folder folder{AMB_SOURCE_DIR};
 };
@@ -99,11 +117,13 @@ TEST(SlideHandOver, ASavedGameComesBackAsItWasSaved) {
   EXPECT_EQ(ui->p_scene->m_object_name, "loc_1");
   EXPECT_TRUE(g.becomes_active(ui));
   EXPECT_NE(g.h.log().find("game restored from"), std::string::npos);
+  EXPECT_TRUE(g.notices.empty());
 }
 
 // A save whose interface lacks a child the interface needs (a save made
-// before the interface files gained it) cannot start: the location starts
-// fresh and the interface takes the input.
+// before the interface files gained it) cannot start: the player is told in
+// the game's box over the slides, and the location starts fresh with the
+// interface taking the input.
 TEST(SlideHandOver, ASavedInterfaceThatCannotStartGivesWayToAFreshOne) {
   game g;
   ASSERT_TRUE(g.save_an_interface(42.5f));
@@ -134,6 +154,9 @@ TEST(SlideHandOver, ASavedInterfaceThatCannotStartGivesWayToAFreshOne) {
   EXPECT_NE(g.h.log().find("no child 'moon'"), std::string::npos);
   EXPECT_NE(g.h.log().find("the location starts fresh"), std::string::npos);
   EXPECT_TRUE(g.h.messages().empty());
+  ASSERT_EQ(g.notices.size(), 1u);
+  const std::string told(g.notices[0].begin(), g.notices[0].end());
+  EXPECT_NE(told.find("could not be restored"), std::string::npos) << told;
 }
 
 }  // namespace

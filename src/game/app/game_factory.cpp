@@ -37,6 +37,7 @@ namespace {
 const e_gui::object_creator game_creators[] = {
     &create_loading_menu_object,
     &create_exit_menu_object,
+    &create_notice_menu_object,
     &create_game_menu_object,
     &create_main_menu_object,
     &create_options_menu_object,

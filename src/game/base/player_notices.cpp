@@ -40,6 +40,10 @@ std::u16string take_player_notice() {
     text = std::move(g_notices.front());
     g_notices.pop_front();
   }
+  return notice_text(text);
+}
+
+std::u16string notice_text(const std::string& text) {
   std::u16string out;
   for (unsigned char c : text) out.push_back(char16_t(platform::unicode_from_cp1251(c)));
   return out;

@@ -14,3 +14,5 @@ void post_player_notice(const std::string& text);
 bool has_player_notice();
 // The oldest message as UTF-16, taken from the queue; empty when none waits.
 std::u16string take_player_notice();
+// A message (windows-1251 text) as UTF-16.
+std::u16string notice_text(const std::string& text);

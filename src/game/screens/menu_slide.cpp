@@ -11,6 +11,8 @@
 #include "engine/e_log.h"
 #include "game/base/save_interface.h"
 #include "game/base/user_mgr.h"
+#include "game/screens/menu_notice.h"
+#include "game/screens/saved_game_check.h"
 #include "game/screens/screen_common.h"
 #include "gui/gui_serialisation.h"
 #include "gui/o_common.h"
@@ -19,7 +21,10 @@ namespace {
 
 const char game_menu_file[] = "data/menu/game_menu.xml";
 const char main_menu_file[] = "data/menu/main_menu.xml";
-const char saved_game_name[] = "game_menu";
+// What the player is told when the save is not used.
+const char restore_failed_notice[] =
+    "Your saved place in this location could not be restored: the save is damaged or was made with other game "
+    "data. The location starts anew; your progress in the story is kept.";
 // Timers are float counters lowered by this much per update step.
 constexpr float timer_step = 0.01f;
 
@@ -333,27 +338,27 @@ void s_menu_slide::apply_posted() {
 
 e_gui::s_obj* s_menu_slide::build_saved_game(const std::vector<uint8_t>& bytes) {
   e_gui::s_serialisation reader(p_env);
-  bool initialised = false;
-  e_gui::s_obj* game = reader.load_from_memory(bytes.data(), bytes.size(), &initialised);
+  e_gui::s_obj* game = reader.build_from_memory(bytes.data(), bytes.size());
+  const s_user_struct* user = active_user();
+  const std::string mismatch = game ? saved_game_mismatch(game, user ? user->location + 1 : 0) : std::string();
   if (!game) {
     write_log("> the save %s is damaged, the location starts fresh\n", s_save_path.c_str());
-    return nullptr;
-  }
-  // An interface that could not start (a child it needs missing, as in a save
-  // made with other interface files) would hold no focus: it is not used.
-  if (!initialised) {
+  } else if (!mismatch.empty()) {
+    write_log("> the save %s is not what the game makes (%.512s), the location starts fresh\n", s_save_path.c_str(),
+              mismatch.c_str());
+  } else if (!game->init_object(true)) {
+    // An interface that could not start (a child it needs missing, as in a
+    // save made with other interface files) would hold no focus.
     write_log("> the save %s does not start, the location starts fresh\n", s_save_path.c_str());
-    e_gui::s_serialisation::destroy_subtree(game);
-    return nullptr;
+  } else {
+    write_log("> game restored from %s\n", s_save_path.c_str());
+    return game;
   }
-  if (game->m_object_name != saved_game_name) {
-    write_log("> the save %s holds '%s', not '%s'; the location starts fresh\n", s_save_path.c_str(),
-              game->m_object_name.c_str(), saved_game_name);
-    e_gui::s_serialisation::destroy_subtree(game);
-    return nullptr;
-  }
-  write_log("> game restored from %s\n", s_save_path.c_str());
-  return game;
+  e_gui::s_serialisation::destroy_subtree(game);
+  // The player is told before the fresh location comes in. The file stays as
+  // it is until the fresh location's first save replaces it.
+  open_notice(p_env, restore_failed_notice);
+  return nullptr;
 }
 
 void s_menu_slide::on_hidden() {
