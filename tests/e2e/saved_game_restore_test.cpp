@@ -1,0 +1,186 @@
+// A save of the first location that the game cannot use, as a worn disk or
+// an update of the game's data leaves it, in the real game: Play tells the
+// player in the game's own box over the story slides, the location starts
+// fresh, takes input and can be played to its win (its walkthrough, with the
+// reload in the middle that the story tests make). The damaged file stays
+// as it was until the fresh location's first save has replaced it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_harness.h"
+#include "e2e/walkthrough.h"
+#include "engine/e_file.h"
+#include "game/base/save_interface.h"
+#include "game/base/user_mgr.h"
+#include "game/screens/saved_game_check.h"
+#include "gui/gui_serialisation.h"
+#include "gui/o_text.h"
+
+namespace {
+
+using e_gui::s_serialisation_node;
+
+// What a player leaves who entered the square and closed the game there.
+struct saved_square {
+  std::string profile;
+  std::string save_name;
+  std::string save;
+};
+
+saved_square save_the_square() {
+  saved_square saved;
+  e2e::game_run run(e2e::player_at(1));
+  EXPECT_TRUE(run.started());
+  if (e2e::enter_location(run) < 0) return saved;
+  e2e::quit(run);
+  s_user_mgr users(nullptr);
+  if (!e2e::read_profile(run, users) || !users.get_active_user()) return saved;
+  saved.profile = test_support::read_file(e2e::profile_path(run.user_folder()));
+  saved.save_name = users.get_active_user()->get_save_name();
+  saved.save = test_support::read_file(run.user_folder() + "saves/" + saved.save_name);
+  return saved;
+}
+
+// The node at the path of object names under the root, or null.
+s_serialisation_node* node_at(s_serialisation_node& root, const std::vector<std::string>& path) {
+  s_serialisation_node* at = &root;
+  for (const std::string& name : path) {
+    auto it = std::find_if(at->m_children.begin(), at->m_children.end(),
+                           [&](const s_serialisation_node& n) { return n.s_name == name; });
+    if (it == at->m_children.end()) return nullptr;
+    at = &*it;
+  }
+  return at;
+}
+
+// The save with one change made to its tree.
+std::string damaged(const std::string& save, const std::function<bool(s_serialisation_node&)>& change) {
+  e_gui::s_io_serialisation io;
+  s_serialisation_node root;
+  if (io.read_node_tree(root, reinterpret_cast<const uint8_t*>(save.data()), save.size()) != save.size() ||
+      !change(root))
+    return std::string();
+  std::vector<uint8_t> bytes;
+  e_gui::s_io_serialisation::write_node_tree(bytes, root);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+const std::vector<std::string> door{"loc_1", "l1_square", "l1_door_locked"};
+
+bool retype(s_serialisation_node& root, const std::vector<std::string>& path, const char* type) {
+  s_serialisation_node* node = node_at(root, path);
+  if (node) node->s_type = type;
+  return node != nullptr;
+}
+
+struct damage {
+  const char* name;
+  std::function<bool(s_serialisation_node&)> change;
+  std::string logged;
+  // Played to the win; the others only as far as what their damage broke,
+  // the key from the flower box opening the door into the house: after the
+  // refusal every case is the same fresh start.
+  bool to_the_win = false;
+};
+
+// The steps of a walkthrough, one line each.
+std::vector<e2e::walk_step> steps_of(const std::vector<std::string>& lines) {
+  std::vector<e2e::walk_step> steps;
+  for (const std::string& line : lines) {
+    e2e::walk_step s;
+    s.line = int(steps.size()) + 1;
+    std::istringstream words(line);
+    words >> s.verb;
+    for (std::string arg; words >> arg;) s.args.push_back(arg);
+    steps.push_back(s);
+  }
+  return steps;
+}
+
+const damage damages[] = {
+    {"RootTypeLetter", [](s_serialisation_node& root) { return root.s_type = "gale_menu", true; },
+     "'game_menu' has the type 'gale_menu', which no class has"},
+    {"KeyTakenOut",
+     [](s_serialisation_node& root) {
+       s_serialisation_node* square = node_at(root, {"loc_1", "l1_square"});
+       if (!square) return false;
+       auto& objects = square->m_children;
+       const size_t before = objects.size();
+       objects.erase(std::remove_if(objects.begin(), objects.end(),
+                                    [](const s_serialisation_node& n) { return n.s_name == "l1_key"; }),
+                     objects.end());
+       return objects.size() == before - 1;
+     },
+     "'l1_square/l1_key' (quest_game_object) is missing", true},
+    {"DoorTypeLetter", [](s_serialisation_node& root) { return retype(root, door, "quest_game_objekt"); },
+     "'l1_door_locked' has the type 'quest_game_objekt', which no class has"},
+    {"DoorOfAnotherType", [](s_serialisation_node& root) { return retype(root, door, "quest_game_object_glow"); },
+     "'l1_square/l1_door_locked' is a 'quest_game_object_glow' in the save, the data makes a 'quest_game_object'"},
+};
+
+// A case is named by its name.
+void PrintTo(const damage& d, std::ostream* out) { *out << d.name; }
+
+class SavedGameRestore : public testing::TestWithParam<damage> {};
+
+TEST_P(SavedGameRestore, StartsTheLocationFreshAndThePlayerIsToldOnTheWayIn) {
+  const saved_square saved = save_the_square();
+  ASSERT_TRUE(is_save_file_name(saved.save_name)) << saved.save_name;
+  const std::string bad = damaged(saved.save, GetParam().change);
+  ASSERT_FALSE(bad.empty());
+  e2e::run_options options;
+  options.prepare = [&](const std::string& folder) {
+    e_engine::make_dirs((folder + "profile/").c_str());
+    e_engine::make_dirs((folder + "saves/").c_str());
+    test_support::write_file(e2e::profile_path(folder), saved.profile);
+    test_support::write_file(folder + "saves/" + saved.save_name, bad);
+  };
+  auto run = std::make_unique<e2e::game_run>(options);
+  ASSERT_TRUE(run->started());
+  ASSERT_GE(run->go_to_main_menu(), 0);
+  run->step(300);  // the menu's buttons have come in
+  e2e::press_middle(*run, "main_menu/btn_play");
+  ASSERT_GE(run->wait_for_screen("slide_menu"), 0);
+
+  // Once the location is loaded the save is refused, and the story slides
+  // stand still under the player's notice; the damaged file is untouched.
+  ASSERT_GE(run->wait_for_screen("notice_menu", 3000), 0);
+  EXPECT_NE(run->log().find(GetParam().logged), std::string::npos) << run->log();
+  EXPECT_NE(run->log().find("the location starts fresh"), std::string::npos);
+  auto* text = dynamic_cast<e_gui::s_text*>(run->find("message_menu/txt_text"));
+  ASSERT_NE(text, nullptr);
+  const std::u16string told = text->get_text();
+  EXPECT_NE(std::string(told.begin(), told.end()).find("could not be restored"), std::string::npos);
+  EXPECT_EQ(test_support::read_file(run->user_folder() + "saves/" + saved.save_name), bad);
+  e2e::press_middle(*run, "message_menu/btn_ok");
+  ASSERT_GE(run->wait_for_screen("slide_menu", 100), 0);
+
+  // The fresh square holds all of its data and takes input; the fresh
+  // location's first save (the house come in) replaces the damaged one.
+  ASSERT_GE(e2e::through_slides(*run), 0);
+  EXPECT_EQ(saved_game_mismatch(run->find("game_menu"), 1), "");
+  if (GetParam().to_the_win) {
+    e2e::play_with_a_reload(run, 1, e2e::story_players, true);
+  } else {
+    e2e::walker w(*run, 1);
+    EXPECT_TRUE(w.walk(steps_of({"neutral 200 620", "level l1_square", "click l1_key", "hold l1_key",
+                                  "click l1_door", "expect l1_door open", "click l1_door", "level l1_house"})));
+    EXPECT_TRUE(w.settle()) << w.unrest();
+  }
+  EXPECT_FALSE(std::filesystem::exists(run->user_folder() + "saves/" + saved.save_name));
+  e2e::expect_clean(*run);
+  e2e::quit(*run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damaged, SavedGameRestore, testing::ValuesIn(damages),
+                         [](const testing::TestParamInfo<damage>& info) { return info.param.name; });
+
+}  // namespace
