@@ -337,24 +337,14 @@ void s_menu_slide::apply_posted() {
 }
 
 e_gui::s_obj* s_menu_slide::build_saved_game(const std::vector<uint8_t>& bytes) {
-  e_gui::s_serialisation reader(p_env);
-  e_gui::s_obj* game = reader.build_from_memory(bytes.data(), bytes.size());
   const s_user_struct* user = active_user();
-  const std::string mismatch = game ? saved_game_mismatch(game, user ? user->location + 1 : 0) : std::string();
-  if (!game) {
-    write_log("> the save %s is damaged, the location starts fresh\n", s_save_path.c_str());
-  } else if (!mismatch.empty()) {
-    write_log("> the save %s is not what the game makes (%.512s), the location starts fresh\n", s_save_path.c_str(),
-              mismatch.c_str());
-  } else if (!game->init_object(true)) {
-    // An interface that could not start (a child it needs missing, as in a
-    // save made with other interface files) would hold no focus.
-    write_log("> the save %s does not start, the location starts fresh\n", s_save_path.c_str());
-  } else {
+  std::string why;
+  e_gui::s_obj* game = restore_saved_game(p_env, bytes.data(), bytes.size(), user ? user->location + 1 : 0, why);
+  if (game) {
     write_log("> game restored from %s\n", s_save_path.c_str());
     return game;
   }
-  e_gui::s_serialisation::destroy_subtree(game);
+  write_log("> the save %s %.512s, the location starts fresh\n", s_save_path.c_str(), why.c_str());
   // The player is told before the fresh location comes in. The file stays as
   // it is until the fresh location's first save replaces it.
   open_notice(p_env, restore_failed_notice);

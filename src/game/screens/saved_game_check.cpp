@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/e_xml.h"
+#include "gui/gui_serialisation.h"
 #include "gui/o_obj.h"
 #include "platform/platform_os.h"
 
@@ -156,4 +157,26 @@ std::string saved_game_mismatch(const e_gui::s_obj* game, int32_t location) {
     if (!level_matches(file, just_it, mismatch, &level->m_object_name)) return mismatch;
   }
   return std::string();
+}
+
+e_gui::s_obj* restore_saved_game(e_gui::i_gui_env* env, const uint8_t* bytes, size_t size, int32_t location,
+                                 std::string& why) {
+  e_gui::s_serialisation reader(env);
+  e_gui::s_obj* game = reader.build_from_memory(bytes, size);
+  if (!game) {
+    why = "is damaged";
+    return nullptr;
+  }
+  const std::string mismatch = saved_game_mismatch(game, location);
+  if (!mismatch.empty()) {
+    why = "is not what the game makes (" + mismatch + ")";
+  } else if (!game->init_object(true)) {
+    // An interface that could not start (a child it needs missing, as in a
+    // save made with other interface files) would hold no focus.
+    why = "does not start";
+  } else {
+    return game;
+  }
+  e_gui::s_serialisation::destroy_subtree(game);
+  return nullptr;
 }

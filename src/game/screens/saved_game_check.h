@@ -24,12 +24,14 @@
 // always holds its data.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace e_gui {
 class s_obj;
-}
+class i_gui_env;
+}  // namespace e_gui
 
 // The first way the tree differs from what the game makes for the location
 // (1 to 5), in words for the log ("data/menu/levels/loc_1/l1_square.xml:
@@ -37,3 +39,11 @@ class s_obj;
 // all of it. Data files are read from the working folder; one that cannot
 // be read is named as the difference.
 std::string saved_game_mismatch(const e_gui::s_obj* game, int32_t location);
+
+// What Play makes of a save's bytes for the location: the tree built through
+// the environment, checked, then started as restored (the root's
+// init_object(true)). Null when the bytes are damaged, the tree differs or
+// it does not start, with `why` in words for the log ("is damaged", "is not
+// what the game makes (...)", "does not start"); nothing of it is left then.
+e_gui::s_obj* restore_saved_game(e_gui::i_gui_env* env, const uint8_t* bytes, size_t size, int32_t location,
+                                 std::string& why);
