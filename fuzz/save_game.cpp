@@ -1,10 +1,12 @@
 // Reads arbitrary bytes as a whole save file and starts it as Play does: the
 // tree is built through the game's factory (the location scene without its
-// script, which the fuzzer does not run), initialised as restored, put under
-// the root and stepped, with presses on the interface's buttons and the
-// scene between the steps. A tree that restores leaves a screen that takes
-// the input, and what it then saves restores again. The game's data/ of the
-// source tree is the working folder.
+// script, which the fuzzer does not run), checked against the location's
+// data, initialised as restored, put under the root and stepped, with
+// presses on the interface's buttons and the scene between the steps. A tree
+// that restores leaves a screen that takes the input and a location that
+// still holds every object of its data with its type, and what it then
+// saves restores again. The game's data/ of the source tree is the working
+// folder.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -17,6 +19,7 @@
 #include "game/app/game_factory.h"
 #include "game/base/save_interface.h"
 #include "game/base/user_mgr.h"
+#include "game/screens/saved_game_check.h"
 #include "gui/gui_serialisation.h"
 #include "gui/o_obj.h"
 #include "platform/message_box.h"
@@ -81,15 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           game->user->location = child.s_name[4] - '1';
   }
 
-  // What the story slides take from a save, as they take it.
-  e_gui::s_serialisation reader(h.env());
-  bool initialised = false;
-  e_gui::s_obj* saved = reader.load_from_memory(data, size, &initialised);
+  // What the story slides take from a save, as they take it: a tree of
+  // known types, what the game makes for the location, that starts.
+  const int32_t location = game->user->location + 1;
+  std::string refused;
+  e_gui::s_obj* saved = restore_saved_game(h.env(), data, size, location, refused);
   if (!saved) return 0;
-  if (saved->m_object_name != "game_menu" || !initialised) {
-    e_gui::s_serialisation::destroy_subtree(saved);
-    return 0;
-  }
   h.env()->attach_object(h.root(), saved);
   for (int i = 0; i < 240; ++i) {
     h.step();
@@ -98,10 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       h.press(at[0], at[1]);
     }
   }
-  // Whatever the save held, a screen takes the input once the last fade is over.
+  // Whatever the save held, a screen takes the input once the last fade is
+  // over, and a location still played holds all of its data.
   check(h.step_until([&] { return h.active_screen() != nullptr; }, 600) >= 0);
-
   e_gui::s_obj* now = h.env()->get_child(h.root(), "game_menu");
+  if (now) check(saved_game_mismatch(now, location).empty());
   if (now && save_game(&g_save_enabled, h.env())) {
     const std::string path = save_file_path(&h.app, game->user->get_save_name());
     e_gui::s_obj* again = h.env()->load_object_tree(path.c_str());
