@@ -171,8 +171,8 @@ TEST_P(SavedGameRestore, StartsTheLocationFreshAndThePlayerIsToldOnTheWayIn) {
     e2e::play_with_a_reload(run, 1, e2e::story_players, true);
   } else {
     e2e::walker w(*run, 1);
-    EXPECT_TRUE(w.walk(steps_of({"neutral 200 620", "level l1_square", "click l1_key", "hold l1_key",
-                                  "click l1_door", "expect l1_door open", "click l1_door", "level l1_house"})));
+    EXPECT_TRUE(w.walk(steps_of({"neutral 200 620", "level l1_square", "click l1_key", "hold l1_key", "click l1_door",
+                                 "expect l1_door open", "click l1_door", "level l1_house"})));
     EXPECT_TRUE(w.settle()) << w.unrest();
   }
   EXPECT_FALSE(std::filesystem::exists(run->user_folder() + "saves/" + saved.save_name));

@@ -73,9 +73,9 @@ TEST(SavedGameCheck, AnHonestSaveMatchesWhateverItHoldsBeyondItsData) {
   checked_save c;
   EXPECT_EQ(c.mismatch(honest), "");
   // The mini-game not yet opened is no part of it.
-  EXPECT_EQ(c.mismatch(replaced(honest, "<gears_game>gears<gear_elem>g1</gear_elem><switch>made</switch></gears_game>",
-                                "")),
-            "");
+  EXPECT_EQ(
+      c.mismatch(replaced(honest, "<gears_game>gears<gear_elem>g1</gear_elem><switch>made</switch></gears_game>", "")),
+      "");
 }
 
 TEST(SavedGameCheck, TheFirstDifferenceIsNamed) {

@@ -261,7 +261,8 @@ TEST_F(ObjectFile, ATypeTheCreatorDoesNotKnowRefusesTheWholeFile) {
     std::string log;
   } cases[] = {
       {"null", "silent", "ghost_", false, "> object file: 'quiet' has the type 'ghost_', which no class has\n"},
-      {"a plain object", "silent", "ghost_", true, "> object file: 'quiet' has the type 'ghost_', which no class has\n"},
+      {"a plain object", "silent", "ghost_", true,
+       "> object file: 'quiet' has the type 'ghost_', which no class has\n"},
       {"the root", "frame", "ghost", true, "> object file: 'game_menu' has the type 'ghost', which no class has\n"},
   };
   for (const auto& c : cases) {

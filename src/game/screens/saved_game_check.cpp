@@ -91,8 +91,7 @@ std::vector<std::string> object_files(const std::string& folder) {
   namespace fs = std::filesystem;
   std::vector<std::string> files;
   std::error_code error;
-  for (fs::directory_iterator it(platform::native_path(folder), error), end; !error && it != end;
-       it.increment(error)) {
+  for (fs::directory_iterator it(platform::native_path(folder), error), end; !error && it != end; it.increment(error)) {
     const fs::path& path = it->path();
     if (path.extension() == ".xml" && it->is_regular_file(error)) files.push_back(folder + path.filename().string());
   }
@@ -129,8 +128,7 @@ std::string saved_game_mismatch(const e_gui::s_obj* game, int32_t location) {
   if (!game) return "the save holds no tree";
   if (game->m_type_name != interface_type || game->m_object_name != interface_type)
     return "the root is '" + shown(game->m_object_name) + "' (" + shown(game->m_type_name) +
-           "), not the in-game interface '" +
-           interface_type + "' (" + interface_type + ")";
+           "), not the in-game interface '" + interface_type + "' (" + interface_type + ")";
   char scene_name[32];
   std::snprintf(scene_name, sizeof scene_name, "loc_%d", int(location));
   const e_gui::s_obj* scene = nullptr;
@@ -141,7 +139,8 @@ std::string saved_game_mismatch(const e_gui::s_obj* game, int32_t location) {
     }
   if (!scene) return std::string("the interface holds no scene '") + scene_name + "'";
   if (scene->m_type_name != scene_type)
-    return std::string("the scene '") + scene_name + "' is a '" + shown(scene->m_type_name) + "', not a '" + scene_type + "'";
+    return std::string("the scene '") + scene_name + "' is a '" + shown(scene->m_type_name) + "', not a '" +
+           scene_type + "'";
 
   std::string mismatch;
   object_list left = children_of(scene);
