@@ -14,6 +14,8 @@
 #include "common/work_folder.h"
 #include "engine/e_file.h"
 #include "game/base/save_interface.h"
+#include "game/screens/menu_notice.h"
+#include "gui/gui_codes.h"
 #include "gui/gui_serialisation.h"
 #include "platform/platform_os.h"
 
@@ -302,11 +304,14 @@ TEST(SlideMenu, ASavedGameIsBuiltAtTheFinalReportAndAttachedAtTheHandOver) {
   EXPECT_EQ(s.h.find("fresh_game"), nullptr);
 }
 
+// A save that was read but is not used is also told to the player, in the
+// game's box over the slides, which stand still until it is closed.
 TEST(SlideMenu, ASaveThatCannotBeUsedStartsTheLocationFreshWithALogLine) {
   struct bad_save {
     const char* what;
     std::function<void(game_harness&)> make;
     const char* logged;
+    bool told;
   };
   const std::vector<bad_save> cases = {
       {"truncated",
@@ -315,18 +320,31 @@ TEST(SlideMenu, ASaveThatCannotBeUsedStartsTheLocationFreshWithALogLine) {
          const std::string path = save_file_path(&h.app, h.users().get_active_user()->get_save_name());
          std::filesystem::resize_file(platform::native_path(path), std::filesystem::file_size(platform::native_path(path)) / 2);
        },
-       "is damaged"},
-      {"missing", [](game_harness& h) { h.users().get_active_user()->set_save_name("save_7.sav"); }, "no save at"},
+       "is damaged", true},
+      {"missing", [](game_harness& h) { h.users().get_active_user()->set_save_name("save_7.sav"); }, "no save at",
+       false},
       {"named outside the saves",
        [](game_harness& h) { h.users().get_active_user()->set_save_name("..\\profile\\profile.dat"); },
-       "is not a save file's"},
-      {"of another tree", [](game_harness& h) { save_a_game(h, "other"); }, "not the in-game interface"},
+       "is not a save file's", false},
+      {"of another tree", [](game_harness& h) { save_a_game(h, "other"); }, "not the in-game interface", true},
   };
   for (const bad_save& c : cases) {
     SCOPED_TRACE(c.what);
     slides s(0, 2, slide_file({{0, 0.1f}}));
+    s.folder.write("data/menu/message_menu.xml",
+                   "<object>message_menu<text>txt_text</text><button>btn_ok</button></object>");
     c.make(s.h);
     s.open();
+    if (c.told) {
+      const auto notice_shown = [&] {
+        auto* notice = s.h.find_as<s_menu_player_notice>("message_menu");
+        return notice && notice->i_show_state == show_state_shown;
+      };
+      ASSERT_GE(s.until(notice_shown), 0);
+      s.step(300);
+      EXPECT_TRUE(s.alive());
+      s.h.find("message_menu")->on_child_event(s.h.find("message_menu/btn_ok"), gui_msg_button_released, 0);
+    }
     ASSERT_GE(s.until_handed_over(), 0);
     EXPECT_EQ(s.events.back(), "next fresh_game");
     EXPECT_NE(s.h.log().find(c.logged), std::string::npos) << s.h.log();
