@@ -15,9 +15,10 @@
 //   interface "game_menu" and everything under it written as a new save file
 //   of the player (the temporary file renamed over, the old save deleted);
 //   peer: the same number of bytes written with plain stdio;
-// - load: what Play does with a save: the file read whole and the saved
-//   interface built and initialised from it (then deleted, untimed); peer:
-//   the same file read with plain stdio;
+// - load: what Play does with a save: the file read whole, the saved
+//   interface built from it, checked against the location's data and
+//   started (then deleted, untimed); check: that check alone; peer: the same
+//   file read with plain stdio;
 // - frame: one frame as the player pays for it: the tree and the cursor
 //   drawn by the software device and the frame presented in full screen,
 //   scaled to a 1920 x 1080 desktop with its bars; peers: the main menu's
@@ -49,6 +50,7 @@
 #include "engine/e_graph_dx7.h"
 #include "game/base/save_interface.h"
 #include "game/base/user_mgr.h"
+#include "game/screens/saved_game_check.h"
 #include "gui/gui_manager.h"
 #include "gui/gui_serialisation.h"
 #include "gui/o_obj.h"
@@ -94,7 +96,7 @@ struct figures {
   int objects = 0;  // objects under the in-game interface
   size_t save_bytes = 0;
   double save_ms = 0, stdio_write_ms = 0;
-  double load_ms = 0, stdio_read_ms = 0;
+  double load_ms = 0, check_ms = 0, stdio_read_ms = 0;
   double frame_ms = 0, frame_repeat_ms = 0, frame_bare_ms = 0, menu_frame_ms = 0;
   bool ok = false;
 };
@@ -230,16 +232,20 @@ figures measure(int location, int repeats) {
   bool loaded = true;
   run.run_on_game([&] {
     std::vector<e_gui::s_obj*> built;
+    std::string why;
     f.load_ms = time_median(repeats, [&] {
       const std::vector<uint8_t> save = read_whole(save_path);
-      e_gui::s_serialisation reader(run.gui());
-      e_gui::s_obj* game = save.empty() ? nullptr : reader.load_from_memory(save.data(), save.size());
+      e_gui::s_obj* game =
+          save.empty() ? nullptr : restore_saved_game(run.gui(), save.data(), save.size(), location, why);
       loaded = loaded && game;
       built.push_back(game);
     });
+    if (!why.empty()) std::fprintf(stderr, "location %d: the save %s\n", location, why.c_str());
     // Every restore builds the whole interface again.
     for (e_gui::s_obj* game : built)
       if (game && count_objects(game) != f.objects) loaded = false;
+    if (loaded)
+      f.check_ms = time_median(repeats, [&] { loaded = saved_game_mismatch(built.front(), location).empty(); });
     for (e_gui::s_obj* game : built)
       if (game) e_gui::s_serialisation::destroy_subtree(game);
   });
@@ -278,7 +284,8 @@ int main(int argc, char** argv) {
   std::printf("(dummy video, software device, stepped clock; frames presented scaled to %dx%d; medians of %d "
               "repeats, ms)\n\n",
               desktop_w, desktop_h, repeats);
-  std::printf("loc levels objects  save bytes |  save  stdio write |  load  stdio read | frame repeat  bare  main menu\n");
+  std::printf(
+      "loc levels objects  save bytes |  save  stdio write |  load  check  stdio read | frame repeat  bare  main menu\n");
 
   std::vector<figures> all;
   for (int location = 1; location <= 5; ++location) {
@@ -288,9 +295,9 @@ int main(int argc, char** argv) {
       std::printf("%3d  failed\n", location);
       continue;
     }
-    std::printf("%3d %6d %7d %11zu | %5.2f %11.3f | %5.2f %10.3f | %5.2f %6.2f %5.2f %10.2f\n", f.location, f.levels,
-                f.objects, f.save_bytes, f.save_ms, f.stdio_write_ms, f.load_ms, f.stdio_read_ms, f.frame_ms,
-                f.frame_repeat_ms, f.frame_bare_ms, f.menu_frame_ms);
+    std::printf("%3d %6d %7d %11zu | %5.2f %11.3f | %5.2f %6.2f %10.3f | %5.2f %6.2f %5.2f %10.2f\n", f.location,
+                f.levels, f.objects, f.save_bytes, f.save_ms, f.stdio_write_ms, f.load_ms, f.check_ms, f.stdio_read_ms,
+                f.frame_ms, f.frame_repeat_ms, f.frame_bare_ms, f.menu_frame_ms);
     std::fflush(stdout);
     all.push_back(f);
   }
@@ -300,8 +307,9 @@ int main(int argc, char** argv) {
   std::printf("\nthe biggest location (by its save): %d, %zu bytes\n", big.location, big.save_bytes);
   std::printf("  save  %6.2f ms (goal < %.0f: %s), %5.1f x plain stdio\n", big.save_ms, goal_save_ms,
               verdict(big.save_ms, goal_save_ms), big.save_ms / std::max(1e-6, big.stdio_write_ms));
-  std::printf("  load  %6.2f ms (goal < %.0f: %s), %5.1f x plain stdio\n", big.load_ms, goal_load_ms,
-              verdict(big.load_ms, goal_load_ms), big.load_ms / std::max(1e-6, big.stdio_read_ms));
+  std::printf("  load  %6.2f ms (goal < %.0f: %s), %5.1f x plain stdio; its check of the data %.2f ms\n", big.load_ms,
+              goal_load_ms, verdict(big.load_ms, goal_load_ms), big.load_ms / std::max(1e-6, big.stdio_read_ms),
+              big.check_ms);
   std::printf("  frame %6.2f ms (goal < %.0f: %s), %5.1f x the main menu's, %5.1f x a bare frame\n", big.frame_ms,
               goal_frame_ms, verdict(big.frame_ms, goal_frame_ms), big.frame_ms / std::max(1e-6, big.menu_frame_ms),
               big.frame_ms / std::max(1e-6, big.frame_bare_ms));
