@@ -23,8 +23,7 @@ const char game_menu_file[] = "data/menu/game_menu.xml";
 const char main_menu_file[] = "data/menu/main_menu.xml";
 // What the player is told when the save is not used.
 const char restore_failed_notice[] =
-    "Your saved place in this location could not be restored: the save is damaged or was made with other game "
-    "data. The location starts anew; your progress in the story is kept.";
+    "Your saved game could not be restored. The location starts anew; your progress in the story is kept.";
 // Timers are float counters lowered by this much per update step.
 constexpr float timer_step = 0.01f;
 
