@@ -427,6 +427,19 @@ TEST(TotemGame, ARestoreFindsTheStacksAndTheCarriedPieceByName) {
   // Play goes on: the carried piece goes back where it came from.
   press_post(h, copy, 2);
   EXPECT_EQ(copy->m_ceils[2]->top()->m_object_name, carried);
+
+  // The save does not say which post a carried piece came from: a right press
+  // after a restore puts it on the first post that takes it.
+  press_post(h, copy, 2);
+  auto* again = h.reload()->level<s_game>("totem");
+  ASSERT_NE(again, nullptr);
+  ASSERT_NE(again->p_held, nullptr);
+  h.press(900, 650, 1);
+  h.step();
+  EXPECT_EQ(again->p_held, nullptr);
+  bool standing = false;
+  for (const s_ceil* ceil : again->m_ceils) standing = standing || ceil->top()->m_object_name == carried;
+  EXPECT_TRUE(standing);
 }
 
 TEST(TotemGame, ADamagedRecordFailsToLoad) {
