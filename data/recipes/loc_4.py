@@ -5,31 +5,34 @@ Places in pixels of the 1024 x 768 screen, top-left corners (the object files
 under data/menu/levels/loc_4/ use the same):
 
   l4_yard     yard.jpg: the chapel at dusk among pines, its door at (560, 400),
-              its rose window round (600, 345), a mossy gravestone at (385, 470),
-              a bench at (760, 600), the path running down to the viewer
+              its rose window round (600, 345), a mossy gravestone at (385, 510),
+              a bench at (176, 600), the path running down to the viewer. What
+              the owl speaks of stays clear of its balloon (x 150 to 490, y 362
+              to 512)
     chapel_door   door_locked.tga / door_open.tga (80 x 120) at (560, 400)
     glow          window_glow.tga (120 x 120) at (540, 285)
-    posts         posts_jumbled.tga / posts_sorted.tga (180 x 280) at (150, 290)
-    moss          moss.tga (96 x 96) at (372, 476), over the gravestone's words
-    key           key.tga (72 x 36) at (210, 584), at the posts' foot
-    jar           jar_empty.tga / jar_lit.tga (44 x 60) at (806, 542), on the bench
-    firefly_N     firefly.tga (28 x 28), wandering
-  l4_nave     nave.jpg: the nave: stained glass over the altar, pews, a lectern
-              at (200, 360), a doorway on the left, a side door on the right
+    posts         posts_jumbled.tga / posts_sorted.tga (180 x 280) at (720, 290)
+    moss          moss.tga (96 x 96) at (372, 516), over the gravestone's words
+    key           key.tga (72 x 36) at (770, 584), at the posts' foot
+    jar           jar_empty.tga / jar_lit.tga (44 x 60) at (226, 542), on the bench
+    firefly_N     firefly.tga (40 x 40), wandering slowly
+  l4_nave     nave.jpg: the nave: stained glass over the altar, pews, a tall lectern
+              at (200, 312), a doorway on the left, a side door on the right
     glow          candles_glow.tga (240 x 120) at (392, 240), the altar's candles
-    candlestick   candlestick.tga (40 x 80) at (300, 420)
-    hymn_book     book_closed.tga (76 x 52) / book_open.tga (96 x 56) at (196, 338)
+    candlestick   candlestick.tga (40 x 80) at (300, 270), on a wall ledge
+    hymn_book     book_closed.tga (76 x 52) / book_open.tga (96 x 56) at (196, 290)
     mosaic        mosaic_broken.tga / mosaic_whole.tga (300 x 130) at (362, 520)
-    chest         chest.tga (130 x 100) at (770, 454), under the side door
-    vestry_door   vestry_boarded.tga / vestry_open.tga (100 x 210) at (790, 240)
+    chest         chest.tga (130 x 100) at (730, 454), under the side door
+    vestry_door   vestry_boarded.tga / vestry_open.tga (100 x 210) at (750, 240), clear of the
+                  tool panel (x 914 on)
     nave_door     nave_door.tga (100 x 210) at (40, 250), back to the yard
   l4_garden   garden.jpg: behind the chapel: its back wall on the left, the
               garden, the crossroads and the dark road up to the manor
     garden_door   vestry_open.tga at (60, 240), back into the nave
-    table         table.tga (220 x 140) at (290, 430)
+    table         table.tga (220 x 140) at (290, 520)
     signboard     sign_mixed.tga / sign_done.tga (140 x 270) at (555, 250)
     garden_gate   gate_locked.tga / gate_open.tga (190 x 270) at (715, 290)
-    gate_key      gate_key.tga (64 x 32) at (378, 452), on the table
+    gate_key      gate_key.tga (64 x 32) at (378, 542), on the table
   l4_chest    chest_inside.jpg: the sexton's chest opened, seen from above
     hammer        hammer.tga (200 x 110) at (540, 230), clear of the owl's balloon (x 150 to
                   490, y 362 to 512), which opens as the chest does
@@ -221,14 +224,14 @@ def yard(cr, cell):
     # gravestones among the grass, the mossy one nearest
     gravestone(cr, 300, 470, 56, 80, seed=405, words=False)
     gravestone(cr, 470, 462, 40, 60, seed=406, words=False)
-    gravestone(cr, 385, 470, 70, 105, seed=407)
-    # the bench on the right
-    for lx in (772, 886):
+    gravestone(cr, 385, 510, 70, 105, seed=407)
+    # the bench on the left, below the owl's balloon
+    for lx in (192, 306):
         cr.rectangle(lx, 600, 8, 42)
         fill_path(cr, WOOD_DARK)
-    wood_shape(cr, lambda c: rounded_rect(c, 756, 592, 150, 14, 4), 910, 610, seed=408, vertical=False)
-    wood_shape(cr, lambda c: rounded_rect(c, 762, 560, 138, 12, 4), 910, 575, seed=409, vertical=False)
-    for lx in (770, 890):
+    wood_shape(cr, lambda c: rounded_rect(c, 176, 592, 150, 14, 4), 330, 610, seed=408, vertical=False)
+    wood_shape(cr, lambda c: rounded_rect(c, 182, 560, 138, 12, 4), 330, 575, seed=409, vertical=False)
+    for lx in (190, 310):
         cr.rectangle(lx, 560, 6, 34)
         fill_path(cr, WOOD_DARK)
     # pines framing the clearing
@@ -393,16 +396,19 @@ def jar_lit(cr, cell):
     jar(cr, True)
 
 
-@picture("data/img/loc_4/firefly.tga", 28, 28)
+@picture("data/img/loc_4/firefly.tga", 40, 40)
 def firefly(cr, cell):
-    glow(cr, 14, 17, 14, hex("#fff3a0"), 0.75)
+    """A firefly in its own light: the halo is solid enough to be clicked anywhere."""
+    glow(cr, 20, 23, 19, hex("#fff3a0"), 0.95)
+    cr.arc(20, 23, 11, 0, 2 * math.pi)
+    fill_path(cr, alpha(hex("#fff3a0"), 0.55))
     for side in (-1, 1):
-        ellipse(cr, 14 + side * 6, 10, 6, 3.5, side * 0.5)
-        fill_path(cr, (0.9, 0.95, 1, 0.55), preserve=True)
-        stroke_path(cr, alpha(INK, 0.6), 0.8)
-    ellipse(cr, 14, 14, 3, 7)
+        ellipse(cr, 20 + side * 8, 14, 8, 4.5, side * 0.5)
+        fill_path(cr, (0.9, 0.95, 1, 0.65), preserve=True)
+        stroke_path(cr, alpha(INK, 0.6), 1)
+    ellipse(cr, 20, 19, 4, 9)
     fill_path(cr, hex("#3a2a1a"))
-    ellipse(cr, 14, 19, 3.2, 3.5)
+    ellipse(cr, 20, 26, 4.5, 5)
     fill_path(cr, hex("#fffbd0"))
 
 
@@ -469,17 +475,17 @@ def nave(cr, cell):
     for x, hgt in ((420, 44), (462, 56), (512, 70), (562, 56), (604, 44)):
         candle(cr, x, 340, hgt, 12)
     # the lectern on the left
-    polygon(cr, [(214, 380), (254, 380), (246, 560), (222, 560)])
+    polygon(cr, [(214, 332), (254, 332), (246, 560), (222, 560)])
     fill_path(cr, linear(214, 0, 254, 0, [(0, WOOD_LIGHT), (1, WOOD_DARK)]), preserve=True)
     stroke_path(cr, WOOD_DARK, 2)
-    polygon(cr, [(186, 366), (282, 352), (286, 384), (190, 392)])
+    polygon(cr, [(186, 318), (282, 304), (286, 336), (190, 344)])
     fill_path(cr, WOOD, preserve=True)
     stroke_path(cr, WOOD_DARK, 2)
     rounded_rect(cr, 206, 550, 56, 14, 3)
     fill_path(cr, WOOD_DARK)
-    # a ledge for the candlestick
-    rounded_rect(cr, 286, 496, 80, 12, 3)
-    fill_path(cr, linear(0, 496, 0, 508, [(0, lighten(STONE, 0.2)), (1, STONE_DARK)]))
+    # a ledge on the wall for the candlestick
+    rounded_rect(cr, 286, 346, 80, 12, 3)
+    fill_path(cr, linear(0, 346, 0, 358, [(0, lighten(STONE, 0.2)), (1, STONE_DARK)]))
     # pews in two rows, the aisle between them
     for row, y in enumerate((560, 620, 684)):
         grow = row * 40
@@ -488,7 +494,7 @@ def nave(cr, cell):
     # the doorway on the left and the side door's frame on the right
     arch(cr, 34, 244, 112, 222)
     fill_path(cr, darken(STONE_DARK, 0.2))
-    arch(cr, 784, 234, 112, 222)
+    arch(cr, 744, 234, 112, 222)
     fill_path(cr, darken(STONE_DARK, 0.2))
     vignette(cr, W, H, 0.6)
 
@@ -805,6 +811,9 @@ def sign_done(cr, cell):
 
 
 def gate(cr, open_):
+    # the night air between the pillars, too faint to see: a click between the bars lands on the gate
+    cr.rectangle(0, 0, 190, 270)
+    fill_path(cr, (0, 0, 0, 0.03))
     for x in (4, 172):
         shaded(cr, lambda c, x=x: rounded_rect(c, x, 20, 16, 246, 4), STONE, outline=STONE_DARK)
         shaded(cr, lambda c, x=x: rounded_rect(c, x - 3, 10, 22, 16, 4), lighten(STONE, 0.1), outline=STONE_DARK)
@@ -991,22 +1000,22 @@ def yard_mockup(s):
     s.picture("data/img/loc_4/yard.jpg", 0, 0)
     s.picture("data/img/loc_4/window_glow.tga", 540, 285)
     s.picture("data/img/loc_4/door_locked.tga", 560, 400)
-    s.picture("data/img/loc_4/posts_jumbled.tga", 150, 290)
-    s.picture("data/img/loc_4/moss.tga", 372, 476)
-    s.picture("data/img/loc_4/key.tga", 210, 584)
-    s.picture("data/img/loc_4/jar_empty.tga", 806, 542)
-    s.picture("data/img/loc_4/firefly.tga", 700, 300)
+    s.picture("data/img/loc_4/posts_jumbled.tga", 720, 290)
+    s.picture("data/img/loc_4/moss.tga", 372, 516)
+    s.picture("data/img/loc_4/key.tga", 770, 584)
+    s.picture("data/img/loc_4/jar_empty.tga", 226, 542)
+    s.picture("data/img/loc_4/firefly.tga", 700, 200)
 
 
 @mockup("location 4, the nave: candles, candlestick, hymn book, the broken mosaic, the chest, the boarded side door")
 def nave_mockup(s):
     s.picture("data/img/loc_4/nave.jpg", 0, 0)
     s.picture("data/img/loc_4/candles_glow.tga", 392, 240)
-    s.picture("data/img/loc_4/candlestick.tga", 300, 420)
-    s.picture("data/img/loc_4/book_closed.tga", 196, 338)
+    s.picture("data/img/loc_4/candlestick.tga", 300, 270)
+    s.picture("data/img/loc_4/book_closed.tga", 196, 290)
     s.picture("data/img/loc_4/mosaic_broken.tga", 362, 520)
-    s.picture("data/img/loc_4/chest.tga", 770, 454)
-    s.picture("data/img/loc_4/vestry_boarded.tga", 790, 240)
+    s.picture("data/img/loc_4/chest.tga", 730, 454)
+    s.picture("data/img/loc_4/vestry_boarded.tga", 750, 240)
     s.picture("data/img/loc_4/nave_door.tga", 40, 250)
     s.picture("data/img/loc_4/firefly.tga", 520, 200)
 
@@ -1015,10 +1024,10 @@ def nave_mockup(s):
 def garden_mockup(s):
     s.picture("data/img/loc_4/garden.jpg", 0, 0)
     s.picture("data/img/loc_4/vestry_open.tga", 60, 240)
-    s.picture("data/img/loc_4/table.tga", 290, 430)
+    s.picture("data/img/loc_4/table.tga", 290, 520)
     s.picture("data/img/loc_4/sign_mixed.tga", 555, 250)
     s.picture("data/img/loc_4/gate_locked.tga", 715, 290)
-    s.picture("data/img/loc_4/gate_key.tga", 378, 452)
+    s.picture("data/img/loc_4/gate_key.tga", 378, 542)
 
 
 @mockup("location 4, the sexton's chest opened: the hammer")

@@ -8,10 +8,11 @@ under data/menu/levels/loc_5/ use the same):
               gate's stone pillars at (360, 220) and (640, 220), the gardener's
               shed on the right
     gates         gates_stuck.tga / gates_open.tga (240 x 330) at (400, 230)
-    hinge_top     hinge_rusty.tga / hinge_oiled.tga (40 x 28) at (362, 290)
-    hinge_bottom  the same at (362, 480)
+    hinge_top     hinge_rusty.tga / hinge_oiled.tga (40 x 28) at (638, 290), on the right
+                  pillar where the gate hangs, clear of the owl's balloon (x 150 to 490,
+                  y 362 to 512)
+    hinge_bottom  the same at (638, 480)
     well          well.tga (170 x 250) at (140, 320)
-    spade         the tool panel's obj_spade.tga (64 x 64) at (780, 420), by the shed
     flowerbed     bed_fresh.tga / bed_dug.tga (160 x 80) at (700, 540)
     oil_can       oil_can.tga (64 x 56) at (748, 520)
     shard_well    shard.tga (40 x 40) at (280, 600)
@@ -20,7 +21,6 @@ under data/menu/levels/loc_5/ use the same):
               over the side table, the staircase up to the tower on the right,
               the front door at (40, 240)
     glow          fireplace_glow.tga (220 x 180) at (120, 380)
-    brush         the tool panel's obj_brush.tga (64 x 64) at (196, 296), on the mantel
     painting      painting_mixed.tga / painting_done.tga (220 x 170) at (402, 130)
     side_table    table_casket.tga / table_open.tga (200 x 150) at (412, 420)
     cobwebs       cobwebs.tga (200 x 230) at (690, 190), over the stairs
@@ -136,9 +136,9 @@ def gates_bg(cr, cell):
         stroke_path(cr, STONE_DARK, 2)
         cr.arc(x + 20, 190, 10, 0, 2 * math.pi)
         fill_path(cr, radial(x + 16, 186, 1, 11, [(0, lighten(STONE, 0.3)), (1, STONE_DARK)]))
-    # the hinges' leaves on the left pillar, where the gate hangs
+    # the hinges' leaves on the right pillar, where the gate hangs
     for y in (300, 490):
-        cr.rectangle(352, y, 16, 12)
+        cr.rectangle(672, y, 16, 12)
         fill_path(cr, IRON)
     # the gardener's shed on the right, its door ajar
     wood_shape(cr, lambda c: c.rectangle(800, 300, 170, 200), W, H, seed=608, vertical=True, light=-0.1)
@@ -182,8 +182,16 @@ def gate_leaf(cr, x0, x1, top, bottom):
         stroke_path(cr, IRON, 3)
 
 
+def gateway_veil(cr):
+    """The night air of the gateway, too faint to see: a click between the bars
+    still lands on the gate."""
+    cr.rectangle(0, 0, 240, 330)
+    fill_path(cr, (0, 0, 0, 0.03))
+
+
 @picture("data/img/loc_5/gates_stuck.tga", 240, 330)
 def gates_stuck(cr, cell):
+    gateway_veil(cr)
     gate_leaf(cr, 4, 236, 10, 320)
     # rust bleeding from the bars
     rng = np.random.default_rng(611)
@@ -195,9 +203,11 @@ def gates_stuck(cr, cell):
 
 @picture("data/img/loc_5/gates_open.tga", 240, 330)
 def gates_open(cr, cell):
-    # the leaf swung back against the left pillar: seen edge on, narrow
+    gateway_veil(cr)
+    # the leaf swung back against the right pillar: seen edge on, narrow
     cr.save()
-    cr.scale(0.22, 1)
+    cr.translate(240, 0)
+    cr.scale(-0.22, 1)
     gate_leaf(cr, 10, 236, 10, 320)
     cr.restore()
     # the drive beyond, towards the lit door of the manor
@@ -205,6 +215,9 @@ def gates_open(cr, cell):
 
 
 def hinge(cr, oiled):
+    """A hinge of the right pillar: its pin on the right, its straps reaching left onto the gate."""
+    cr.translate(40, 0)
+    cr.scale(-1, 1)
     for y in (4, 16):
         rounded_rect(cr, 2, y, 36, 8, 3)
         fill_path(cr, linear(0, y, 0, y + 8, [(0, hex("#8a8a90") if oiled else lighten(RUST, 0.2)),
@@ -848,14 +861,13 @@ def wind_ambience():
 # Mock-ups
 
 
-@mockup("location 5, the manor gates: the rusty gate, the well, the spade by the shed, the flowerbed")
+@mockup("location 5, the manor gates: the rusty gate, the well, the shed, the flowerbed")
 def gates_mockup(s):
     s.picture("data/img/loc_5/gates.jpg", 0, 0)
     s.picture("data/img/loc_5/gates_stuck.tga", 400, 230)
-    s.picture("data/img/loc_5/hinge_rusty.tga", 362, 290)
-    s.picture("data/img/loc_5/hinge_oiled.tga", 362, 480)
+    s.picture("data/img/loc_5/hinge_rusty.tga", 638, 290)
+    s.picture("data/img/loc_5/hinge_oiled.tga", 638, 480)
     s.picture("data/img/loc_5/well.tga", 140, 320)
-    s.picture("data/img/interface/obj_spade.tga", 780, 420)
     s.picture("data/img/loc_5/bed_fresh.tga", 700, 540)
     s.picture("data/img/loc_5/oil_can.tga", 748, 520)
     s.picture("data/img/loc_5/shard.tga", 280, 600)
@@ -863,11 +875,10 @@ def gates_mockup(s):
     s.picture("data/img/loc_5/amber_whole.tga", 630, 620)
 
 
-@mockup("location 5, the hall: the fire, the brush on the mantel, the mixed painting, the side table, the webbed stairs")
+@mockup("location 5, the hall: the fire, the mixed painting, the side table, the webbed stairs")
 def hall_mockup(s):
     s.picture("data/img/loc_5/hall.jpg", 0, 0)
     s.picture("data/img/loc_5/fireplace_glow.tga", 120, 380)
-    s.picture("data/img/interface/obj_brush.tga", 196, 296)
     s.picture("data/img/loc_5/painting_mixed.tga", 402, 130)
     s.picture("data/img/loc_5/table_casket.tga", 412, 420)
     s.picture("data/img/loc_5/cobwebs.tga", 690, 190)

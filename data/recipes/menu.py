@@ -1,7 +1,8 @@
 """The main menu: a study in the valley at dusk, shelves and signboard buttons.
 
   data/img/menu/main_bg.jpg        1024 x 768  the room: the valley through an arched window on the
-                                                left, a panelled wall on the right for the shelves
+                                                left, a panelled wall on the right for the shelves,
+                                                the name plate of the welcome at (28, 690, 370 x 72)
   data/img/menu/btn_main.tga        4 x 260 x 72  the signboard button, looks disabled, normal,
                                                 hover, pressed ("cols" 4); the caption is the
                                                 button's text ("key_text", font data/fonts/button.xml)
@@ -87,6 +88,8 @@ def main_background(cr, cell):
         stroke_path(cr, darken(LEAF, 0.35), 7, preserve=True)
         stroke_path(cr, LEAF, 4)
     vignette(cr, W, H, 0.55)
+    # the name plate under the window: the welcome on its first line, the player's name on its second
+    plate(cr, 28, 690, 370, 72, "normal", face=hex("#4a2a16"), radius=10, seed=72)
 
 
 @picture("data/img/menu/btn_main.tga", 260, 72, cols=4)

@@ -2,7 +2,8 @@
 with a flower pot and a locked chest. The pot tips over and shows the key
 hidden under it; the key carried to the chest opens it.
 
-  data/img/minigames/action/room.jpg        1024 x 768   a plank wall with a window, the table top at y 520
+  data/img/minigames/action/room.jpg        1024 x 768   a plank wall with a window onto the valley at
+                                                         night, the table top at y 520
   data/img/minigames/action/pot.tga         150 x 180    a clay pot with a flowering plant, standing (its
                                                          lower body hides the key)
   data/img/minigames/action/pot_tipped.tga  190 x 110    the pot on its side, earth spilt
@@ -17,9 +18,10 @@ clicking as something is used.
 import math
 
 from kit import mockup, picture, sound
-from kit.draw import (AMBER_LIGHT, BERRY, BRASS, BRASS_DARK, GOLD, INK, LEAF, TEAL, WOOD, WOOD_DARK, WOOD_LIGHT,
-                      alpha, brass_stud, darken, drop_shadow, fill_path, fill_path_rect, glow, hex, lighten, linear,
-                      paint_surface, radial, rounded_rect, shaded, stroke_path, valley, vignette, wood_texture)
+from kit.draw import (AMBER_LIGHT, BERRY, BRASS, BRASS_DARK, GOLD, INK, LEAF, NIGHT, TEAL, WOOD, WOOD_DARK,
+                      WOOD_LIGHT, alpha, brass_stud, darken, drop_shadow, fill_path, fill_path_rect, glow, hex, hills,
+                      lighten, linear, paint_surface, radial, rounded_rect, shaded, stars, stroke_path, vignette,
+                      wood_texture)
 from kit.synth import envelope, noise, normalise, smooth, tone
 
 W, H = 1024, 768
@@ -35,15 +37,21 @@ def room(cr, cell):
         cr.move_to(x + 0.5, 0)
         cr.line_to(x + 0.5, TABLE_Y)
     stroke_path(cr, alpha(INK, 0.6), 3)
-    # a window onto the valley at dusk
+    # a window onto the valley at night (the game is played in the manor after dark)
     wx, wy, ww, wh = 420, 70, 220, 250
     cr.save()
     cr.rectangle(wx, wy, ww, wh)
     cr.clip()
     cr.translate(wx, wy)
-    cr.scale(ww / 1024.0 * 1.6, wh / 768.0 * 1.2)
-    cr.translate(-200, -250)
-    valley(cr, 1024, 768, seed=1102, dusk=0.4)
+    fill_path_rect(cr, 0, 0, ww, wh, linear(0, 0, 0, wh, [(0, NIGHT), (1, hex("#3a3a62"))]))
+    stars(cr, ww, wh, 40, seed=1102, max_y=wh * 0.55)
+    glow(cr, 160, 56, 46, hex("#dfe6ff"), 0.35)
+    cr.arc(160, 56, 16, 0, 2 * math.pi)
+    fill_path(cr, radial(155, 51, 2, 17, [(0, hex("#fffdf0")), (1, hex("#d0d4c4"))]))
+    hills(cr, ww, wh, wh * 0.66, wh * 0.06, hex("#2a2a3e"), hex("#1e1e2e"), 1103, 60)
+    for vx, vy in ((40, 184), (62, 190), (150, 188), (176, 182)):  # lit windows in the valley
+        fill_path_rect(cr, vx, vy, 4, 4, hex("#ffd27a"))
+    hills(cr, ww, wh, wh * 0.82, wh * 0.05, hex("#1a1a26"), hex("#121218"), 1104, 60)
     cr.restore()
     for x0, y0, w, h in ((wx - 12, wy - 12, ww + 24, 12), (wx - 12, wy + wh, ww + 24, 16),
                          (wx - 12, wy, 12, wh), (wx + ww, wy, 12, wh), (wx + ww / 2 - 5, wy, 10, wh),

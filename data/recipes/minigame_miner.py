@@ -47,9 +47,9 @@ SAPPHIRE = hex("#2850c0")
 IRON = hex("#4a4a50")
 
 # (name, picture, centre, bad)
-ELEMENTS = [("chest", "chest", (512, 560), False), ("gold_1", "gold_big", (300, 470), False),
+ELEMENTS = [("chest", "chest", (512, 560), False), ("gold_1", "gold_big", (860, 470), False),
             ("gold_2", "gold_small", (740, 420), False), ("gold_3", "gold_small", (560, 330), False),
-            ("ruby", "gem_red", (640, 600), False), ("sapphire", "gem_blue", (390, 380), False),
+            ("ruby", "gem_red", (640, 600), False), ("sapphire", "gem_blue", (420, 250), False),
             ("rock_1", "rock_big", (240, 580), True), ("rock_2", "rock_small", (830, 560), True)]
 SIZES = {"gold_big": (64, 52), "gold_small": (44, 36), "gem_red": (40, 40), "gem_blue": (40, 40),
          "chest": (72, 56), "rock_big": (58, 46), "rock_small": (48, 40)}
@@ -220,11 +220,15 @@ def back(cr, cell):
         s = rng.uniform(3, 8)
         blob(cr, x, y, s, s * 0.7, int(rng.integers(0, 1000)), 6)
         fill_path(cr, alpha(darken(ROCK, rng.uniform(0.2, 0.6)), 0.7))
-    # the sky above the shaft and the winch beam
+    # the night sky above the shaft (the well is played at night) and the winch beam
     cr.rectangle(0, 0, 1024, 60)
-    fill_path(cr, linear(0, 0, 0, 60, [(0, hex("#7aa8d8")), (1, hex("#c8dcf0"))]))
+    fill_path(cr, linear(0, 0, 0, 60, [(0, hex("#141a34")), (1, hex("#34365a"))]))
+    for _ in range(40):  # stars
+        sx, sy = rng.uniform(0, 1024), rng.uniform(4, 50)
+        cr.arc(sx, sy, rng.uniform(0.6, 1.5), 0, 2 * math.pi)
+        fill_path(cr, alpha(hex("#fffbe8"), rng.uniform(0.5, 0.95)))
     cr.rectangle(0, 56, 1024, 10)
-    fill_path(cr, hex("#4c6a28"))
+    fill_path(cr, hex("#26361c"))
     def beam(c):
         rounded_rect(c, 300, 58, 424, 22, 5)
     paint_surface(cr, wood_texture(424, 22, seed=97), 300, 58)

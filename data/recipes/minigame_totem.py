@@ -401,3 +401,17 @@ def set_down():
     body_ = smooth(noise(seconds, seed=68), 14) * envelope(seconds, 0.001, 0.05) * 1.5
     tap = np.sin(2 * np.pi * 620 * t) * envelope(seconds, 0.0005, 0.015) * 0.25
     return normalise(thud + body_ + tap, 0.8)
+
+
+@sound("data/sound/minigame/totem_refuse.ogg")
+def refused():
+    """A piece the post will not take: two quick dull knocks, low and muffled (0.3 s)."""
+    seconds = 0.3
+    t = times(seconds)
+    out = np.zeros_like(t)
+    for start in (0.0, 0.12):
+        tt = np.maximum(t - start, 0)
+        on = (t >= start).astype(float)
+        out += np.sin(2 * np.pi * 150 * tt) * np.exp(-tt / 0.03) * on
+        out += smooth(noise(seconds, seed=69 + int(start * 100)), 10) * np.exp(-tt / 0.015) * on * 0.6
+    return normalise(out, 0.6)

@@ -33,6 +33,7 @@ struct totem_harness : level_harness {
 
 const char* const get_sound = "data\\sound\\minigame\\totem_get.ogg";
 const char* const put_sound = "data\\sound\\minigame\\totem_put.ogg";
+const char* const refuse_sound = "data\\sound\\minigame\\totem_refuse.ogg";
 
 std::string rect(float x0, float y0, float x1, float y1) {
   std::ostringstream out;
@@ -290,6 +291,43 @@ TEST(TotemGame, TakeCarryAndPutWithEitherButton) {
   EXPECT_EQ(dust[1].x - dust[0].x, 100.0f);
 }
 
+TEST(TotemGame, ARefusedPieceKnocksAndARightPressPutsItBackWhereItWasLifted) {
+  totem_harness h;
+  // Post 1 is full (its base and one piece, room for two); post 2 would take the piece.
+  auto* game = h.open_level<s_game>(totem_xml({{0, 4, 2, 2}, {1, 2, 2, 2}, {2, 4, 1, 1}}));
+  ASSERT_NE(game, nullptr);
+  const auto dealt = stacks(game);
+  s_elem* top = game->m_ceils[0]->top();
+  const float home_y = top->m_center.y;
+  press_post(h, game, 0);
+  ASSERT_EQ(game->p_held, top);
+
+  h.app.sounds.clear();
+  press_post(h, game, 1);
+  EXPECT_EQ(game->p_held, top) << "the full post refuses it";
+  EXPECT_EQ(h.sound_names(), std::vector<std::string>{refuse_sound});
+
+  // A right press, on a post that would take it or off the posts, puts it back on its own post.
+  for (const bool on_post : {true, false}) {
+    h.app.sounds.clear();
+    if (on_post) {
+      press_post(h, game, 2, 1);
+    } else {
+      h.move(900, 650);
+      h.step();
+      h.press(900, 650, 1);
+      h.step();
+    }
+    EXPECT_EQ(game->p_held, nullptr) << on_post;
+    EXPECT_EQ(stacks(game), dealt) << on_post;
+    EXPECT_EQ(top->m_center.y, home_y) << on_post;
+    EXPECT_EQ(h.sound_names(), std::vector<std::string>{put_sound}) << on_post;
+    if (!on_post) break;
+    press_post(h, game, 0);
+    ASSERT_EQ(game->p_held, top);
+  }
+}
+
 TEST(TotemGame, TheGlowRampsWhileThePostWouldTakeAPress) {
   totem_harness h;
   auto* game = h.open_level<s_game>(totem_xml({{0, 4, 2, 2}, {1, 4, 2, 2}}));
@@ -389,6 +427,19 @@ TEST(TotemGame, ARestoreFindsTheStacksAndTheCarriedPieceByName) {
   // Play goes on: the carried piece goes back where it came from.
   press_post(h, copy, 2);
   EXPECT_EQ(copy->m_ceils[2]->top()->m_object_name, carried);
+
+  // The save does not say which post a carried piece came from: a right press
+  // after a restore puts it on the first post that takes it.
+  press_post(h, copy, 2);
+  auto* again = h.reload()->level<s_game>("totem");
+  ASSERT_NE(again, nullptr);
+  ASSERT_NE(again->p_held, nullptr);
+  h.press(900, 650, 1);
+  h.step();
+  EXPECT_EQ(again->p_held, nullptr);
+  bool standing = false;
+  for (const s_ceil* ceil : again->m_ceils) standing = standing || ceil->top()->m_object_name == carried;
+  EXPECT_TRUE(standing);
 }
 
 TEST(TotemGame, ADamagedRecordFailsToLoad) {

@@ -18,6 +18,7 @@ namespace {
 
 const char* const snd_get = "data\\sound\\minigame\\totem_get.ogg";
 const char* const snd_put = "data\\sound\\minigame\\totem_put.ogg";
+const char* const snd_refuse = "data\\sound\\minigame\\totem_refuse.ogg";
 const char* const effect_put = "brush_dust";
 
 int32_t to_int(const std::string& value) { return static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10)); }
@@ -156,8 +157,8 @@ bool s_ceil::update(uint32_t step_ms) {
   return s_obj::update(step_ms);
 }
 
-bool s_ceil::on_mouse_down(const e_engine::s_point*, int) {
-  on_child_event(this, msg_totem_ceil_pressed, 0);
+bool s_ceil::on_mouse_down(const e_engine::s_point*, int button) {
+  on_child_event(this, msg_totem_ceil_pressed, button);
   return true;
 }
 
@@ -211,6 +212,7 @@ s_game::s_game(e_gui::i_gui_env* env) : s_base_level(env) {
   if (e_engine::i_app* app = env ? env->get_app() : nullptr) {
     app->load_sound(snd_get);
     app->load_sound(snd_put);
+    app->load_sound(snd_refuse);
   }
 }
 
@@ -268,7 +270,13 @@ bool s_game::on_child_event(e_gui::s_obj* sender, int code, intptr_t param) {
       }
       return true;
     case msg_totem_ceil_pressed:
-      if (auto* ceil = dynamic_cast<s_ceil*>(sender)) on_ceil_pressed(ceil);
+      if (auto* ceil = dynamic_cast<s_ceil*>(sender)) {
+        // The right button takes a piece as the left one does, and puts a carried one back.
+        if (param > 0 && p_held)
+          put_back();
+        else
+          on_ceil_pressed(ceil);
+      }
       return true;
     default:
       return s_base_level::on_child_event(sender, code, param);
@@ -285,25 +293,61 @@ void s_game::on_child_removed(e_gui::s_obj* child) {
   s_base_level::on_child_removed(child);
 }
 
+bool s_game::on_mouse_down(const e_engine::s_point* pos, int button) {
+  // A right press off the posts lets go of the carried piece as well.
+  if (button > 0 && p_held) {
+    put_back();
+    return true;
+  }
+  return s_base_level::on_mouse_down(pos, button);
+}
+
+void s_game::settle_held() {
+  game_parts::play_once(p_env, snd_put);
+  p_held->b_moved = 0;
+  // Dust at the piece's bottom-left and bottom-right corners.
+  for (int corner : {0, 2}) {
+    e_engine::s_point at;
+    at.x = p_held->m_frame.corners[2 * corner];
+    at.y = p_held->m_frame.corners[2 * corner + 1];
+    p_env->start_emmiter(&at, effect_put);
+  }
+  p_held = nullptr;
+  i_held_from = -1;
+}
+
+void s_game::put_back() {
+  if (!p_held) return;
+  // The post it was lifted from has its room still; a piece carried since a
+  // restore goes to the first post that takes it.
+  s_ceil* home = nullptr;
+  for (s_ceil* ceil : m_ceils)
+    if (ceil->i_id == i_held_from) home = ceil;
+  if (!home)
+    for (s_ceil* ceil : m_ceils)
+      if (ceil->can_put(p_held)) {
+        home = ceil;
+        break;
+      }
+  if (!home || !home->push_elem(p_held)) return;
+  settle_held();
+}
+
 void s_game::on_ceil_pressed(s_ceil* ceil) {
   if (p_held) {
-    if (!ceil->can_put(p_held) || !ceil->push_elem(p_held)) return;
-    game_parts::play_once(p_env, snd_put);
-    p_held->b_moved = 0;
-    // Dust at the piece's bottom-left and bottom-right corners.
-    for (int corner : {0, 2}) {
-      e_engine::s_point at;
-      at.x = p_held->m_frame.corners[2 * corner];
-      at.y = p_held->m_frame.corners[2 * corner + 1];
-      p_env->start_emmiter(&at, effect_put);
+    if (!ceil->can_put(p_held) || !ceil->push_elem(p_held)) {
+      // A full post, or a top piece that takes nothing: a dull knock says no.
+      game_parts::play_once(p_env, snd_refuse);
+      return;
     }
-    p_held = nullptr;
+    settle_held();
     check_win();
     return;
   }
   s_elem* elem = ceil->pop_elem();
   if (!elem) return;
   p_held = elem;
+  i_held_from = ceil->i_id;
   game_parts::play_once(p_env, snd_get);
   elem->b_moved = 1;
   p_env->bring_to_top(elem);

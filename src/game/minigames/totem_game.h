@@ -2,7 +2,8 @@
 // row, each with a fixed base piece; the other pieces are dealt over the
 // posts at random. The player lifts the top piece of a stack, carries it with
 // the cursor and puts it on another stack: only on a top piece of the same or
-// a lower type that is not a head, and only while the post has room. The level
+// a lower type that is not a head, and only while the post has room (a refused
+// piece knocks dully); a right press puts it back where it was lifted. The level
 // is solved when every piece stands on the post whose id is its own.
 //
 // Object file:
@@ -30,7 +31,7 @@
 enum totem_code : int {
   msg_totem_elem_register = 10140,  // a piece; param: its restored flag
   msg_totem_ceil_register = 10141,  // a post
-  msg_totem_ceil_pressed = 10142,   // a press on a post, either button
+  msg_totem_ceil_pressed = 10142,   // a press on a post; param: the button (above 0 the right one)
 };
 inline constexpr code_range totem_code_range{10140, 10142};
 static_assert(codes_in(totem_code_range, msg_totem_elem_register, msg_totem_ceil_register,
@@ -92,7 +93,7 @@ class s_ceil : public e_gui::s_obj {
   void serialise(gui_stream& stream) override;
   // Recomputes the highlight of the post and its pieces.
   bool update(uint32_t step_ms) override;
-  // Any button: msg_totem_ceil_pressed to the game.
+  // Any button: msg_totem_ceil_pressed to the game, param the button.
   bool on_mouse_down(const e_engine::s_point* pos, int button) override;
 
   // Puts the piece on top: shown, placed on the top piece (a base piece keeps
@@ -129,6 +130,8 @@ class s_game : public s_base_level, public s_game_listener {
   void serialise(gui_stream& stream) override;
   // The carried piece follows the cursor.
   bool update(uint32_t step_ms) override;
+  // A right press anywhere puts the carried piece back.
+  bool on_mouse_down(const e_engine::s_point* pos, int button) override;
   bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
   void on_child_removed(e_gui::s_obj* child) override;
   // No post takes presses any more; every post shows its own pieces in order.
@@ -152,9 +155,17 @@ class s_game : public s_base_level, public s_game_listener {
   std::vector<s_ceil*> m_ceils;
   s_elem* p_held = nullptr;
   std::string m_held_name;  // read from a save, used by init_object
+  int32_t i_held_from = -1; // the post the carried piece was lifted from; -1 unknown (restored)
 
  private:
+  // A left press: lifts the top piece, or puts the carried one down (a dull
+  // knock when the post refuses it).
   void on_ceil_pressed(s_ceil* ceil);
+  // The carried piece back onto the post it came from (after a restore, the
+  // first post that takes it).
+  void put_back();
+  // The carried piece has been pushed onto a post: sound, dust, let go.
+  void settle_held();
   // Whether the posts' counts can deal exactly the level's pieces.
   bool deal_fits() const;
 };

@@ -119,7 +119,11 @@ def take_jar():
     take("jar")
     q.set_state_data("jar", "empty", "0")
     q.set_cnt_to_collect("jar", "empty", 0, 3)
+    # Fireflies are one light for the dark road, the candlestick another: the
+    # task says so, and the hint shows the fireflies only once there is a jar.
     q.add_task("fireflies", "l4_task_fireflies")
+    for fly in FIREFLIES:
+        q.enable_hint(fly, "flying", 1)
 
 
 def catch_firefly(fly):
@@ -189,8 +193,8 @@ def on_m_down_obj_obj(group, state, item, item_state):
         q.right_applyed()
         for task in ("road", "fireflies", "bell"):
             q.del_task(task)
-        # The road lies open: on to the manor.
-        q.mess_hero("hero_main", "l4_onward", 2.0)
+        # The road lies open: on to the manor, by the light she chose.
+        q.mess_hero("hero_main", "l4_onward_fireflies" if item == "jar" else "l4_onward_candle", 2.0)
         q.win()
 
 

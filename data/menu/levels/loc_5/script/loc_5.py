@@ -31,8 +31,6 @@ SHARDS = ("shard_well", "shard_painting", "shard_casket")
 # The diary: the notes of the locations before this one, and this one's find.
 NOTES_BEFORE = 11
 FIND_LAMP = 8
-# Where a found tool flies: off the right edge, behind its button on the tool panel.
-TOOL_HOME = {"brush": (1060, 204), "spade": (1060, 388)}
 # The action game's casket, whose opening ends the game.
 CASKET = "chest_shut"
 
@@ -60,9 +58,7 @@ def on_init_instance(name, handle, restored):
         return
     story.add_levels(LEVELS + sub + ".xml" for sub in SUBLEVELS)
     story.start_ambient(AMBIENT)
-    # The manor's brush and spade are to be found here.
-    q.disable_brush()
-    q.disable_spade()
+    # The tools she found on the way (brush, spade, hammer) stay on the tool panel.
     # The first sub-level comes in with its entering animation.
     story.change_sublevel("l5_gates", "")
     q.add_task("gate", "l5_task_gate")
@@ -103,13 +99,6 @@ on_activate_minigame = story.open_tab
 # Things found
 
 
-def tool_found(tool):
-    """The brush or the spade flies to the tool panel, whose button it unlocks."""
-    x, y = TOOL_HOME[tool]
-    q.attach_gobj_to_coord(tool, x, y)
-    q.mess_hero("hero_main", "l5_tool_found", 2.0)
-
-
 def collect_shard(shard):
     """A piece of the amber heart flies into the heart's cell of the
     inventory, which the first piece found puts there."""
@@ -131,9 +120,7 @@ def on_connections_obj(name, target):
 
 
 def on_m_down_game_object(group, state):
-    if group in TOOL_HOME:
-        tool_found(group)
-    elif group == "oil_can":
+    if group == "oil_can":
         # Straight onto the mouse: the hinges are right here.
         q.attach_to_panel_gobj("oil_can", 1)
         q.attach_to_mouse_gobj("oil_can", 1)
@@ -150,6 +137,7 @@ def on_m_down_obj_obj(group, state, item, item_state):
         if q.get_state_gobj("hinge_top") == "oiled" and q.get_state_gobj("hinge_bottom") == "oiled":
             q.change_state_gobj("gates", "open")
             q.del_task("gate")
+            q.add_task("window", "l5_task_window")
             story.next_note(NOTES_BEFORE, 3)
     elif group == "flowerbed" and item == "spade":
         q.change_state_gobj("flowerbed", "dug")
@@ -189,6 +177,7 @@ def on_end_heros_dialog(key):
     if key == "hero_main_hero_warden_meet_":
         q.show_kashka(0)
         q.set_id_node_hero("hero_warden", "waiting")
+        q.del_task("window")
         q.add_task("lamp", "l5_task_lamp")
         story.next_note(NOTES_BEFORE, 3)
     elif key == "hero_warden_hero_main_lamp_":
