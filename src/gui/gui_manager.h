@@ -121,6 +121,11 @@ class s_gui_manager : public i_gui_env {
   bool give_focus(s_obj* obj, bool force);
   // Event 17 and on_focus_lost for the object that loses its parent's focus.
   void notify_focus_lost(s_obj* obj);
+  // An object that leaves the tree (deleted or detached) gives up its
+  // parent's focus. When it held the focus from the root down, event 17
+  // goes down its focus chain first, as when the cursor leaves it: what it
+  // showed for the hover (the tooltip, a cursor icon) goes with it.
+  void leave_focus(s_obj* obj);
   void delete_deep(s_obj* obj);
   void draw_particles();
   void clear_clip();
