@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "common/fake_image.h"
 #include "common/game_harness.h"
@@ -36,10 +37,16 @@ struct kind {
   std::function<target(game_harness&, game_test::recording_parent*)> build;
 };
 
-// The parent is in the middle of an animation as the cursor arrives: the
-// focus that comes with the cursor finds it playing. Without a sequence it
-// ends at its next update.
-void slide_in(e_gui::s_obj* parent) { parent->i_state = e_engine::anim_playing; }
+// A panel holding the widget, which the cursor reaches while the panel is in
+// the middle of an animation (as the tool panel slides in): the focus that
+// comes with the cursor finds it playing. Without a sequence the animation
+// ends at the panel's next update. The widget stands at (100, 100).
+target on_sliding_panel(game_harness& h, game_test::recording_parent* parent, const std::string& widget,
+                        std::function<int()> count) {
+  e_gui::s_obj* panel = h.load_xml(
+      "<object is_use_focus=\"1\" is_modal=\"0\"" + rect(0, 0, 400, 400) + ">panel" + widget + "</object>", parent);
+  return target{120, 120, std::move(count), [panel] { panel->i_state = e_engine::anim_playing; }};
+}
 
 // A strip of three roller pictures for the scroll button.
 test_support::fake_image knob_image{300, 70};
@@ -69,22 +76,15 @@ s_menu_diary* diary(game_harness& h, int page) {
 const kind kinds[] = {
     {"a button whose parent animated as the cursor came",
      [](game_harness& h, game_test::recording_parent* parent) {
-       e_gui::s_obj* panel =
-           h.load_xml("<object is_use_focus=\"1\" is_modal=\"0\"" + rect(0, 0, 400, 400) + ">panel<button" + rect(100, 100, 60, 40) +
-                          ">btn</button></object>",
-                      parent);
-       return target{130, 120, [parent] { return reports(parent, gui_msg_button_released); },
-                     [panel] { slide_in(panel); }};
+       return on_sliding_panel(h, parent, "<button" + rect(100, 100, 60, 40) + ">btn</button>",
+                               [parent] { return reports(parent, gui_msg_button_released); });
      }},
     {"a scroll button whose parent animated as the cursor came",
      [](game_harness& h, game_test::recording_parent* parent) {
        h.app.images["knob"] = &knob_image;
-       e_gui::s_obj* panel = h.load_xml("<object is_use_focus=\"1\" is_modal=\"0\"" + rect(0, 0, 400, 400) +
-                                            ">panel<scroll_button img=\"knob\" cols=\"3\"" + rect(100, 100, 100, 70) +
-                                            ">knob</scroll_button></object>",
-                                        parent);
-       return target{150, 135, [parent] { return reports(parent, gui_msg_scroll_step); },
-                     [panel] { slide_in(panel); }};
+       return on_sliding_panel(h, parent,
+                               "<scroll_button img=\"knob\" cols=\"3\"" + rect(100, 100, 100, 70) + ">knob</scroll_button>",
+                               [parent] { return reports(parent, gui_msg_scroll_step); });
      }},
     {"the options dialog's check box",
      [](game_harness& h, game_test::recording_parent* parent) {
