@@ -132,7 +132,11 @@ void s_button::change_state(int32_t state) {
 
 void s_button::enable(bool flag) {
   if (flag) {
-    if (i_button_state == state_disabled) change_state(state_normal);
+    // Hovered or pressed under the resting cursor, it keeps its look, so the
+    // next press there counts; anything else (a look read from a save, say)
+    // becomes normal.
+    const bool held = i_button_state == state_hover || i_button_state == state_pressed;
+    if (!held || !rests_under_cursor(*this)) change_state(state_normal);
     b_use_focus = 1;
   } else {
     change_state(state_disabled);

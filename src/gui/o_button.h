@@ -43,9 +43,9 @@ class s_button : public s_sprite {
   void update_vertices() override;
   bool reserved_query() override { return false; }
 
-  // true: a disabled button becomes normal and focusable; an enabled one
-  // keeps its look, so one hovered under a resting cursor still takes the
-  // next press. false: disabled, unfocusable and without the focus.
+  // true: normal and focusable, except that a button hovered or pressed
+  // under the resting cursor keeps its look, so the next press there still
+  // counts. false: disabled, unfocusable and without the focus.
   void enable(bool flag);
   // The new state's frame fades in over the old one; the pressed caption
   // moves back on every way out of the pressed state.

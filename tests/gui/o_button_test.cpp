@@ -191,18 +191,24 @@ TEST_F(ButtonObject, FocusShowsAndHidesTheTooltip) {
   EXPECT_FALSE(move(30, 35));
   EXPECT_EQ(button->get_state(), s_button::state_disabled);
   EXPECT_TRUE(env.modal.empty());
-  // Enabling makes a disabled button normal; a hovered one stays hovered,
-  // so a press without a move still counts.
+  // Enabling makes a disabled button normal; one hovered under the resting
+  // cursor stays hovered, so a press without a move still counts.
   button->enable(true);
   EXPECT_EQ(button->get_state(), s_button::state_normal);
   EXPECT_EQ(button->b_use_focus, 1);
   move(30, 35);
+  parent.p_focus = button;
+  app.cursor = {30, 35};
   button->enable(true);
   EXPECT_EQ(button->get_state(), s_button::state_hover);
   EXPECT_TRUE(down());
   button->enable(true);
   EXPECT_TRUE(up()) << "a press under way still clicks";
   EXPECT_EQ(clicks(), 1u);
+  // A hover look the cursor is not on (read from a save) goes.
+  app.cursor = {100, 100};
+  button->enable(true);
+  EXPECT_EQ(button->get_state(), s_button::state_normal);
 }
 
 TEST_F(ButtonObject, FadeStepsFromThePreviousFrame) {
