@@ -242,6 +242,14 @@ void s_gui_manager::notify_focus_lost(s_obj* obj) {
   obj->on_focus_lost();
 }
 
+void s_gui_manager::leave_focus(s_obj* obj) {
+  s_obj* parent = obj->p_parent;
+  if (!parent || parent->p_focus != obj) return;
+  if (obj->has_global_focus()) send_message(obj, gui_event_focus_lost, 0);
+  parent->on_focus_lost();
+  parent->p_focus = nullptr;
+}
+
 bool s_gui_manager::give_focus(s_obj* obj, bool force) {
   if (!obj) return false;
   s_obj* parent = obj->p_parent;
@@ -307,10 +315,7 @@ bool s_gui_manager::detach_object(s_obj* obj) {
   s_obj* parent = obj->p_parent;
   auto it = std::find(parent->m_children.begin(), parent->m_children.end(), obj);
   if (it != parent->m_children.end()) parent->m_children.erase(it);
-  if (parent->p_focus == obj) {
-    parent->on_focus_lost();
-    parent->p_focus = nullptr;
-  }
+  leave_focus(obj);
   obj->p_parent = nullptr;
   parent->on_child_removed(obj);
   return false;
@@ -350,10 +355,7 @@ void s_gui_manager::delete_object(s_obj* obj) {
   m_delete_list[static_cast<size_t>(i_delete_count)] = obj;
   obj->enable_draw(false);
   obj->enable_update(false);
-  if (obj->p_parent && obj->p_parent->p_focus == obj) {
-    obj->p_parent->on_focus_lost();
-    obj->p_parent->p_focus = nullptr;
-  }
+  leave_focus(obj);
   ++i_delete_count;
 }
 

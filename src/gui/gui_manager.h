@@ -74,6 +74,7 @@ class s_gui_manager : public i_gui_env {
   // The modal object
   void set_modal_object(s_obj* obj) override;
   void send_modal_message(intptr_t param) override;
+  s_obj* get_modal_object() override { return p_modal; }
 
   // Animations
   void stop_anim(s_obj* obj, float position) override;
@@ -108,7 +109,6 @@ class s_gui_manager : public i_gui_env {
   e_engine::i_graph* get_graph() override { return p_renderer; }
 
   // Not part of the environment: for the owner and tests.
-  s_obj* get_modal_object() const { return p_modal; }
   s_obj* get_last_focus() const { return p_last_focus; }
   anim_controller* get_anim_controller() const { return p_anim_controller.get(); }
   s_gui_resource* get_resource() const { return p_resource.get(); }
@@ -121,6 +121,11 @@ class s_gui_manager : public i_gui_env {
   bool give_focus(s_obj* obj, bool force);
   // Event 17 and on_focus_lost for the object that loses its parent's focus.
   void notify_focus_lost(s_obj* obj);
+  // An object that leaves the tree (deleted or detached) gives up its
+  // parent's focus. When it held the focus from the root down, event 17
+  // goes down its focus chain first, as when the cursor leaves it: what it
+  // showed for the hover (the tooltip, a cursor icon) goes with it.
+  void leave_focus(s_obj* obj);
   void delete_deep(s_obj* obj);
   void draw_particles();
   void clear_clip();

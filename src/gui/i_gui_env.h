@@ -61,6 +61,8 @@ class i_gui_env : public i_gui_mgr {
   // The modal object.
   virtual void set_modal_object(s_obj* obj) = 0;
   virtual void send_modal_message(intptr_t param) = 0;
+  // The modal object (the tooltip), or null.
+  virtual s_obj* get_modal_object() = 0;
 
   // Animations.
   virtual void stop_anim(s_obj* obj, float position) = 0;

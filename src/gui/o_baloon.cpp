@@ -291,7 +291,18 @@ void s_tooltips::get_bounds(float& left, float& top, float& right, float& bottom
   }
 }
 
+void s_tooltips::keep_hidden() {
+  i_kept_hidden = 2;
+  if (f_fade == 0.0f) return;
+  f_fade = 0.0f;
+  p_env->set_dirty();
+}
+
 bool s_tooltips::update(uint32_t) {
+  if (i_kept_hidden > 0) {
+    --i_kept_hidden;
+    return false;
+  }
   if (f_fade == 0.0f && i_show == 1) return false;
   if (i_show == 0 && f_fade < 255.0f) f_fade = std::min(f_fade + 10.0f, 255.0f);
   if (i_show == 1 && f_fade > 0.0f) {

@@ -90,6 +90,11 @@ class s_tooltips : public s_baloon {
 
   // Shows the language text of the key beside the cursor; null or "" hides.
   void show_text_key(const char* key);
+  // Keeps the tooltip out of sight for this update step and the next: what
+  // a speech balloon asks on every step it shows, so its text stays
+  // readable. The key stays shown; once nothing keeps it hidden it fades in
+  // again beside the cursor.
+  void keep_hidden();
   // Beside the cursor: to the right and above, or to the left and below when
   // the text would pass x 800. Where that puts a part of it past an edge of
   // the screen it turns to the cursor's other side (left of it past the
@@ -103,6 +108,7 @@ class s_tooltips : public s_baloon {
   std::string m_key;
   float f_fade = 0.0f;   // 0 .. 255
   int32_t i_show = 1;    // 0 showing, 1 hiding
+  int32_t i_kept_hidden = 0;  // update steps it stays out of sight
 
  private:
   void turn_from_edges(float x, float y);

@@ -103,6 +103,10 @@ bool s_button::draw() {
 
 bool s_button::update(uint32_t step_ms) {
   if (!is_draw_enabled()) return false;
+  // The hover look refused while the parent animated, or taken away under a
+  // cursor that has not moved since: a press there must still count.
+  if (i_button_state == state_normal && !is_parent_animating() && rests_under_cursor(*this))
+    change_state(state_hover);
   const int32_t alpha = static_cast<int32_t>(i_color >> 24);
   i_fade = i_fade + fade_step < alpha ? i_fade + fade_step : alpha;
   p_env->set_dirty();
@@ -128,7 +132,11 @@ void s_button::change_state(int32_t state) {
 
 void s_button::enable(bool flag) {
   if (flag) {
-    change_state(state_normal);
+    // Hovered or pressed under the resting cursor, it keeps its look, so the
+    // next press there counts; anything else (a look read from a save, say)
+    // becomes normal.
+    const bool held = i_button_state == state_hover || i_button_state == state_pressed;
+    if (!held || !rests_under_cursor(*this)) change_state(state_normal);
     b_use_focus = 1;
   } else {
     change_state(state_disabled);
@@ -167,7 +175,10 @@ bool s_button::on_mouse_down(const e_engine::s_point* pos, int button) {
 
 bool s_button::on_mouse_up(const e_engine::s_point*, int button) {
   if (button >= 0 || i_button_state != state_pressed) return false;
-  if (!is_parent_animating()) change_state(state_hover);
+  // The press ended over the button (a move off it would have ended it as
+  // normal): hovered again even while the parent animates, so the next
+  // press without a move counts.
+  change_state(state_hover);
   if (p_parent) p_parent->on_child_event(this, gui_msg_button_released, 0);
   return true;
 }

@@ -29,7 +29,8 @@ class s_button : public s_sprite {
   void update_layout() override;
   void serialise(gui_stream& stream) override;
   bool draw() override;
-  // Advances the fade while the button is drawn.
+  // Advances the fade while the button is drawn; a normal button that the
+  // hover walk left under the cursor takes the hover look.
   bool update(uint32_t step_ms) override;
   void release() override;
   bool on_mouse_move(const e_engine::s_point* pos) override;
@@ -42,7 +43,9 @@ class s_button : public s_sprite {
   void update_vertices() override;
   bool reserved_query() override { return false; }
 
-  // Normal and focusable, or disabled, unfocusable and without the focus.
+  // true: normal and focusable, except that a button hovered or pressed
+  // under the resting cursor keeps its look, so the next press there still
+  // counts. false: disabled, unfocusable and without the focus.
   void enable(bool flag);
   // The new state's frame fades in over the old one; the pressed caption
   // moves back on every way out of the pressed state.

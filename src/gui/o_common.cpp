@@ -2,8 +2,18 @@
 
 #include "engine/e_app.h"
 #include "engine/e_font.h"
+#include "gui/i_gui_env.h"
 
 namespace e_gui {
+
+bool rests_under_cursor(s_obj& obj) {
+  if (!obj.has_global_focus()) return false;
+  e_engine::i_app* app = obj.p_env ? obj.p_env->get_app() : nullptr;
+  if (!app) return false;
+  e_engine::s_point pos;
+  app->get_cursor_pos(&pos);
+  return obj.hit_test(pos.x, pos.y);
+}
 
 void replace_image(e_engine::i_app* app, e_engine::i_image*& slot, const std::string& name) {
   if (!app) return;

@@ -60,6 +60,13 @@ void io_image_name(gui_stream& stream, e_engine::i_image* img, const s_obj& owne
 // Reading hands the name to the owner's "font" key.
 void io_font_name(gui_stream& stream, e_engine::i_font* font, s_obj& owner);
 
+// Whether the hover walk left the object where the cursor is: it holds the
+// focus all the way from the root and the cursor is over it. A widget that
+// could not take its hover look when it gained the focus (its parent was
+// animating) or that was set back to normal under a resting cursor takes it
+// from this, so a press without a move still finds it hovered.
+bool rests_under_cursor(s_obj& obj);
+
 // The creator of one widget class: a new T with the type name set when the
 // name is exactly `wanted`, else null.
 template <class T>

@@ -77,6 +77,9 @@ bool s_scroll_button::update(uint32_t step_ms) {
     if (p_listener) p_listener->on_scroll(e);
     p_env->set_dirty();  // the shown column moved
   }
+  // Hover refused while the parent animated: taken once it stops, when the
+  // cursor still rests on the button, so a press without a move counts.
+  if (i_button_state == state_normal && rests_under_cursor(*this)) set_state(state_hover);
   const int32_t glow = i_glow;
   if (i_button_state == state_hover)
     i_glow = std::min(i_glow + 15, 255);

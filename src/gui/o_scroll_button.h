@@ -50,6 +50,7 @@ class s_scroll_button : public s_sprite {
 
   void serialise(gui_stream& stream) override;
   bool draw() override;
+  // The running step, the hover look under a resting cursor, the glow.
   bool update(uint32_t step_ms) override;
   bool on_mouse_move(const e_engine::s_point* pos) override;
   bool on_mouse_down(const e_engine::s_point* pos, int button) override;

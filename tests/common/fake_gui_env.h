@@ -60,6 +60,7 @@ class fake_gui_env : public e_gui::i_gui_env {
   void start_emmiter(const e_engine::s_point*, const char*) override {}
   void set_modal_object(e_gui::s_obj*) override {}
   void send_modal_message(intptr_t) override {}
+  e_gui::s_obj* get_modal_object() override { return nullptr; }
   void stop_anim(e_gui::s_obj*, float) override {}
   void update_anim(e_gui::s_obj* obj, uint32_t step_ms) override;
   bool apply_anim_frame(e_gui::s_obj* obj) override;

@@ -148,6 +148,11 @@ void game_harness::move(float x, float y) {
 
 void game_harness::button(float x, float y, int which, bool down) {
   move(x, y);
+  button_here(which, down);
+}
+
+void game_harness::button_here(int which, bool down) {
+  const float x = app.cursor.x, y = app.cursor.y;
   if (which == 1)
     down ? mgr->on_right_down(x, y) : mgr->on_right_up(x, y);
   else
@@ -161,6 +166,11 @@ void game_harness::mouse_up(float x, float y, int which) { button(x, y, which, f
 void game_harness::press(float x, float y, int button) {
   mouse_down(x, y, button);
   mouse_up(x, y, button);
+}
+
+void game_harness::press_in_place(int button) {
+  button_here(button, true);
+  button_here(button, false);
 }
 
 void game_harness::key(int virtual_key) { mgr->on_key_down(virtual_key); }

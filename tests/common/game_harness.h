@@ -108,6 +108,9 @@ class game_harness {
   void mouse_down(float x, float y, int button = -1);
   void mouse_up(float x, float y, int button = -1);
   void press(float x, float y, int button = -1);  // down and up at the point
+  // Down and up where the cursor stands, with no move before: a second
+  // click of a player who has not moved the mouse.
+  void press_in_place(int button = -1);
   void key(int virtual_key);
   // Characters as bytes of the system code page.
   void type(const std::string& chars);
@@ -181,6 +184,7 @@ class game_harness {
  private:
   static e_gui::s_obj* create(const char* type_name, e_gui::i_gui_env* env);
   void button(float x, float y, int which, bool down);
+  void button_here(int which, bool down);
 
   std::map<std::string, maker> m_types;
   e_gui::object_creator p_fallback = nullptr;

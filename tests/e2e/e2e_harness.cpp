@@ -328,6 +328,13 @@ void game_run::press(float x, float y, int button) {
   mouse_up(x, y, button);
 }
 
+void game_run::press_in_place(int button) {
+  e_engine::s_point at;
+  if (e_engine::i_app* a = app()) a->get_cursor_pos(&at);
+  push(mouse_event(button < 0 ? platform::event_kind::left_down : platform::event_kind::right_down, at.x, at.y));
+  mouse_up(at.x, at.y, button);
+}
+
 void game_run::key(uint32_t virtual_key) {
   platform::event e;
   e.kind = platform::event_kind::key_down;

@@ -179,6 +179,9 @@ class game_run {
   void mouse_down(float x, float y, int button = -1);
   void mouse_up(float x, float y, int button = -1);
   void press(float x, float y, int button = -1);  // the cursor moves there, down, up
+  // Down and up where the cursor stands, with no move event before: a
+  // player's second click without touching the mouse.
+  void press_in_place(int button = -1);
   void key(uint32_t virtual_key);
   // Characters as bytes of the system code page (windows-1251).
   void type(const std::string& chars);

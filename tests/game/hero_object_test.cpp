@@ -9,6 +9,7 @@
 
 #include "common/game_harness.h"
 #include "game/base/game_codes.h"
+#include "gui/o_baloon.h"
 
 namespace {
 
@@ -113,6 +114,36 @@ TEST(HeroObject, PartsRegisterWithinTheirLimitsAndTheDefaultsShow) {
   EXPECT_EQ(codes.back(), msg_hero_registers);
   EXPECT_EQ(f.parent->of(msg_hero_baloon).size(), 4u);
   EXPECT_EQ(f.parent->of(msg_hero_registers)[0].param, 0);
+}
+
+TEST(HeroObject, NoTooltipIsDrawnWhileABalloonIsOnScreen) {
+  guide_fixture f;
+  f.h.app.add_font("sans");
+  f.h.app.texts["tip_posts"] = u"Carved posts";
+  auto* tip = dynamic_cast<e_gui::s_tooltips*>(f.h.load_xml("<tooltip font=\"sans\">tooltips_mess</tooltip>"));
+  ASSERT_NE(tip, nullptr);
+  f.h.env()->set_modal_object(tip);
+  // The thing under the cursor shows its tooltip.
+  static const char key[] = "tip_posts";
+  f.h.env()->send_modal_message(reinterpret_cast<intptr_t>(key));
+  f.h.step(30);
+  ASSERT_GT(tip->f_fade, 0.0f);
+
+  f.hero->show_message("a", false);
+  int drawn_steps = 0;
+  for (int step = 0; step < 400 && (step < 100 || f.baloon(0)->is_draw_enabled()); ++step) {
+    if (step == 100) f.hero->hide_message();
+    f.h.step();
+    if (!f.baloon(0)->is_draw_enabled()) continue;
+    ++drawn_steps;
+    EXPECT_EQ(tip->f_fade, 0.0f) << "step " << step;
+  }
+  EXPECT_GT(drawn_steps, 100) << "fading in, shown and fading out";
+  EXPECT_FALSE(f.baloon(0)->is_draw_enabled());
+  // Once the balloon has gone, the tooltip of the resting cursor comes back.
+  f.h.step(30);
+  EXPECT_EQ(tip->m_key, "tip_posts");
+  EXPECT_GT(tip->f_fade, 0.0f);
 }
 
 TEST(HeroObject, TheSameKeyIsSaidOnceUntilItsBalloonHasFaded) {

@@ -182,6 +182,9 @@ TEST(Diary, TabsSwitchBookmarksAndTheSceneHearsEachBookmarkComingIntoView) {
   EXPECT_TRUE(d.listener.shown.empty());
 
   d.press(tab_1);
+  // Clicked again without a move: it stays chosen.
+  d.h.press_in_place();
+  d.h.step(30);
   EXPECT_EQ(d.menu->i_cur_bookmark, 1);
   EXPECT_EQ(d.tab("bm_0"), 1);
   EXPECT_EQ(d.tab("bm_1"), 0);

@@ -20,6 +20,7 @@
 #include "game/screens/menu_diary.h"
 #include "engine/e_math.h"
 #include "gui/gui_stream.h"
+#include "gui/o_baloon.h"
 #include "particles/e_particle.h"
 #include "game/quest/quest_game.h"
 #include "game/quest/quest_object_panel.h"
@@ -807,6 +808,32 @@ TEST(GameInterface, OnHiddenOpensTheNextScreen) {
     f.h.step();
     EXPECT_EQ(f.h.env()->get_child(f.h.root(), "game_menu"), nullptr) << r.what;
   }
+}
+
+TEST(GameInterface, ATooltipShownInTheLocationIsGoneOnceTheNextScreenShows) {
+  interface_fixture f(1);
+  f.h.app.add_font("sans");
+  f.h.app.texts["tip_road"] = u"The road to the manor";
+  auto* tip = dynamic_cast<e_gui::s_tooltips*>(f.h.load_xml("<tooltip font=\"sans\">tooltips_mess</tooltip>"));
+  ASSERT_NE(tip, nullptr);
+  f.h.env()->set_modal_object(tip);
+  f.open();
+  test_support::write_file(f.h.dir + "data/menu/slide/slide_3.xml", "<slides/>");
+  // The cursor rests on the road out of the location, which names itself.
+  f.h.load_xml("<quest_game_object go=\"road\" ga=\"1\" gm=\"1\" gftxt=\"tip_road\" " + rect(400, 300, 500, 400) +
+                   ">road</quest_game_object>",
+               f.scene);
+  f.h.move(450, 350);
+  f.h.step(30);
+  ASSERT_EQ(tip->m_key, "tip_road");
+  ASSERT_EQ(tip->i_show, 0);
+  ASSERT_TRUE(tip->b_draw);
+
+  f.ui->on_child_event(f.scene, msg_location_won, 0);
+  ASSERT_GT(f.h.step_until([&] { return f.h.env()->get_child(f.h.root(), "slide_menu") != nullptr; }, 2000), 0);
+  EXPECT_EQ(tip->i_show, 1) << "hidden with the screen it was shown on";
+  f.h.step(30);
+  EXPECT_FALSE(tip->b_draw) << "faded out over the next screen";
 }
 
 TEST(GameInterface, TheSaveRecordHasItsFixedBytes) {

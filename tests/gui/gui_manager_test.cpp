@@ -400,7 +400,7 @@ TEST_F(GuiManager, AQueuedObjectStopsAtOnceAndLosesItsFocusAndPointers) {
   EXPECT_FALSE(a->is_draw_enabled());
   EXPECT_FALSE(a->is_update_enabled());
   EXPECT_EQ(root->p_focus, nullptr);
-  EXPECT_EQ(of("A"), (strings{"gained", "lost"}));
+  EXPECT_EQ(of("A"), (strings{"gained", "ev17(0)", "lost"}));
   EXPECT_EQ(root->m_children.size(), 1u) << "unlinked only at the flush";
   mgr->update(10);
   EXPECT_EQ(root->p_focus, nullptr) << "a queued object is not drawn, so it takes no focus";
@@ -524,8 +524,40 @@ TEST_F(GuiManager, TreeEditing) {
   EXPECT_FALSE(mgr->detach_object(b));
   EXPECT_EQ(root->p_focus, nullptr);
   EXPECT_EQ(b->p_parent, nullptr);
-  EXPECT_EQ(of("B"), (strings{"lost"}));
+  EXPECT_EQ(of("B"), (strings{"ev17(0)", "lost"}));
   mgr->delete_object(b);
+}
+
+TEST_F(GuiManager, AnObjectLeavingTheTreeWithTheFocusFromTheRootTellsItsFocusChain) {
+  struct row {
+    const char* what;
+    std::function<void(s_obj*)> leave;
+  };
+  const row rows[] = {{"deleted", [&](s_obj* o) { mgr->delete_object(o); }},
+                      {"detached", [&](s_obj* o) { mgr->detach_object(o); }}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    // The cursor rests on a thing of a screen: the focus runs root, screen, thing.
+    probe* screen = add("screen")->place(0, 0, 500, 500);
+    probe* thing = add("thing", screen)->place(100, 100, 200, 200);
+    // Another screen keeps a focused child of its own, out of the root's chain.
+    probe* other = add("other")->place(600, 0, 700, 100);
+    probe* kept = add("kept", other)->place(600, 0, 700, 100);
+    other->p_focus = kept;
+    cursor(150, 150);
+    mgr->update(10);
+    ASSERT_EQ(root->p_focus, screen);
+    ASSERT_EQ(screen->p_focus, thing);
+    log.clear();
+    r.leave(screen);
+    EXPECT_GT(count("thing", "ev17(0)"), 0u) << "what it showed for the hover goes";
+    EXPECT_EQ(count("thing", "lost"), 1u);
+    r.leave(kept);
+    EXPECT_EQ(of("kept"), (strings{"lost"})) << "it showed nothing: nothing else is hidden";
+    for (s_obj* o : {static_cast<s_obj*>(screen), static_cast<s_obj*>(kept), static_cast<s_obj*>(other)})
+      mgr->delete_object(o);
+    mgr->flush_deleted();
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -125,17 +125,49 @@ TEST_F(ButtonObject, AnimatingParentSwallowsThePress) {
   EXPECT_EQ(button->get_state(), s_button::state_hover);
   EXPECT_FALSE(up());
   EXPECT_EQ(clicks(), 0u);
-  // A press made before the animation still reports, and stays pressed.
+  // A press made before the animation still reports, and the button is
+  // hovered again: the press ended over it.
   parent.i_state = e_engine::anim_stopped;
   down();
   parent.i_state = e_engine::anim_playing;
   EXPECT_TRUE(up());
   EXPECT_EQ(clicks(), 1u);
-  EXPECT_EQ(button->get_state(), s_button::state_pressed);
+  EXPECT_EQ(button->get_state(), s_button::state_hover);
   button->on_focus_lost();
   EXPECT_EQ(button->get_state(), s_button::state_normal);
   EXPECT_TRUE(move(30, 35)) << "hover is refused while the parent animates";
+  button->on_focus_gained();
   EXPECT_EQ(button->get_state(), s_button::state_normal);
+}
+
+TEST_F(ButtonObject, ANormalButtonUnderTheRestingCursorHoversOnceItMay) {
+  // The hover walk gave it the focus under the cursor while the parent
+  // animated; the cursor does not move again.
+  parent.p_focus = button;
+  app.cursor = {30, 35};
+  parent.i_state = e_engine::anim_playing;
+  button->on_focus_gained();
+  button->update(10);
+  EXPECT_EQ(button->get_state(), s_button::state_normal);
+  parent.i_state = e_engine::anim_stopped;
+  button->update(10);
+  EXPECT_EQ(button->get_state(), s_button::state_hover);
+  EXPECT_TRUE(down());
+
+  // Neither without the focus, nor with the cursor beside it.
+  struct row {
+    const char* what;
+    e_gui::s_obj* focus;
+    e_engine::s_point cursor;
+  } rows[] = {{"no focus", nullptr, {30, 35}}, {"cursor off", button, {100, 100}}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    button->on_focus_lost();
+    parent.p_focus = r.focus;
+    app.cursor = r.cursor;
+    button->update(10);
+    EXPECT_EQ(button->get_state(), s_button::state_normal);
+  }
 }
 
 TEST_F(ButtonObject, FocusShowsAndHidesTheTooltip) {
@@ -159,14 +191,24 @@ TEST_F(ButtonObject, FocusShowsAndHidesTheTooltip) {
   EXPECT_FALSE(move(30, 35));
   EXPECT_EQ(button->get_state(), s_button::state_disabled);
   EXPECT_TRUE(env.modal.empty());
-  // Enabling a hovered button makes it normal; the next move hovers again.
-  button->enable(true);
-  move(30, 35);
+  // Enabling makes a disabled button normal; one hovered under the resting
+  // cursor stays hovered, so a press without a move still counts.
   button->enable(true);
   EXPECT_EQ(button->get_state(), s_button::state_normal);
   EXPECT_EQ(button->b_use_focus, 1);
   move(30, 35);
+  parent.p_focus = button;
+  app.cursor = {30, 35};
+  button->enable(true);
   EXPECT_EQ(button->get_state(), s_button::state_hover);
+  EXPECT_TRUE(down());
+  button->enable(true);
+  EXPECT_TRUE(up()) << "a press under way still clicks";
+  EXPECT_EQ(clicks(), 1u);
+  // A hover look the cursor is not on (read from a save) goes.
+  app.cursor = {100, 100};
+  button->enable(true);
+  EXPECT_EQ(button->get_state(), s_button::state_normal);
 }
 
 TEST_F(ButtonObject, FadeStepsFromThePreviousFrame) {
@@ -228,7 +270,7 @@ TEST_F(ButtonObject, CaptionIsCentredAndShiftsWhilePressed) {
   const float x = caption_x();
   EXPECT_EQ(x, 20.0f) << "20 wide in 40 from 10";
   // Every way out of the pressed state moves it back.
-  const char* ways[] = {"release", "move off", "focus lost", "enable"};
+  const char* ways[] = {"release", "move off", "focus lost", "disable"};
   for (const char* way : ways) {
     SCOPED_TRACE(way);
     move(30, 35);
@@ -238,8 +280,9 @@ TEST_F(ButtonObject, CaptionIsCentredAndShiftsWhilePressed) {
     if (w == "release") up();
     if (w == "move off") move(100, 100);
     if (w == "focus lost") button->on_focus_lost();
-    if (w == "enable") button->enable(true);
+    if (w == "disable") button->enable(false);
     EXPECT_EQ(caption_x(), x);
+    button->enable(true);
   }
   env.graph.clear();
   button->draw();

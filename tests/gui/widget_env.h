@@ -122,6 +122,7 @@ struct widget_env : test_support::fake_gui_env {
   e_engine::i_graph* get_graph() override { return &graph; }
   e_gui::s_obj* get_root() override { return root; }
   void send_modal_message(intptr_t p) override { modal.push_back(p); }
+  e_gui::s_obj* get_modal_object() override { return nullptr; }
   void clear_focus(e_gui::s_obj* obj) override { cleared.push_back(obj); }
 };
 

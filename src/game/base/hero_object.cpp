@@ -6,6 +6,7 @@
 #include "engine/e_random.h"
 #include "game/base/game_codes.h"
 #include "gui/i_gui_env.h"
+#include "gui/o_baloon.h"
 #include "gui/o_common.h"
 
 namespace {
@@ -172,6 +173,14 @@ bool s_hero_baloon::init_object(bool restored) {
 void s_hero_baloon::serialise(gui_stream& stream) {
   t_s_wraper_controller_show_alpha::serialise(stream);
   stream.io_flag(b_busy);
+}
+
+bool s_hero_baloon::update(uint32_t step_ms) {
+  const bool answer = t_s_wraper_controller_show_alpha::update(step_ms);
+  if (is_draw_enabled()) {
+    if (auto* tooltip = dynamic_cast<e_gui::s_tooltips*>(p_env->get_modal_object())) tooltip->keep_hidden();
+  }
+  return answer;
 }
 
 void s_hero_baloon::on_shown() { b_busy = 1; }

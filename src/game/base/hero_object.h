@@ -110,6 +110,9 @@ class s_hero_baloon : public t_s_wraper_controller_show_alpha<e_gui::s_obj> {
   // Takes its child "txt" as its text and registers (msg_hero_baloon).
   bool init_object(bool restored) override;
   void serialise(gui_stream& stream) override;
+  // The fade; while the balloon is on screen the tooltip keeps out of sight,
+  // so no tooltip is drawn over what the character says.
+  bool update(uint32_t step_ms) override;
   void on_shown() override;
   void on_hidden() override;
 
