@@ -1,7 +1,8 @@
 // The system's request to end the game (SIGTERM, SIGINT, the session
 // ending) while a location is played takes the close button's road: the
 // in-game interface refuses it while its menu button is locked (the
-// location is still opening) and saves and quits on the second request.
+// location is still opening), and saves and quits on the second request or
+// once the lock is over.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,12 +33,11 @@ TEST(OutsideQuit, ARequestAtTheStartEndsTheGame) {
   EXPECT_EQ(run.log_errors(), std::vector<std::string>{});
 }
 
-TEST(OutsideQuit, OnAnOpeningLocationTheSecondRequestSavesAndQuits) {
-  e2e::game_run run(e2e::stored_player(u"Ada", 1));
-  ASSERT_TRUE(run.started());
+// The first location opened as the story slides open it, its frames still
+// sliding in: the menu button locked.
+void open_location(e2e::game_run& run) {
   ASSERT_GE(run.go_to_main_menu(), 0);
-  // The location opens as the story slides open it, on the game's thread
-  // (the location's script runs as it starts).
+  // On the game's thread: the location's script runs as it starts.
   e_gui::s_obj* interface = nullptr;
   run.run_on_game([&] { interface = run.gui()->load_object_file("data/menu/game_menu.xml", run.gui()->get_root()); });
   ASSERT_NE(interface, nullptr);
@@ -45,13 +45,9 @@ TEST(OutsideQuit, OnAnOpeningLocationTheSecondRequestSavesAndQuits) {
   auto* menu_button = dynamic_cast<e_gui::s_button*>(run.find("game_menu/btn_menu"));
   ASSERT_NE(menu_button, nullptr);
   ASSERT_EQ(menu_button->get_state(), e_gui::s_button::state_disabled) << "the frames are still opening";
+}
 
-  run.quit_from_outside();
-  run.step(2);
-  EXPECT_FALSE(run.finished()) << "refused while the menu button is locked";
-
-  run.quit_from_outside();
-  ASSERT_TRUE(run.wait_for_exit(2));
+void expect_saved(const e2e::game_run& run) {
   EXPECT_EQ(run.exit_code(), 0);
   s_user_mgr users(nullptr);
   ASSERT_TRUE(e2e::read_profile(run, users));
@@ -61,6 +57,37 @@ TEST(OutsideQuit, OnAnOpeningLocationTheSecondRequestSavesAndQuits) {
   EXPECT_TRUE(std::filesystem::is_regular_file(run.user_folder() + "saves/" + saved)) << saved;
   EXPECT_EQ(run.log_errors(), std::vector<std::string>{});
   EXPECT_TRUE(run.messages().empty());
+}
+
+TEST(OutsideQuit, OnAnOpeningLocationTheSecondRequestSavesAndQuits) {
+  e2e::game_run run(e2e::stored_player(u"Ada", 1));
+  ASSERT_TRUE(run.started());
+  ASSERT_NO_FATAL_FAILURE(open_location(run));
+
+  run.quit_from_outside();
+  run.step(2);
+  EXPECT_FALSE(run.finished()) << "refused while the menu button is locked";
+
+  run.quit_from_outside();
+  ASSERT_TRUE(run.wait_for_exit(2));
+  expect_saved(run);
+}
+
+// A service manager or a desktop's log-out asks once, then kills: the one
+// request is kept and the game saves and ends as soon as the frames are in,
+// three seconds into the location.
+TEST(OutsideQuit, OneRequestOnAnOpeningLocationSavesAndQuitsOnceTheLockEnds) {
+  e2e::game_run run(e2e::stored_player(u"Ada", 1));
+  ASSERT_TRUE(run.started());
+  ASSERT_NO_FATAL_FAILURE(open_location(run));
+  const int entered = run.steps();
+
+  run.quit_from_outside();
+  run.step(2);
+  EXPECT_FALSE(run.finished()) << "refused while the menu button is locked";
+  ASSERT_TRUE(run.wait_for_exit(600)) << "the lock ended long ago";
+  EXPECT_LE(run.steps() - entered, 400) << "ended within four seconds of entering";
+  expect_saved(run);
 }
 
 }  // namespace
