@@ -187,6 +187,46 @@ TEST_F(WindowLoop, QuitsFromOutsideAreClosesAndASecondOneEndsTheLoop) {
   }
 }
 
+// At the start the request waits behind the window's first events: it is
+// taken before any tick, so no frame is drawn for a game that ends.
+TEST_F(WindowLoop, ARequestToEndBehindOtherInputIsTakenBeforeAnyTick) {
+  for (auto kind : {event_kind::focus_gained, event_kind::expose, event_kind::mouse_move, event_kind::quit})
+    source.add(kind);
+  bool closed = false;
+  int updates_before = 0;
+  listener.on_close = [&] {
+    closed = true;
+    app.quit();
+  };
+  listener.on_update = [&] { updates_before += !closed; };
+  window.message_loop();
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(updates_before, 0);
+}
+
+// The application's sleep (the settling after the switch to full screen)
+// ends early once the system's request to end waits in the input, and
+// leaves the request there for the message loop.
+TEST_F(WindowLoop, TheApplicationsSleepEndsOnceTheSystemAsksToEnd) {
+  app.p_window = new e_engine::s_window_os(&app);
+  app.p_window->set_event_source(&source);
+  app.sleep(1500);
+  EXPECT_EQ(clock.clock.slept, 1500u) << "nobody asked";
+
+  int checks = 0;
+  source.on_quit_check = [&] {
+    if (++checks == 20) source.add(event_kind::quit);
+  };
+  clock.clock.slept = 0;
+  app.sleep(1500);
+  EXPECT_EQ(clock.clock.slept, 190u) << "19 slices of 10 ms before the request";
+  ASSERT_EQ(source.events.size(), 1u);
+  EXPECT_EQ(source.events.front().kind, event_kind::quit);
+  clock.clock.slept = 0;
+  app.sleep(1500);
+  EXPECT_EQ(clock.clock.slept, 0u) << "a request still waiting";
+}
+
 // The input calls carry the position the cursor manager polled from the
 // window's snapshot, which the event updated just before.
 TEST_F(WindowLoop, MouseInputCarriesThePolledPosition) {

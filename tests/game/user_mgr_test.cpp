@@ -456,8 +456,9 @@ TEST_F(UserMgr, WhatStandsAtTheTemporaryNameIsReplaced) {
     const test_support::odd_entry_at odd(path + ".tmp", entry.kind);
     std::string log = test_support::logged([&] { EXPECT_TRUE(mgr.save()); });
     EXPECT_TRUE(odd.cleared());
-    if (entry.kind == test_support::odd_entry::folder)
+    if (entry.kind == test_support::odd_entry::folder) {
       EXPECT_NE(log.find("moved aside to " + path + ".tmp.aside"), std::string::npos) << log;
+    }
     s_user_mgr back(&app);
     ASSERT_TRUE(back.load(path.c_str()));
     EXPECT_EQ(back.get_users().size(), count);
