@@ -10,8 +10,8 @@ without players (windowed, or full screen). At each moment after the start
 (seconds; 0.1 0.3 0.6 1.0 1.5 2.0 3.0 by default) one SIGTERM is sent, and
 the time until the process has ended is taken. Prints, per mode and moment,
 the least, median and greatest time, and how many runs took over 2 s or did
-not end at all within 10 s (those are killed). The machine's load average is
-printed at the end: other work on the machine shows in the figures.
+not end at all within 10 s (those are killed), with the machine's load
+average after the row: other work on the machine shows in the figures.
 Needs Xvfb.
 """
 import os
@@ -66,11 +66,13 @@ def main():
     if not os.path.exists(os.path.join(folder, "ambervale")):
         sys.exit(f"no game in {folder}: build it with `cmake --build --preset release`")
     env = dict(os.environ, DISPLAY=DISPLAY, SDL_AUDIODRIVER="dummy")
+    # Ended from outside, it still takes its display down.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     xvfb = subprocess.Popen(["Xvfb", DISPLAY, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         time.sleep(2)
-        print(f"{'mode':<12}{'SIGTERM at':>11}{'least':>8}{'median':>8}{'most':>8}{'> 2 s':>7}{'hung':>6}")
+        print(f"{'mode':<12}{'SIGTERM at':>11}{'least':>8}{'median':>8}{'most':>8}{'> 2 s':>7}{'hung':>6}{'load':>7}")
         for name, windowed in (("windowed", 1), ("full screen", 0)):
             for moment in moments:
                 times = [t for t in (one_run(folder, env, windowed, moment) for _ in range(runs)) if t is not None]
@@ -79,8 +81,8 @@ def main():
                     print(f"{name:<12}{moment:>10.1f}s   none ended")
                     continue
                 print(f"{name:<12}{moment:>10.1f}s{min(ended):>8.2f}{statistics.median(ended):>8.2f}"
-                      f"{max(ended):>8.2f}{sum(t > 2.0 for t in times):>7}{len(times) - len(ended):>6}", flush=True)
-        print("load average:", " ".join(f"{v:.2f}" for v in os.getloadavg()))
+                      f"{max(ended):>8.2f}{sum(t > 2.0 for t in times):>7}{len(times) - len(ended):>6}"
+                      f"{os.getloadavg()[0]:>7.1f}", flush=True)
     finally:
         xvfb.terminate()
         xvfb.wait()

@@ -331,6 +331,12 @@ bool s_gui_resource::unload_section(const char* name) {
   return true;
 }
 
+void s_gui_resource::stop_all_loads() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  for (s_res_load& slot : m_slots)
+    if (slot.busy.load()) slot.cancel.store(1);
+}
+
 void s_gui_resource::unload_all_sections() {
   b_abort.store(true);
   for (s_res_load& slot : m_slots) wait_for_slot(slot);

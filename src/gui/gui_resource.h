@@ -120,6 +120,10 @@ class s_gui_resource {
   // loaded; false for an unknown section.
   bool unload_section(const char* name);
   void unload_all_sections();
+  // Asks every running load to stop after the resource it is loading,
+  // without waiting: loads stopped one section after another would each go
+  // on until their own turn.
+  void stop_all_loads();
 
   bool any_loader_busy() const;
 

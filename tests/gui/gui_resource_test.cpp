@@ -414,6 +414,25 @@ TEST(PreloadThreads, AWaitGivenUpStopsTheLoadAfterItsResource) {
   EXPECT_EQ(whole.get().size(), 4u);
 }
 
+// At the game's end every running load is asked to stop at once: none goes
+// on to its next resource while another section's loader is waited for.
+TEST(PreloadThreads, StoppingAllLoadsStopsEachAfterItsCurrentResource) {
+  preload_fixture f("<section>s<image>a</image><image>b</image></section>"
+                    "<section>t<image>c</image><image>d</image></section>");
+  f.gate.allow(0);
+  recording_listener s, t;
+  ASSERT_EQ(f.res->preload_section("s", &s, false), 1);
+  ASSERT_EQ(f.res->preload_section("t", &t, false), 1);
+  f.gate.wait_entered(2);  // each loader in its first resource
+  f.res->stop_all_loads();
+  f.gate.allow(INT_MAX);
+  EXPECT_TRUE(f.res->unload_section("s"));
+  EXPECT_TRUE(f.res->unload_section("t"));
+  EXPECT_EQ(f.gate.loaded().size(), 2u);  // one resource each
+  EXPECT_TRUE(s.get().empty());
+  EXPECT_TRUE(t.get().empty());
+}
+
 TEST(PreloadThreads, ManagerDestroyedMidPreloadJoinsItsLoadersAndCallsNoListenerAfterwards) {
   load_gate gate;
   gated_app app(gate);

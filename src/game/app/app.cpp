@@ -66,6 +66,7 @@ s_game_app::~s_game_app() {
   // Loaders may still report to screens of the tree: every section is
   // unloaded, "main_section" among them, which stops the loads that run.
   if (auto* gui = dynamic_cast<e_gui::s_gui_manager*>(p_env)) {
+    gui->get_resource()->stop_all_loads();
     for (const auto& section : gui->get_resource()->game().m_sections) gui->unload_section(section.first.c_str());
   } else {
     p_env->unload_section(main_section_name);
