@@ -5,11 +5,13 @@
 // once the lock is over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "e2e/e2e_harness.h"
+#include "e2e/walkthrough.h"
 #include "game/base/save_interface.h"
 #include "game/base/user_mgr.h"
 #include "gui/gui_manager.h"
@@ -88,6 +90,37 @@ TEST(OutsideQuit, OneRequestOnAnOpeningLocationSavesAndQuitsOnceTheLockEnds) {
   ASSERT_TRUE(run.wait_for_exit(600)) << "the lock ended long ago";
   EXPECT_LE(run.steps() - entered, 400) << "ended within four seconds of entering";
   expect_saved(run);
+}
+
+// Right after a mini-game is won the menu button is locked while the win
+// shows: the one request is kept, and the game saves and ends as the lock
+// ends, the mini-game counted.
+TEST(OutsideQuit, OneRequestAfterAMiniGameIsWonSavesAndQuitsOnceTheLockEnds) {
+  e2e::game_run run(e2e::player_at(1));
+  ASSERT_TRUE(run.started());
+  ASSERT_GE(e2e::enter_location(run), 0);
+  std::vector<e2e::walk_step> steps = e2e::read_walkthrough("loc_1.txt");
+  const auto first_game = std::find_if(steps.begin(), steps.end(), [](const e2e::walk_step& s) { return s.verb == "minigame"; });
+  ASSERT_NE(first_game, steps.end());
+  steps.erase(first_game + 1, steps.end());
+  bool refused = false;
+  e2e::walker w(run, 1);
+  w.set_player(first_game->args.at(0), [&](e2e::walker& walker, s_base_level* level) {
+    testing::AssertionResult passed = e2e::walker::pass_level(walker, level);
+    if (!passed) return passed;
+    auto* menu_button = dynamic_cast<e_gui::s_button*>(run.find("game_menu/btn_menu"));
+    if (!menu_button || menu_button->get_state() != e_gui::s_button::state_disabled)
+      return testing::AssertionFailure() << "the menu button is not locked after the win";
+    run.quit_from_outside();
+    run.step(2);
+    refused = !run.finished();
+    return testing::AssertionSuccess();
+  });
+  ASSERT_TRUE(w.walk(steps));
+  EXPECT_TRUE(refused) << "refused while the menu button is locked";
+  ASSERT_TRUE(run.wait_for_exit(1000)) << "the lock ended long ago";
+  expect_saved(run);
+  EXPECT_NE(run.log().find("the close refused while it was locked goes through"), std::string::npos);
 }
 
 }  // namespace
