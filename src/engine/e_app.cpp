@@ -215,7 +215,17 @@ void s_app::set_frame_limit(bool flag) {
   b_frame_limit = flag;
 }
 
-void s_app::sleep(unsigned milliseconds) { get_clock()->sleep(milliseconds); }
+void s_app::sleep(unsigned milliseconds) {
+  // In short slices, so the game's end is not held back by a wait.
+  constexpr unsigned slice = 10;
+  while (milliseconds > 0 && !quit_waiting()) {
+    const unsigned part = milliseconds < slice ? milliseconds : slice;
+    get_clock()->sleep(part);
+    milliseconds -= part;
+  }
+}
+
+bool s_app::quit_waiting() { return p_window && p_window->quit_waiting(); }
 
 bool s_app::is_active() { return p_window && p_window->is_active(); }
 

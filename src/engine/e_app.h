@@ -38,7 +38,11 @@ class i_app {
   virtual void shutdown() = 0;
   virtual void run() = 0;
   virtual void set_frame_limit(bool flag) = 0;
+  // Waits; a request from the system to end the game, waiting in the input
+  // to be taken by the message loop, ends the wait early.
   virtual void sleep(unsigned milliseconds) = 0;
+  // Whether such a request waits (main thread, before or between ticks).
+  virtual bool quit_waiting() { return false; }
   virtual void restart_timer() = 0;
   virtual bool is_active() = 0;
   virtual bool is_ready() = 0;

@@ -35,6 +35,7 @@ class s_app : public i_app, public s_timer_manager {
   void run() override;
   void set_frame_limit(bool flag) override;
   void sleep(unsigned milliseconds) override;
+  bool quit_waiting() override;
   void restart_timer() override { restart_first_timer(); }
   bool is_active() override;
   bool is_ready() override { return b_ready; }

@@ -50,7 +50,13 @@ void s_window_os::message_loop() {
       // (a close from outside while minimised) ends the loop here.
       if (!is_active() && p_app->is_quitting()) return;
     }
-    if (is_active()) {
+    // A request to end from outside that a screen refused (it saves and
+    // ends once its lock is over) keeps the game running while inactive, so
+    // the lock ends and nobody has to bring the window back first.
+    if (is_active() || (i_outside_quits > 0 && !p_app->is_quitting())) {
+      // A request to end waits behind other input (at the start, behind the
+      // window's first events): it is taken before a frame is drawn.
+      if (!p_app->is_quitting() && source()->quit_waiting()) continue;
       int r = p_app->tick();
       if (r == 2) return;
       if (r != 0) continue;

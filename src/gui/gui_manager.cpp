@@ -633,6 +633,11 @@ uint8_t s_gui_manager::preload_section(const char* section_name, s_listener_prel
   return section_name ? p_resource->preload_section(section_name, listener, wait) : 0;
 }
 
+uint8_t s_gui_manager::preload_section_until(const char* section_name, s_listener_preload* listener,
+                                             const std::function<bool()>& give_up) {
+  return section_name ? p_resource->preload_section(section_name, listener, true, give_up) : 0;
+}
+
 bool s_gui_manager::unload_section(const char* section_name) {
   return section_name ? p_resource->unload_section(section_name) : false;
 }

@@ -100,6 +100,8 @@ class s_gui_manager : public i_gui_env {
   uint8_t get_language_index() override;
   const char* get_text_file(uint32_t n) override;
   uint8_t preload_section(const char* section_name, s_listener_preload* listener, bool wait) override;
+  uint8_t preload_section_until(const char* section_name, s_listener_preload* listener,
+                                const std::function<bool()>& give_up) override;
   bool unload_section(const char* section_name) override;
   s_obj* create_object(const char* type_name) override;
   bool save_object_tree(const char* path, s_obj* obj) override;

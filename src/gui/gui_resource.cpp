@@ -1,6 +1,7 @@
 #include "gui/gui_resource.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -145,16 +146,31 @@ s_res_load* s_gui_resource::find_slot_for_section(const std::string& name, bool 
   return nullptr;
 }
 
-bool s_gui_resource::wait_for_slot(s_res_load& slot) {
+bool s_gui_resource::wait_for_slot(s_res_load& slot, const std::function<bool()>& give_up) {
   std::unique_lock<std::mutex> lock(m_mutex);
   // A listener stopping its own section cannot wait for itself.
   if (slot.busy.load() && slot.m_thread.get_id() == std::this_thread::get_id()) return true;
-  m_cv.wait(lock, [&] { return !slot.busy.load(); });
+  const auto ended = [&] { return !slot.busy.load(); };
+  bool gave_up = false;
+  if (give_up) {
+    while (!m_cv.wait_for(lock, std::chrono::milliseconds(10), ended)) {
+      // Asked without the lock: the loader's listeners may be waiting for it.
+      lock.unlock();
+      gave_up = give_up();
+      lock.lock();
+      if (gave_up) {
+        slot.cancel.store(1);
+        break;
+      }
+    }
+  }
+  m_cv.wait(lock, ended);
   if (slot.m_thread.joinable()) slot.m_thread.join();
-  return !slot.b_failed.load();
+  return !slot.b_failed.load() && !gave_up;
 }
 
-uint8_t s_gui_resource::preload_section(const char* name, s_listener_preload* listener, bool wait) {
+uint8_t s_gui_resource::preload_section(const char* name, s_listener_preload* listener, bool wait,
+                                        const std::function<bool()>& give_up) {
   if (!listener || !name) return 0;
   s_res_load* slot = nullptr;
   {
@@ -193,7 +209,7 @@ uint8_t s_gui_resource::preload_section(const char* name, s_listener_preload* li
     }
   }
   if (!wait) return 1;
-  return wait_for_slot(*slot) ? 1 : 0;
+  return wait_for_slot(*slot, give_up) ? 1 : 0;
 }
 
 void s_gui_resource::report(s_res_load& slot, const std::string& section_name, const char* resource_name,
@@ -313,6 +329,12 @@ bool s_gui_resource::unload_section(const char* name) {
     res.b_loaded = 0;
   }
   return true;
+}
+
+void s_gui_resource::stop_all_loads() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  for (s_res_load& slot : m_slots)
+    if (slot.busy.load()) slot.cancel.store(1);
 }
 
 void s_gui_resource::unload_all_sections() {

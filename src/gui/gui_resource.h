@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -109,13 +110,20 @@ class s_gui_resource {
   void init_game_record();
 
   // 0 not started (no listener, unknown section, every slot busy, the thread
-  // could not start, or a waited load failed), 1 started (or joined a load of
-  // the section already running), 2 the section is loaded already.
-  uint8_t preload_section(const char* name, s_listener_preload* listener, bool wait);
+  // could not start, or a waited load failed or was given up), 1 started (or
+  // joined a load of the section already running), 2 the section is loaded
+  // already. A wait asks `give_up`, when given, every few milliseconds: once
+  // it answers true the load is stopped.
+  uint8_t preload_section(const char* name, s_listener_preload* listener, bool wait,
+                          const std::function<bool()>& give_up = nullptr);
   // Stops a running load of the section and releases what its preloads
   // loaded; false for an unknown section.
   bool unload_section(const char* name);
   void unload_all_sections();
+  // Asks every running load to stop after the resource it is loading,
+  // without waiting: loads stopped one section after another would each go
+  // on until their own turn.
+  void stop_all_loads();
 
   bool any_loader_busy() const;
 
@@ -150,7 +158,9 @@ class s_gui_resource {
   s_res_load* find_slot_for_section(const std::string& name, bool include_closed);
   // Waits for the slot's loader to end and joins it; false when the loader
   // ended on an exception. Does not wait when called on that loader's own thread.
-  bool wait_for_slot(s_res_load& slot);
+  // With `give_up`, asked every few milliseconds: once it answers true the
+  // loader is stopped (after the resource it is loading) and the answer is false.
+  bool wait_for_slot(s_res_load& slot, const std::function<bool()>& give_up = nullptr);
   void res_load_thread_proc(s_res_load* slot);
   // Loads one resource through its owner; true on success.
   static bool load_one(s_res_load& slot, const std::string& name, const s_resource& res);

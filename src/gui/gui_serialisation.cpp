@@ -42,7 +42,11 @@ void s_io_serialisation::write_node_tree(std::vector<uint8_t>& out, const s_seri
 }
 
 bool write_file_replacing(const char* path, const void* data, size_t size) {
-  return path && platform::replace_file(path, data, size);
+  if (!path) return false;
+  std::string aside;
+  const bool ok = platform::replace_file(path, data, size, &aside);
+  if (!aside.empty()) write_log("> a folder at the temporary name of %s moved aside to %s\n", path, aside.c_str());
+  return ok;
 }
 
 bool s_io_serialisation::write_tree_file(const char* path, const s_serialisation_node& node) {

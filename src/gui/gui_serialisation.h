@@ -39,8 +39,9 @@ constexpr int max_serial_depth = 256;
 constexpr uint32_t serial_header_size = 20;
 
 // Writes the bytes to a temporary file beside the path and renames it over
-// the path; false when that fails, and the old file then stays. Saves,
-// profiles and object files are written this way.
+// the path; false when that fails, and the old file then stays. Whatever
+// stood at the temporary name is replaced (a folder is moved aside, with a
+// log line). Saves, profiles and object files are written this way.
 bool write_file_replacing(const char* path, const void* data, size_t size);
 
 // The file side: node trees to and from files.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/e_app.h"
 #include "engine/i_gui_mgr.h"
@@ -92,6 +93,13 @@ class i_gui_env : public i_gui_mgr {
   virtual const char* get_text_file(uint32_t n) = 0;
   // 0 not started, 1 started, 2 already loaded.
   virtual uint8_t preload_section(const char* section_name, s_listener_preload* listener, bool wait) = 0;
+  // preload_section with its wait, `give_up` asked every few milliseconds
+  // meanwhile: once it answers true the load is stopped (no final progress
+  // call) and 0 is answered.
+  virtual uint8_t preload_section_until(const char* section_name, s_listener_preload* listener,
+                                        const std::function<bool()>& give_up) {
+    return preload_section(section_name, listener, true);
+  }
   virtual bool unload_section(const char* section_name) = 0;
   virtual s_obj* create_object(const char* type_name) = 0;
   // Writes the object's subtree as a binary object file; false when nothing

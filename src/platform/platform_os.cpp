@@ -103,13 +103,43 @@ bool sync_folder(const std::string& file) {
 
 void set_file_step_hook(file_step_hook hook) { g_file_step_hook = hook; }
 
-bool replace_file(const std::string& path, const void* data, size_t size) {
+cleared clear_entry(const std::string& path, std::string* moved_to) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? cleared::nothing : cleared::failed;
+  if (!S_ISDIR(st.st_mode)) {
+    if (::unlink(path.c_str()) == 0) return cleared::removed;
+    return errno == ENOENT ? cleared::nothing : cleared::failed;
+  }
+  // A folder may hold what someone keeps: it is moved, never emptied.
+  const std::string base = path + ".aside";
+  for (int n = 0; n < 1000; ++n) {
+    const std::string name = n == 0 ? base : base + "." + std::to_string(n);
+    int r = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
+    if (r != 0 && errno == EINVAL) {
+      // A file system without the no-replace rename: look first.
+      if (::lstat(name.c_str(), &st) == 0) continue;
+      r = errno == ENOENT ? std::rename(path.c_str(), name.c_str()) : -1;
+    }
+    if (r == 0) {
+      if (moved_to) *moved_to = name;
+      return cleared::moved_aside;
+    }
+    if (errno != EEXIST && errno != ENOTEMPTY) return cleared::failed;
+  }
+  return cleared::failed;
+}
+
+bool replace_file(const std::string& path, const void* data, size_t size, std::string* moved_aside) {
   const std::string target = native_path(path);
   const std::string temp = target + ".tmp";
   step("write", temp);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (clear_entry(temp, moved_aside) == cleared::failed) return false;
+  // A new file or nothing: a link, a pipe or a folder that comes back at the
+  // name in between fails the write rather than being followed or waited on.
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  bool ok = write_all(fd, data, size);
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && write_all(fd, data, size);
   if (ok) {
     step("sync", temp);
     ok = ::fsync(fd) == 0;
@@ -120,7 +150,7 @@ bool replace_file(const std::string& path, const void* data, size_t size) {
     ok = std::rename(temp.c_str(), target.c_str()) == 0;
   }
   if (!ok) {
-    std::remove(temp.c_str());
+    ::unlink(temp.c_str());
     return false;
   }
   // The new name is in place; a folder that cannot be flushed changes nothing now.

@@ -31,11 +31,22 @@ std::string native_path(const std::string& path);
 // Creates one folder level; false when it could not (existing folders too).
 bool make_dir(const std::string& path);
 
+// What clear_entry found at a name and did with it.
+enum class cleared { nothing, removed, moved_aside, failed };
+// Clears a name the game writes a temporary file under, never following a
+// link: a folder is renamed to a free name beside it ("<path>.aside", then
+// "<path>.aside.1" and on, the name given in `moved_to`) and kept; anything
+// else (a file, a pipe, a link, a socket) is removed.
+cleared clear_entry(const std::string& path, std::string* moved_to = nullptr);
+
 // Writes the bytes to "<path>.tmp", flushes that file to the disk, renames it
 // over the path and flushes the folder: after a crash at any instant the path
-// holds the old bytes or the new ones, whole. False when a step fails; the
-// temporary file is then removed and the old file stays.
-bool replace_file(const std::string& path, const void* data, size_t size);
+// holds the old bytes or the new ones, whole. Whatever stood at "<path>.tmp"
+// is cleared first (clear_entry; a folder moved aside is named in
+// `moved_aside`), and the file is made anew there without following a link
+// or waiting on a pipe. False when a step fails; the temporary file is then
+// removed and the old file stays.
+bool replace_file(const std::string& path, const void* data, size_t size, std::string* moved_aside = nullptr);
 // Removes the file and flushes its folder; false when nothing was removed.
 bool remove_file(const std::string& path);
 

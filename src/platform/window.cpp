@@ -432,4 +432,13 @@ void window::wait_for(uint32_t milliseconds) {
   SDL_WaitEventTimeout(nullptr, milliseconds > INT32_MAX ? INT32_MAX : int(milliseconds));
 }
 
+bool window::quit_waiting() {
+  for (int i = 0; i < queue_count; ++i)
+    if (queue[(queue_head + i) % int(sizeof queue / sizeof queue[0])].kind == event_kind::quit) return true;
+  if (!b_video) return false;
+  // Pumping also turns a SIGTERM or SIGINT caught since into its quit event.
+  SDL_PumpEvents();
+  return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+}
+
 }  // namespace platform

@@ -58,6 +58,10 @@ class event_source {
   // benchmarks) keeps this default and returns at once: its loop never
   // waits on real time.
   virtual void wait_for(uint32_t milliseconds) {}
+  // Whether a request to end the process (a quit event) waits to be taken,
+  // looked for without taking anything: waits before the message loop end
+  // early on it. Main thread only.
+  virtual bool quit_waiting() { return false; }
 };
 
 // Gives back one use of SDL subsystems.
@@ -134,6 +138,7 @@ class window : public event_source {
   bool poll(event& e) override;
   void wait() override;
   void wait_for(uint32_t milliseconds) override;
+  bool quit_waiting() override;
 
  private:
   void apply_cursor_request();

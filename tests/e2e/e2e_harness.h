@@ -15,7 +15,7 @@
 //     tools/ makes) as the working folder, as ./scripts/run.sh runs it;
 //   - a stepped clock (tests/common/stepped_clock.h): game time moves only
 //     when the test steps, and the game's sleeps (the wait after the switch
-//     to full screen, the second before the process ends) take no real time;
+//     to full screen) take no real time;
 //   - scripted input: the window takes its events from the harness, and the
 //     cursor is polled only at those events (the game's poll thread, which
 //     reads the cursor and asks for redraws in real time, is off): focus and

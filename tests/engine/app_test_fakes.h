@@ -30,6 +30,12 @@ class fake_clock : public e_engine::i_clock {
   int64_t ticks_per_second = 1000000000;
   // Added after every read, so a loop that runs on its own sees time pass.
   uint32_t step_per_read = 0;
+  // Sleeps take no real time: they move the time on and are counted.
+  uint32_t slept = 0;
+  void sleep(uint32_t milliseconds) override {
+    slept += milliseconds;
+    now += milliseconds;
+  }
   uint32_t time_ms() override {
     uint32_t t = now;
     now += step_per_read;
@@ -153,6 +159,14 @@ class fake_event_source : public platform::event_source {
     events.pop_front();
     if (log) log->push_back("event " + std::to_string(int(e.kind)));
     return true;
+  }
+  // Runs before each look for a waiting request: one can arrive mid-wait.
+  std::function<void()> on_quit_check;
+  bool quit_waiting() override {
+    if (on_quit_check) on_quit_check();
+    for (const platform::event& e : events)
+      if (e.kind == platform::event_kind::quit) return true;
+    return false;
   }
   void wait() override {
     ++waits;

@@ -137,19 +137,24 @@ TEST_F(WindowLoop, CloseReachesTheGameAndQuitEndsTheLoopAfterOneTick) {
 // The system's request to end (SIGTERM and the like) takes the close
 // button's road: the game decides. A second one ends the loop whatever the
 // game answers, after the game has had the close again. Minimised, no tick
-// runs, and the loop ends all the same.
+// runs before a request, and the loop ends all the same; once the game has
+// refused one, ticks run until it ends, so a game that refused while locked
+// reaches the end of its lock with nobody bringing the window back.
 TEST_F(WindowLoop, QuitsFromOutsideAreClosesAndASecondOneEndsTheLoop) {
   struct quit_case {
     const char* name;
     bool minimised;
+    int requests;
     int refusals;  // closes the game refuses before it quits
     int closes;
+    int quit_at_update;  // updates after a refused close until the game quits by itself; 0 never
   } cases[] = {
-      {"the game quits", false, 0, 1},
-      {"the game refuses once", false, 1, 2},
-      {"the game refuses always", false, 1000, 2},
-      {"minimised, the game quits", true, 0, 1},
-      {"minimised, the game refuses always", true, 1000, 2},
+      {"the game quits", false, 2, 0, 1, 0},
+      {"the game refuses once", false, 2, 1, 2, 0},
+      {"the game refuses always", false, 2, 1000, 2, 0},
+      {"minimised, the game quits", true, 2, 0, 1, 0},
+      {"minimised, the game refuses always", true, 2, 1000, 2, 0},
+      {"minimised, one request refused until the game's lock ends", true, 1, 1000, 1, 3},
   };
   for (const quit_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -161,20 +166,65 @@ TEST_F(WindowLoop, QuitsFromOutsideAreClosesAndASecondOneEndsTheLoop) {
     game_window.set_event_source(&input);
     test_support::clear_messages();
     if (c.minimised) input.add(event_kind::minimized);
-    input.add(event_kind::quit);
-    input.add(event_kind::quit);
-    int closes = 0, updates_after = 0;
+    for (int i = 0; i < c.requests; ++i) input.add(event_kind::quit);
+    int closes = 0, updates_before = 0, updates_after = 0;
     game.on_close = [&] {
       if (++closes > c.refusals) game_app.quit();
     };
-    game.on_update = [&] { updates_after += closes > 0; };
+    game.on_update = [&] {
+      (closes > 0 ? updates_after : updates_before) += 1;
+      if (c.quit_at_update && updates_after == c.quit_at_update) game_app.quit();
+    };
     game_window.message_loop();
     EXPECT_EQ(closes, c.closes);
     if (c.minimised) {
-      EXPECT_EQ(updates_after, 0);
+      EXPECT_EQ(updates_before, 0);
+    }
+    if (c.quit_at_update) {
+      EXPECT_EQ(updates_after, c.quit_at_update);
     }
     EXPECT_TRUE(test_support::messages().empty()) << "no box";
   }
+}
+
+// At the start the request waits behind the window's first events: it is
+// taken before any tick, so no frame is drawn for a game that ends.
+TEST_F(WindowLoop, ARequestToEndBehindOtherInputIsTakenBeforeAnyTick) {
+  for (auto kind : {event_kind::focus_gained, event_kind::expose, event_kind::mouse_move, event_kind::quit})
+    source.add(kind);
+  bool closed = false;
+  int updates_before = 0;
+  listener.on_close = [&] {
+    closed = true;
+    app.quit();
+  };
+  listener.on_update = [&] { updates_before += !closed; };
+  window.message_loop();
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(updates_before, 0);
+}
+
+// The application's sleep (the settling after the switch to full screen)
+// ends early once the system's request to end waits in the input, and
+// leaves the request there for the message loop.
+TEST_F(WindowLoop, TheApplicationsSleepEndsOnceTheSystemAsksToEnd) {
+  app.p_window = new e_engine::s_window_os(&app);
+  app.p_window->set_event_source(&source);
+  app.sleep(1500);
+  EXPECT_EQ(clock.clock.slept, 1500u) << "nobody asked";
+
+  int checks = 0;
+  source.on_quit_check = [&] {
+    if (++checks == 20) source.add(event_kind::quit);
+  };
+  clock.clock.slept = 0;
+  app.sleep(1500);
+  EXPECT_EQ(clock.clock.slept, 190u) << "19 slices of 10 ms before the request";
+  ASSERT_EQ(source.events.size(), 1u);
+  EXPECT_EQ(source.events.front().kind, event_kind::quit);
+  clock.clock.slept = 0;
+  app.sleep(1500);
+  EXPECT_EQ(clock.clock.slept, 0u) << "a request still waiting";
 }
 
 // The input calls carry the position the cursor manager polled from the

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/fake_app.h"
+#include "common/odd_entries.h"
 #include "common/recording_graph.h"
 #include "common/test_support.h"
 #include "common/work_folder.h"
@@ -244,7 +245,8 @@ TEST_F(GameApp, ADamagedProfileIsKeptBesideTheOneWrittenAtTheEnd) {
 
 // A pipe in the profile's place neither stalls the start nor is written
 // over at the end; what killed writes left beside the profile and the saves
-// is cleared at the start.
+// is cleared at the start, and so is anything else at a temporary name (a
+// folder is moved aside).
 TEST_F(GameApp, AnUnreadableProfileIsKeptAndLeftoverWritesAreCleared) {
   e_engine::make_dirs((dir + "user/profile/").c_str());
   e_engine::make_dirs((dir + "user/saves/").c_str());
@@ -252,10 +254,17 @@ TEST_F(GameApp, AnUnreadableProfileIsKeptAndLeftoverWritesAreCleared) {
   const std::string leftovers[] = {profile_path() + ".tmp", dir + "user/saves/save_12.sav.tmp"};
   for (const std::string& file : leftovers) test_support::write_file(file, "cut short");
   test_support::write_file(dir + "user/saves/save_12.sav", "a save");
-  {
+  std::vector<std::unique_ptr<test_support::odd_entry_at>> odd;
+  for (const auto& entry : test_support::odd_entries)
+    odd.push_back(std::make_unique<test_support::odd_entry_at>(
+        dir + "user/saves/save_" + std::to_string(int(entry.kind)) + ".sav.tmp", entry.kind));
+  const std::string log = test_support::logged([&] {
     s_game_app game(gui.get());
     game.init_game();
-  }
+  });
+  for (const auto& entry : odd) EXPECT_TRUE(entry->cleared());
+  EXPECT_EQ(test_support::occurrences(log, "> an entry left at a temporary name removed: "), 4u) << log;
+  EXPECT_EQ(test_support::occurrences(log, "> a folder at a temporary name moved aside: "), 1u) << log;
   const std::vector<test_support::recorded_message> boxes = test_support::messages();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text.compare(0, 28, "profile.dat cannot be read ("), 0) << boxes[0].text;

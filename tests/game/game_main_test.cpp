@@ -1,7 +1,7 @@
 // The process entry's failure roads on the real application: without the
 // catalogue no game application is made, and when the window does not start
 // the game application goes again without running; neither writes
-// "profile.dat", and the process still waits its second and answers 0.
+// "profile.dat", and the process answers 0 at once, with no wait.
 #include "game/app/game_main.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ TEST(GameMain, NoCatalogueOrNoWindowEndsWithoutTouchingTheProfile) {
     EXPECT_NE(log.find("> delete __p_gui_mgr\n"), std::string::npos) << log;
     EXPECT_NE(log.find("> end done\n"), std::string::npos) << log;
     EXPECT_EQ(test_support::read_file(user + "profile/profile.dat"), "earlier");
-    EXPECT_EQ(clock.slept.load(), 1000u);
+    EXPECT_EQ(clock.slept.load(), 0u) << "no wait on the way out";
   }
   unsetenv("XDG_DATA_HOME");
 }

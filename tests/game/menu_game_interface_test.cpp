@@ -984,22 +984,47 @@ TEST(GameInterface, ClosingTheWindowIsRefusedOnceWhileTheMenuButtonIsLocked) {
   EXPECT_FALSE(f.user->get_save_name().empty());
 }
 
-// With the button enabled the first close saves, writes the profiles and quits.
-TEST(GameInterface, ARefusalIsForgottenOnceTheMenuButtonIsEnabledAgain) {
+// A refused close is kept: once the lock is over the game saves, writes the
+// profiles and quits as on a second close, once.
+TEST(GameInterface, ARefusedCloseGoesThroughOnceTheMenuButtonIsEnabledAgain) {
   interface_fixture g;
   g.open();
   g.h.step(100);
   g.ui->on_child_event(g.scene, msg_level_passed, 0);
   g.h.close_window();
-  g.ui->on_child_event(g.scene, msg_level_unlock, 0);  // the refusal is forgotten
-  g.ui->on_child_event(g.scene, msg_level_passed, 0);
-  g.h.close_window();
-  EXPECT_EQ(g.h.app.quit_calls, 0);
+  g.h.step(10);
+  EXPECT_EQ(g.h.app.quit_calls, 0) << "still locked";
+  EXPECT_TRUE(g.user->get_save_name().empty());
   g.ui->on_child_event(g.scene, msg_level_unlock, 0);
-  g.h.close_window();
+  g.h.step();
   EXPECT_EQ(g.h.app.quit_calls, 1);
   EXPECT_FALSE(g.user->get_save_name().empty());
   EXPECT_TRUE(e_engine::file_exists((g.h.dir + "profile/profile.dat").c_str()));
+  g.h.step(10);
+  EXPECT_EQ(g.h.app.quit_calls, 1);
+}
+
+// Refused after a win, the close goes through as the interface leaves the
+// location: the place reached is written, nothing is saved, and the game quits.
+TEST(GameInterface, ACloseRefusedAfterAWinEndsTheGameAsTheLocationIsLeft) {
+  interface_fixture f(2, 0, true);
+  test_support::write_file(f.h.dir + "data/menu/slide/slide_4.xml", "<slide/>");  // the story goes on
+  f.open();
+  f.h.step(400);  // the frames are in and the menu button is free
+  ASSERT_NE(f.ui->p_menu_btn->get_state(), e_gui::s_button::state_disabled);
+  f.ui->on_child_event(f.scene, msg_location_won, 0);
+  // The won slide ends with the button locked and the interface fading out.
+  ASSERT_GT(f.h.step_until([&] { return f.ui->p_menu_btn->get_state() == e_gui::s_button::state_disabled; }, 3000), 0);
+  f.h.close_window();
+  EXPECT_EQ(f.h.app.quit_calls, 0);
+  ASSERT_GT(f.h.step_until([&] { return f.h.app.quit_calls > 0; }, 3000), 0);
+  EXPECT_EQ(f.h.app.quit_calls, 1);
+  EXPECT_TRUE(f.user->get_save_name().empty());
+  s_user_mgr written(&f.h.app);
+  ASSERT_TRUE(written.load((f.h.dir + "profile/profile.dat").c_str()));
+  ASSERT_NE(written.get_active_user(), nullptr);
+  EXPECT_EQ(written.get_active_user()->location, 3);
+  EXPECT_TRUE(written.get_active_user()->get_save_name().empty());
 }
 
 TEST(GameInterface, TheSaveCodeSavesTheGameAndTheProfiles) {

@@ -6,12 +6,13 @@
 #include <unistd.h>
 
 #include <csignal>
-
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/game_harness.h"
+#include "common/odd_entries.h"
 #include "common/test_support.h"
 #include "engine/e_file.h"
 #include "engine/e_random.h"
@@ -80,6 +81,27 @@ TEST_F(SaveGame, WritesTheGameUnderANewNameAndDropsTheOldFile) {
   e_gui::s_serialisation::destroy_subtree(back);
 }
 
+// A pipe, a folder or a link to nothing at the save's temporary name
+// neither stalls nor fails the save, nor redirects it.
+TEST_F(SaveGame, WhatStandsAtTheTemporaryNameIsReplaced) {
+  for (const auto& entry : test_support::odd_entries) {
+    SCOPED_TRACE(entry.what);
+    // A location of its own for each: a name of its own.
+    user->location = int32_t(&entry - test_support::odd_entries);
+    const std::string next = next_name();
+    e_engine::make_dirs(saves().c_str());
+    const test_support::odd_entry_at odd(saves() + next + ".tmp", entry.kind);
+    ASSERT_TRUE(save_game(&g_save_enabled, h.env()));
+    EXPECT_EQ(user->get_save_name(), next);
+    EXPECT_TRUE(odd.cleared());
+    e_gui::s_obj* back = h.env()->load_object_tree((saves() + next).c_str());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->m_object_name, "game_menu");
+    e_gui::s_serialisation::destroy_subtree(back);
+  }
+  EXPECT_TRUE(h.messages().empty());
+}
+
 TEST_F(SaveGame, NothingIsWrittenWhileSavingIsOff) {
   g_save_enabled = 0;
   EXPECT_FALSE(save_game(&g_save_enabled, h.env()));
@@ -93,19 +115,25 @@ TEST_F(SaveGame, AFailedWriteKeepsTheOldNameAndFile) {
   ASSERT_TRUE(save_game(&g_save_enabled, h.env()));
   const std::string old = user->get_save_name();
   const std::string old_bytes = test_support::read_file(saves() + old);
-  // The saves folder cannot take the file (a read-only folder does that for
-  // a player; the tests may run as root, so the place is taken instead), or
-  // the complete temporary file cannot be renamed to its name: what a kill
-  // between the write and the rename leaves is the same, the old save.
-  for (const char* blocked : {".tmp", ""}) {
-    SCOPED_TRACE(std::string("blocked: <name>") + blocked);
+  // The complete temporary file cannot be renamed to its name (a folder
+  // holds it), or is gone before the rename: what a kill between the write
+  // and the rename leaves is the same, the old save.
+  for (const bool vanished : {false, true}) {
+    SCOPED_TRACE(vanished ? "the temporary file gone" : "a folder at the name");
     const std::string next = next_name();
-    ASSERT_EQ(mkdir((saves() + next + blocked).c_str(), 0755), 0);
-    ASSERT_EQ(mkdir((saves() + next + blocked + "/keep").c_str(), 0755), 0);
+    if (vanished) {
+      platform::set_file_step_hook([](const char* step, const std::string& path) {
+        if (std::string(step) == "rename") std::remove((path + ".tmp").c_str());
+      });
+    } else {
+      ASSERT_EQ(mkdir((saves() + next).c_str(), 0755), 0);
+      ASSERT_EQ(mkdir((saves() + next + "/keep").c_str(), 0755), 0);
+    }
     EXPECT_FALSE(save_game(&g_save_enabled, h.env()));
+    platform::set_file_step_hook(nullptr);
     EXPECT_EQ(user->get_save_name(), old);
     EXPECT_EQ(test_support::read_file(saves() + old), old_bytes);
-    std::filesystem::remove_all(saves() + next + blocked);
+    std::filesystem::remove_all(saves() + next);
     EXPECT_FALSE(exists(next + ".tmp"));
   }
   EXPECT_NE(h.log().find("the last save stays"), std::string::npos);

@@ -6,15 +6,18 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "common/fake_app.h"
+#include "common/odd_entries.h"
 #include "common/test_support.h"
 #include "engine/e_file.h"
 #include "game/base/save_interface.h"
+#include "platform/platform_os.h"
 
 namespace {
 
@@ -431,11 +434,36 @@ TEST_F(UserMgr, AFailedWriteKeepsTheOldFileAndSaysSo) {
   ASSERT_TRUE(mgr.save());
   const std::string old = test_support::read_file(path);
   ASSERT_TRUE(mgr.add_user(u"bob"));
-  // The temporary file's place is taken by a folder: the write cannot start.
-  ASSERT_EQ(mkdir((path + ".tmp").c_str(), 0755), 0);
+  // The complete temporary file is gone before its rename.
+  platform::set_file_step_hook([](const char* step, const std::string& target) {
+    if (std::string(step) == "rename") std::remove((target + ".tmp").c_str());
+  });
   std::string log = test_support::logged([&] { EXPECT_FALSE(mgr.save()); });
+  platform::set_file_step_hook(nullptr);
   EXPECT_NE(log.find("> cannot write the user profiles: " + path), std::string::npos) << log;
   EXPECT_EQ(test_support::read_file(path), old);
+}
+
+// A pipe at the temporary name neither stalls the write for good, a folder
+// there does not fail it, and a link to nothing does not send it outside.
+TEST_F(UserMgr, WhatStandsAtTheTemporaryNameIsReplaced) {
+  for (const auto& entry : test_support::odd_entries) {
+    SCOPED_TRACE(entry.what);
+    s_user_mgr mgr(&app);
+    mgr.load(path.c_str());
+    ASSERT_TRUE(mgr.add_user(std::u16string(u"p") + char16_t(u'a' + (&entry - test_support::odd_entries))));
+    const size_t count = mgr.get_users().size();
+    const test_support::odd_entry_at odd(path + ".tmp", entry.kind);
+    std::string log = test_support::logged([&] { EXPECT_TRUE(mgr.save()); });
+    EXPECT_TRUE(odd.cleared());
+    if (entry.kind == test_support::odd_entry::folder) {
+      EXPECT_NE(log.find("moved aside to " + path + ".tmp.aside"), std::string::npos) << log;
+    }
+    s_user_mgr back(&app);
+    ASSERT_TRUE(back.load(path.c_str()));
+    EXPECT_EQ(back.get_users().size(), count);
+  }
+  EXPECT_TRUE(messages().empty());
 }
 
 }  // namespace

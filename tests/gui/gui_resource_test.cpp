@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <condition_variable>
 #include <memory>
@@ -385,6 +386,51 @@ TEST(PreloadThreads, UnloadMidLoadStopsBeforeTheNextResourceWithoutCompletion) {
   recording_listener again;
   EXPECT_EQ(f.res->preload_section("s", &again, true), 1);
   EXPECT_EQ(again.get().size(), 4u);
+}
+
+// A waited load given up (the game asked to end) stops after the resource
+// it is loading, makes no final call and answers 0; asked while it runs,
+// `give_up` alone decides when.
+TEST(PreloadThreads, AWaitGivenUpStopsTheLoadAfterItsResource) {
+  preload_fixture f("<section>s<image>a</image><image>b</image><image>c</image></section>");
+  f.gate.allow(1);
+  recording_listener listener;
+  std::atomic<bool> asked_to_end{false};
+  uint8_t answer = 9;
+  std::thread waiter([&] { answer = f.res->preload_section("s", &listener, true, [&] { return asked_to_end.load(); }); });
+  f.gate.wait_entered(2);  // the second resource is loading; the wait goes on
+  asked_to_end = true;
+  EXPECT_TRUE(test_support::wait_until([&] { return f.res->get_slot(0).cancel.load(); }));
+  f.gate.allow(INT_MAX);
+  waiter.join();
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(f.gate.loaded().size(), 2u);  // the third never started
+  EXPECT_EQ(listener.get().size(), 1u);   // no final call
+  EXPECT_FALSE(f.res->find_section("s")->b_loaded.load());
+
+  // Never given up, the wait lasts to the end of the load.
+  recording_listener whole;
+  EXPECT_EQ(f.res->preload_section("s", &whole, true, [] { return false; }), 1);
+  EXPECT_EQ(whole.get().size(), 4u);
+}
+
+// At the game's end every running load is asked to stop at once: none goes
+// on to its next resource while another section's loader is waited for.
+TEST(PreloadThreads, StoppingAllLoadsStopsEachAfterItsCurrentResource) {
+  preload_fixture f("<section>s<image>a</image><image>b</image></section>"
+                    "<section>t<image>c</image><image>d</image></section>");
+  f.gate.allow(0);
+  recording_listener s, t;
+  ASSERT_EQ(f.res->preload_section("s", &s, false), 1);
+  ASSERT_EQ(f.res->preload_section("t", &t, false), 1);
+  f.gate.wait_entered(2);  // each loader in its first resource
+  f.res->stop_all_loads();
+  f.gate.allow(INT_MAX);
+  EXPECT_TRUE(f.res->unload_section("s"));
+  EXPECT_TRUE(f.res->unload_section("t"));
+  EXPECT_EQ(f.gate.loaded().size(), 2u);  // one resource each
+  EXPECT_TRUE(s.get().empty());
+  EXPECT_TRUE(t.get().empty());
 }
 
 TEST(PreloadThreads, ManagerDestroyedMidPreloadJoinsItsLoadersAndCallsNoListenerAfterwards) {

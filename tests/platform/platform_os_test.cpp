@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
+#include "common/odd_entries.h"
 #include "common/test_support.h"
 #include "platform/message_box.h"
 #include "platform/platform_os.h"
@@ -27,6 +29,30 @@ TEST(PlatformOs, ShellOpenRefusesOptionsAndEmpty) {
   EXPECT_FALSE(platform::shell_open("-h"));
   EXPECT_FALSE(platform::shell_open("--version"));
   EXPECT_FALSE(platform::shell_open(""));
+}
+
+// Whatever stands at the temporary name is replaced without being followed
+// or waited on, and the new bytes land; a folder there is kept under the
+// first free name beside it.
+TEST(PlatformOs, ReplaceFileClearsWhatStandsAtTheTemporaryName) {
+  const std::string dir = test_support::temp_dir();
+  const std::string path = dir + "profile.dat";
+  for (const auto& entry : test_support::odd_entries) {
+    SCOPED_TRACE(entry.what);
+    test_support::write_file(path, "old");
+    const test_support::odd_entry_at odd(path + ".tmp", entry.kind);
+    std::string aside;
+    ASSERT_TRUE(platform::replace_file(path, "new", 3, &aside));
+    EXPECT_EQ(test_support::read_file(path), "new");
+    EXPECT_TRUE(odd.cleared());
+    EXPECT_EQ(aside, entry.kind == test_support::odd_entry::folder ? path + ".tmp.aside" : "");
+  }
+  // The folder's first free name is taken now: the next one goes beside it.
+  ASSERT_EQ(mkdir((path + ".tmp").c_str(), 0755), 0);
+  std::string aside;
+  ASSERT_TRUE(platform::replace_file(path, "newer", 5, &aside));
+  EXPECT_EQ(aside, path + ".tmp.aside.1");
+  EXPECT_EQ(test_support::read_file(path), "newer");
 }
 
 // A message the system's box cannot show (here: no display at all) goes to

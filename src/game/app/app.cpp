@@ -66,6 +66,7 @@ s_game_app::~s_game_app() {
   // Loaders may still report to screens of the tree: every section is
   // unloaded, "main_section" among them, which stops the loads that run.
   if (auto* gui = dynamic_cast<e_gui::s_gui_manager*>(p_env)) {
+    gui->get_resource()->stop_all_loads();
     for (const auto& section : gui->get_resource()->game().m_sections) gui->unload_section(section.first.c_str());
   } else {
     p_env->unload_section(main_section_name);
@@ -128,7 +129,8 @@ bool s_game_app::init_game() {
   p_app->set_music_volume(header.music_volume);
 
   // The display settles after the switch to full screen; the frame timer
-  // starts again after the wait.
+  // starts again after the wait. A request to end the game cuts the wait
+  // short.
   if (header.windowed == 0) {
     p_app->sleep(1500);
     p_app->restart_timer();
@@ -136,7 +138,12 @@ bool s_game_app::init_game() {
   if (header.custom_cursors != 0) p_app->show_image_cursor(true);
   p_app->set_frame_limit(false);
 
-  p_env->preload_section(main_section_name, this, true);
+  // A request to end stops the load: the message loop then ends the game
+  // at once, with no screen to ask.
+  e_engine::i_app* app = p_app;
+  if (!p_env->preload_section_until(main_section_name, this, [app] { return app->quit_waiting(); }) &&
+      app->quit_waiting())
+    write_log("> asked to end while the first resources load: the load is stopped\n");
   return true;
 }
 

@@ -28,8 +28,9 @@ class s_game_app : public e_gui::s_listener_preload {
 
   // The game's own start-up, run once the GUI manager has started: the
   // factory, the folders, the profiles, window mode, projection, volumes,
-  // cursor mode, then "main_section" preloaded while this thread waits.
-  // Always true.
+  // cursor mode, then "main_section" preloaded while this thread waits. A
+  // request from the system to end the game cuts the waits short (the
+  // settling after the switch to full screen, the load). Always true.
   bool init_game();
 
   // On the loader thread of "main_section": with the final 1.0 the cursors

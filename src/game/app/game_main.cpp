@@ -130,7 +130,5 @@ int game_main(const game_options& options) {
   delete gui;
   app->shutdown();
   delete app;
-
-  e_engine::get_clock()->sleep(1000);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "engine/e_app.h"
 #include "engine/e_file.h"
@@ -111,9 +112,24 @@ void remove_temporary_files(const std::string& folder) {
   namespace fs = std::filesystem;
   std::error_code error;
   const fs::path dir(platform::native_path(folder));
-  for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
-    const fs::path& file = it->path();
-    if (file.extension() != ".tmp" || !it->is_regular_file(error)) continue;
-    if (fs::remove(file, error)) write_log("> a file left by an interrupted write removed: %s\n", file.c_str());
+  // The names first: what is cleared changes the folder being listed.
+  std::vector<fs::path> leftovers;
+  for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error))
+    if (it->path().extension() == ".tmp") leftovers.push_back(it->path());
+  for (const fs::path& entry : leftovers) {
+    std::string aside;
+    switch (platform::clear_entry(entry.string(), &aside)) {
+      case platform::cleared::removed:
+        write_log("> an entry left at a temporary name removed: %s\n", entry.c_str());
+        break;
+      case platform::cleared::moved_aside:
+        write_log("> a folder at a temporary name moved aside: %s to %s\n", entry.c_str(), aside.c_str());
+        break;
+      case platform::cleared::failed:
+        write_log("> cannot clear the temporary name %s\n", entry.c_str());
+        break;
+      case platform::cleared::nothing:
+        break;
+    }
   }
 }

@@ -38,5 +38,8 @@ std::string save_file_name(const std::u16string& user_name, int32_t difficulty, 
 // failed, which keeps the old name and the old file and tells the player.
 bool save_game(const uint8_t* save_enabled, e_gui::i_gui_env* env);
 
-// Removes the "*.tmp" files an interrupted write left in the folder.
+// Clears every "*.tmp" entry of the folder (platform::clear_entry), each with
+// a log line: what an interrupted write left, or anything else standing where
+// the game writes its temporary files. Links are removed, never followed; a
+// folder is moved aside.
 void remove_temporary_files(const std::string& folder);

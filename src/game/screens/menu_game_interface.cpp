@@ -304,7 +304,10 @@ void s_menu_game_interface::show_frame_contents(bool show) {
 
 void s_menu_game_interface::enable_menu_button(bool flag) {
   if (p_menu_btn) p_menu_btn->enable(flag);
-  if (flag) b_close_refused = 0;
+}
+
+bool s_menu_game_interface::menu_locked() const {
+  return p_menu_btn && p_menu_btn->get_state() == e_gui::s_button::state_disabled;
 }
 
 void s_menu_game_interface::show_tutorial_message(const char* key) {
@@ -521,6 +524,16 @@ bool s_menu_game_interface::on_button(e_gui::s_obj* sender) {
 void s_menu_game_interface::on_hidden() {
   g_save_enabled = 1;
   s_menu_dark_basic::on_hidden();
+  open_next_screen();
+  if (!b_close_refused) return;
+  // The close refused during the leave: the place reached is kept and the
+  // game ends. A won location has nothing left to save.
+  write_log("> the close refused while the menu button was locked goes through as the location is left\n");
+  write_profiles();
+  if (e_engine::i_app* app = p_env->get_app()) app->quit();
+}
+
+void s_menu_game_interface::open_next_screen() {
   e_gui::s_obj* root = p_env->get_root();
   s_user_struct* user = active_user();
   if (!user) {
@@ -550,15 +563,19 @@ void s_menu_game_interface::on_hidden() {
 }
 
 bool s_menu_game_interface::exit_game() {
-  if (p_menu_btn && p_menu_btn->get_state() == e_gui::s_button::state_disabled && !b_close_refused) {
+  if (menu_locked() && !b_close_refused) {
     b_close_refused = 1;
-    write_log("> close refused while the menu button is locked; a second close saves and quits\n");
+    write_log("> close refused while the menu button is locked; the game saves and quits once it unlocks\n");
     return true;
   }
+  save_and_quit();
+  return true;
+}
+
+void s_menu_game_interface::save_and_quit() {
   save_game();
   write_profiles();
   if (e_engine::i_app* app = p_env->get_app()) app->quit();
-  return true;
 }
 
 void s_menu_game_interface::save_game() { ::save_game(&g_save_enabled, p_env); }
@@ -580,6 +597,12 @@ bool s_menu_game_interface::update(uint32_t step_ms) {
   const bool answer = s_menu_dark_basic::update(step_ms);
   // The title is lettered on the top frame's plate.
   m_frame_slider.carry(p_title);
+  // The lock that refused a close has ended: it goes through now.
+  if (b_close_refused && !menu_locked() && i_show_state != show_state_hiding) {
+    write_log("> the menu button is unlocked: the close refused while it was locked goes through\n");
+    b_close_refused = 0;
+    save_and_quit();
+  }
   return answer;
 }
 

@@ -72,7 +72,10 @@ class s_menu_game_interface : public s_menu_dark_basic {
   void on_hidden() override;
   // The close event: refused while the menu button is disabled, unless it
   // is asked a second time; otherwise the game and the profiles are saved
-  // and the application quits.
+  // and the application quits. A refused close is kept: once the button is
+  // enabled again the game is saved and quits as on a second close, and when
+  // the interface leaves the location instead (a win) the profiles are
+  // written and the game quits.
   bool exit_game() override;
   void save_game() override;
 
@@ -110,8 +113,8 @@ class s_menu_game_interface : public s_menu_dark_basic {
   script_handles::weak_obj<e_gui::s_effect> p_diary_effect;
   uint8_t b_exit = 0;
   uint8_t i_tutorial_state = tutorial_closed;
-  // A close was refused while the menu button was disabled; the next one
-  // goes through. Cleared when the button is enabled. Not saved.
+  // A close was refused while the menu button was disabled: the next one
+  // goes through, and so does the end of the lock. Not saved.
   uint8_t b_close_refused = 0;
 
  private:
@@ -120,6 +123,12 @@ class s_menu_game_interface : public s_menu_dark_basic {
   bool find_children(bool restored);
   bool find_scene(bool& restored);
   void enable_menu_button(bool flag);
+  bool menu_locked() const;
+  // What a close that goes through does: the game and the profiles saved,
+  // the application asked to quit.
+  void save_and_quit();
+  // After the interface has faded out: the next screen.
+  void open_next_screen();
   // Whether a mini-game (a tab with a pass button) is open over the scene.
   bool game_in_front() const;
   // What the end of a frame slide does, by mode and the sender's track.
