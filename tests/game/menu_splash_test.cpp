@@ -126,6 +126,28 @@ TEST(MenuSplash, WithoutPicturesTheLoadingScreenFollowsAtOnce) {
   EXPECT_EQ(h.app.cursor_calls.front(), "cursor_and_icon:arrow,");
 }
 
+TEST(MenuSplash, APictureDeletedWhileItPlaysGivesWayToTheNext) {
+  game_harness h;
+  test_support::work_folder folder(h.dir + "game/");
+  folder.probes({"loading_menu"});
+  use_front_end(h);
+  add_press_probe(h);
+  auto* splash = dynamic_cast<s_menu_splash*>(h.load_xml(splash_file(3)));
+  ASSERT_NE(splash, nullptr);
+  s_splash_sprite* second = splash->p_sprites[1];
+  h.step(fade_steps(dark_menu_step) + 10);
+  // The first picture is shown when a script deletes it; a left press then
+  // finds no picture to cut short.
+  ASSERT_EQ(splash->i_cur_sprite, 0);
+  h.env()->delete_object(h.find("splash/pic_0"));
+  h.step();
+  h.press(500, 400);
+  h.step();
+  EXPECT_EQ(splash->i_cur_sprite, 1);
+  EXPECT_EQ(second->i_show_state, show_state_showing);
+  ASSERT_GE(h.step_until([&] { return h.find("loading_menu") != nullptr; }, 2000), 0);
+}
+
 TEST(MenuSplash, PicturesRegisterFromAnyDepthUpToTen) {
   game_harness h;
   use_front_end(h);
