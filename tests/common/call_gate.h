@@ -4,6 +4,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 namespace test_support {
@@ -31,6 +32,26 @@ class gate {
   std::condition_variable m_cv;
   int i_allowed = 0;
   int i_passed = 0;
+};
+
+// A screen that preloads with itself as the listener, its loader held at the
+// gate in every progress call; on_release runs as the screen is deleted,
+// before the screen's own release.
+template <class Screen>
+class gated_screen : public Screen {
+ public:
+  template <class Env>
+  gated_screen(Env* env, gate* g) : Screen(env), p_gate(g) {}
+  void on_preload_progress(const char* section, const char* resource, float fraction) override {
+    p_gate->pass();
+    Screen::on_preload_progress(section, resource, fraction);
+  }
+  void release() override {
+    if (on_release) on_release();
+    Screen::release();
+  }
+  gate* p_gate;
+  std::function<void()> on_release;
 };
 
 }  // namespace test_support

@@ -134,21 +134,7 @@ TEST(LoadingMenu, ASectionThatNeverReportsCountsAsLoaded) {
 // With the real loader thread
 
 using test_support::gate;
-
-class held_loading : public s_menu_loading {
- public:
-  held_loading(e_gui::i_gui_env* env, gate* g) : s_menu_loading(env), p_gate(g) {}
-  void on_preload_progress(const char* section, const char* resource, float fraction) override {
-    p_gate->pass();
-    s_menu_loading::on_preload_progress(section, resource, fraction);
-  }
-  void release() override {
-    if (on_release) on_release();
-    s_menu_loading::release();
-  }
-  gate* p_gate;
-  std::function<void()> on_release;
-};
+using held_loading = test_support::gated_screen<s_menu_loading>;
 
 // A shown loading screen whose loader waits in its first progress call.
 struct held_screen {

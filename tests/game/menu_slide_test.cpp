@@ -430,21 +430,8 @@ TEST(SlideMenuThreads, TheLoaderReadsTheSaveAndTheMainThreadBuildsIt) {
   EXPECT_EQ(h.find("fresh_game"), nullptr);
 }
 
-// The screen with the loader held in its progress calls.
-class held_slides : public s_menu_slide {
- public:
-  held_slides(e_gui::i_gui_env* env, test_support::gate* g) : s_menu_slide(env), p_gate(g) {}
-  void on_preload_progress(const char* section, const char* resource, float fraction) override {
-    p_gate->pass();
-    s_menu_slide::on_preload_progress(section, resource, fraction);
-  }
-  void release() override {
-    if (on_release) on_release();
-    s_menu_slide::release();
-  }
-  test_support::gate* p_gate;
-  std::function<void()> on_release;
-};
+using held_slides = test_support::gated_screen<s_menu_slide>;
+
 
 TEST(SlideMenuThreads, AScreenDeletedBeforeItsSectionIsInStopsTheLoadFirst) {
   game_harness h;
