@@ -4,7 +4,10 @@
 // fuzzer's bytes as a sequence of calls of __api__ and __quest__ functions
 // and of presses, with the game stepped between them. Arguments are handles
 // of live objects, of deleted ones and made-up numbers, names the location
-// uses, raw texts, numbers and tuples.
+// uses, raw texts, numbers and tuples. Other actions open the screens a
+// player reaches from the location, through the interface's own buttons and
+// the scene's win: the pause menu, the diary, the main menu and the story
+// slides of the next location, so the calls reach their objects too.
 //
 // The location is AMB_FUZZ_LOCATION (1 to 5) when set, else the first byte
 // picks it. The game folder is the test build's (build/test/game), or
@@ -33,6 +36,7 @@
 #include "platform/message_box.h"
 #include "game/quest/quest_game.h"
 #include "game/quest/quest_script.h"
+#include "gui/gui_codes.h"
 
 namespace {
 
@@ -133,6 +137,13 @@ world& get_world() {
     // __quest__ joins the built-in modules before the start, as the first
     // scene would register it.
     register_script_module("__quest__", &quest_game::init_quest_module);
+    // The interpreter takes its memory from malloc, where the leak checker
+    // follows it: its own pool lives in mapped pages the checker does not
+    // scan, so all it keeps would read as leaked at each input's check.
+    PyPreConfig pre;
+    PyPreConfig_InitIsolatedConfig(&pre);
+    pre.allocator = PYMEM_ALLOCATOR_MALLOC;
+    if (PyStatus_Exception(Py_PreInitialize(&pre))) std::abort();
     if (!start_python()) std::abort();
     set_script_env(made->h->env());
     for (const char* name : {"__api__", "__quest__"}) {
@@ -161,6 +172,33 @@ world& get_world() {
     return made;
   }();
   return *w;
+}
+
+// A click of the button reported to the screen that holds it, as the
+// button reports it; nothing when either is missing.
+void click(e_gui::i_gui_env* env, e_gui::s_obj* screen, const char* button) {
+  e_gui::s_obj* sender = screen ? env->get_child(screen, button) : nullptr;
+  if (sender) screen->on_child_event(sender, gui_msg_button_released, 0);
+}
+
+// Opens a screen as the player would from the location: the interface's
+// Menu or Diary clicked (the pause menu, the diary), the pause menu's Main
+// menu clicked (the main menu once the interface has faded out), or the
+// location won (the next location's story slides once the frames are out).
+void open_screen(e_gui::i_gui_env* env, e_gui::s_obj* root, uint8_t which) {
+  e_gui::s_obj* game = env->get_child(root, "game_menu");
+  switch (which % 4) {
+    case 0:
+      return click(env, game, "btn_menu");
+    case 1:
+      return click(env, game, "btn_diary");
+    case 2:
+      return click(env, env->get_child(root, "ingame_menu"), "btn_exit");
+    default:
+      if (!game) return;
+      for (e_gui::s_obj* child : game->m_children)
+        if (auto* scene = dynamic_cast<quest_game::s_game*>(child)) return scene->win();
+  }
 }
 
 // Every object under the root, parents first.
@@ -286,12 +324,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int action = 0; action < max_actions && !in.empty() && steps < max_steps; ++action) {
     const uint8_t op = in.byte();
     if (op >= 0xF0) {
-      // A press (left or right), a move, or a longer wait.
-      const float x = float(in.byte() * 4), y = float(in.byte() * 3);
+      // A press (left or right), a move, a screen opened, or a longer wait.
+      const uint8_t a = in.byte(), b = in.byte();
+      const float x = float(a * 4), y = float(b * 3);
       if (op < 0xF4)
         h.press(x, y, op & 1 ? 1 : -1);
       else if (op < 0xF8)
         h.move(x, y);
+      else if (op >= 0xFE)
+        open_screen(h.env(), root, a);
       else {
         const int n = in.byte() % 120;
         h.step(n);

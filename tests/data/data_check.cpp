@@ -190,6 +190,7 @@ class checker {
       check_keys();
       check_text_boxes();
       check_layout();
+      check_slides();
       check_cursors();
     }
     m_languages.clear();
@@ -734,6 +735,57 @@ class checker {
     }
     tip->release();
     delete tip;
+  }
+
+  // ---------------------------------------------------------------------------
+  // Story slides
+
+  void check_slides() {
+    const slide_rules& rules = m_opts.slides;
+    if (rules.screen_file.empty()) return;
+    s_xml_document screen;
+    const s_xml_node* root = xml_load_file(screen, rules.screen_file.c_str()) ? xml_list_front(screen) : nullptr;
+    const float per_char = root ? float(std::atof(root->get_attr_str("time_show_per_char").c_str())) : 0.0f;
+    if (!(per_char > 0.0f)) {
+      add(rules.screen_file + ": no reading rate \"time_show_per_char\" for the story's captions");
+      return;
+    }
+    for (const std::string& path : files_under(rules.slides_folder, ".xml")) {
+      const std::string name = std::filesystem::path(path).stem().string();
+      if (name.rfind("slide_", 0) != 0) continue;
+      const std::string number = name.substr(6);
+      s_xml_document slides;
+      if (!xml_load_file(slides, path.c_str())) continue;  // reported with the object files
+      // The scenes by id, as the screen registers them: a later one of an
+      // id takes its place, ids outside 0..9 are not shown.
+      std::map<int, const s_xml_node*> scenes;
+      for (const s_xml_node& e : slides.elements()) {
+        const int id = std::atoi(e.get_attr_str("id").c_str());
+        if (e.name == "slide_scene" && id >= 0 && id <= 9) scenes[id] = &e;
+      }
+      int k = 0;
+      for (const auto& scene : scenes) {
+        const std::string key = "slide_text_" + number + "_" + std::to_string(++k);
+        const std::string duration = scene.second->get_attr_str("time_duration_scene");
+        const float stays = duration.empty() ? 10.0f : float(std::atof(duration.c_str()));
+        for (const language& l : m_languages) {
+          const char16_t* text = l.texts->find_text(key.c_str());
+          if (!text || !*text) {
+            add(path + ": the scene '" + scene.second->text + "' has no caption '" + key + "' in " + l.file);
+            continue;
+          }
+          size_t chars = 0;
+          for (const char16_t* c = text; *c; ++c) chars += (*c & 0xFC00) != 0xDC00;  // a pair counts once
+          const float reading = float(chars) * per_char;
+          if (stays >= reading) continue;
+          std::ostringstream problem;
+          problem << path << ": the scene '" << scene.second->text << "' stays " << stays << " s, less than the "
+                  << reading << " s its caption '" << key << "' (" << l.file << ") takes to read at " << per_char
+                  << " s a character";
+          add(problem.str());
+        }
+      }
+    }
   }
 
   void check_cursors() {

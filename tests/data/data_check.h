@@ -99,6 +99,16 @@ struct layout_rules {
   std::string tooltip_file, tooltip;
 };
 
+// The story slides: in every language file each scene stays fully shown at
+// least as long as its caption takes to read at the slide screen's reading
+// rate, its "time_show_per_char" (seconds a character).
+struct slide_rules {
+  std::string screen_file;    // the slide screen's object file; empty: no check
+  // Its slide files "slide_<N>.xml": the k-th scene shown, in id order,
+  // takes the caption "slide_text_<N>_<k>".
+  std::string slides_folder;
+};
+
 struct options {
   // The game's object factory; null builds with the GUI library's types
   // only. Every object file is built through it, and any type name it makes
@@ -116,6 +126,7 @@ struct options {
   std::vector<std::string> effects;
   std::vector<text_box> text_boxes;
   layout_rules layout;
+  slide_rules slides;
 };
 
 struct result {
@@ -136,7 +147,7 @@ struct result {
 // their boxes (a text object's own key in its own rectangle, and the
 // text_boxes), that objects naming one picture agree on its frame grid and
 // that no button or check box shows the whole strip of its looks, the layout
-// (below), shuts down and reads the log.
+// (below), the story slides' reading time, shuts down and reads the log.
 //
 // The layout: every button of a level lies wholly on the screen and clear of
 // what lies over the level: with the frames in, every child of the interface

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -47,7 +48,8 @@ struct BrokenGameFolder : ::testing::Test {
     test_support::write_file(dir + "data/lang/en.txt",
                              utf16_language(u"ok_key\tFine\r\naccent_key\tCaf\u00e9\r\n"
                                             u"long_key\tA remark far too long for a box of a hundred pixels\r\n"
-                                            u"two_lines_key\tShort\\nlines\r\n"));
+                                            u"two_lines_key\tShort\\nlines\r\n"
+                                            u"slide_text_1_1\tFine\r\nslide_text_1_2\tTen\U0001F600\r\n"));
     test_support::write_file(dir + "data/resource.xml",
                              "<game w=\"320\" h=\"240\" name=\"Broken\" lang_def=\"0\" txts_0=\"data\\lang\\en.txt\">"
                              "<resource_sections><section>main"
@@ -278,6 +280,37 @@ TEST_F(BrokenGameFolder, WhatAPlayerPressesOnATabLiesClearOfTheGuideAndSceneObje
       "(0, 20)-(100, 60) of data/menu/ui.xml",
   };
   EXPECT_EQ(layout, want) << lines(problems);
+}
+
+TEST_F(BrokenGameFolder, EachStoryPictureStaysAsLongAsItsCaptionTakesToRead) {
+  // Half a second a character. In id order: "early" takes the four
+  // characters of slide_text_1_1 (2 s) and stays 1 s; "late" takes
+  // slide_text_1_2, whose four characters (a pair of UTF-16 units counts
+  // once) it stays for exactly; an id outside 0..9 is never shown.
+  std::filesystem::create_directories(dir + "data/menu/slide");
+  test_support::write_file(dir + "data/menu/slides.xml", "<object time_show_per_char=\"0.5\">slide_menu</object>");
+  test_support::write_file(dir + "data/menu/slide/slide_1.xml",
+                           "<object>slides<slide_scene id=\"1\" time_duration_scene=\"2\">late</slide_scene>"
+                           "<slide_scene id=\"0\" time_duration_scene=\"1\">early</slide_scene>"
+                           "<slide_scene id=\"12\" time_duration_scene=\"0\">off</slide_scene></object>");
+  test_support::write_file(dir + "data/menu/slide/slide_2.xml", "<object>slides<slide_scene>only</slide_scene></object>");
+  data_check::options opts;
+  opts.slides = {"data/menu/slides.xml", "data/menu/slide"};
+  std::vector<std::string> slides;
+  for (const std::string& p : data_check::check_game_folder(opts).problems)
+    if (p.find("caption") != std::string::npos) slides.push_back(p);
+  EXPECT_EQ(slides, (std::vector<std::string>{
+                        "data/menu/slide/slide_1.xml: the scene 'early' stays 1 s, less than the 2 s its caption "
+                        "'slide_text_1_1' (data\\lang\\en.txt) takes to read at 0.5 s a character",
+                        "data/menu/slide/slide_2.xml: the scene 'only' has no caption 'slide_text_2_1' in "
+                        "data\\lang\\en.txt"}));
+
+  // Without a reading rate there is nothing to check against.
+  opts.slides.screen_file = "data/menu/good.xml";
+  const std::vector<std::string> problems = data_check::check_game_folder(opts).problems;
+  EXPECT_NE(std::find(problems.begin(), problems.end(),
+                      "data/menu/good.xml: no reading rate \"time_show_per_char\" for the story's captions"),
+            problems.end());
 }
 
 TEST_F(BrokenGameFolder, AnUnreadableCatalogueStopsTheCheckWithItsName) {

@@ -153,6 +153,9 @@ TEST(GameData, TheGameFolderLoadsWholeThroughTheEngine) {
   opts.layout.tool_panel_slide = "quest_menu_hero";
   opts.layout.tooltip_file = "data/menu/loading_menu.xml";
   opts.layout.tooltip = "tooltips_mess";
+  // Every story picture stays as long as its caption takes to read at the
+  // slide screen's rate.
+  opts.slides = {"data/menu/slide_menu.xml", "data/menu/slide"};
   const data_check::result checked = data_check::check_game_folder(opts);
   EXPECT_TRUE(checked.problems.empty()) << "The game folder " << AMB_GAME_DIR << " has faults:\n"
                                         << lines(checked.problems);

@@ -1,23 +1,47 @@
 // The game from its process entry to the first location: a stored player
 // presses Play, clicks through the story slides and reaches the in-game
-// interface, whose scene "loc_1" starts with its location's script bound.
+// interface, whose scene "loc_1" starts with its location's script bound;
+// a player who does not click sees the first story picture with its caption
+// for the picture's whole time.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "common/game_harness.h"
 #include "e2e/e2e_harness.h"
 #include "game/base/user_mgr.h"
-#include "gui/o_obj.h"
 #include "game/quest/quest_game.h"
+#include "game/screens/menu_slide.h"
+#include "gui/o_obj.h"
 
 namespace {
 
+// The pixels of two frames whose channels differ by more than `levels`.
+int pixels_apart(const e2e::frame& a, const e2e::frame& b, int levels) {
+  if (a.w != b.w || a.h != b.h) return a.w * a.h;
+  int n = 0;
+  for (size_t i = 0; i < a.argb.size(); ++i)
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int d = int((a.argb[i] >> shift) & 0xFF) - int((b.argb[i] >> shift) & 0xFF);
+      if (d > levels || d < -levels) {
+        ++n;
+        break;
+      }
+    }
+  return n;
+}
+
+// A player who has chosen the difficulty and declined the tutorial.
+e2e::run_options ada() {
+  return e2e::stored_player(u"Ada", 0, [](s_user_struct& ada) {
+    ada.profile_initialised = 1;
+    ada.tutorial = 2;
+  });
+}
+
 TEST(LocationStart, PlayLeadsThroughTheSlidesIntoTheFirstLocationWithItsScript) {
-  e2e::game_run run(e2e::stored_player(u"Ada", 0, [](s_user_struct& ada) {
-    ada.profile_initialised = 1;  // the difficulty was chosen
-    ada.tutorial = 2;             // and the tutorial declined
-  }));
+  e2e::game_run run(ada());
   ASSERT_TRUE(run.started());
   ASSERT_GE(run.go_to_main_menu(), 0);
   run.step(300);  // the buttons have come in
@@ -42,6 +66,45 @@ TEST(LocationStart, PlayLeadsThroughTheSlidesIntoTheFirstLocationWithItsScript) 
   run.step(10);
   if (!run.finished()) run.close_window();
   ASSERT_TRUE(run.wait_for_exit());
+}
+
+TEST(LocationStart, TheFirstStoryPictureStaysWithItsCaptionForItsWholeTimeWhenNobodyClicks) {
+  e2e::game_run run(ada());
+  ASSERT_TRUE(run.started());
+  ASSERT_GE(run.go_to_main_menu(), 0);
+  run.step(300);  // the buttons have come in
+  // Play pressed as an impatient player does, until the slides come.
+  const e_engine::s_point play = e2e::middle_of(run.find("main_menu/btn_play"));
+  ASSERT_GE(run.press_until_screen(play.x, play.y, "slide_menu"), 0);
+  auto* slides = dynamic_cast<s_menu_slide*>(run.active_screen());
+  ASSERT_NE(slides, nullptr);
+  s_slide_scene* first = slides->p_scenes[0];
+  s_text_slide* caption = slides->p_text_slide;
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(caption, nullptr);
+  ASSERT_GE(run.step_until([&] { return first->i_show_state == show_state_shown; }, 300), 0);
+  const std::u16string text = run.app()->get_text("slide_text_1_1");
+  EXPECT_EQ(caption->m_text, text);
+  // The location is loaded and the player may click on; nobody does. The
+  // picture and its caption stay on the screen, unchanged, for its time.
+  const e2e::frame at_first = run.capture();
+  const int time = game_test::game_harness::timer_steps(first->f_scene_duration);
+  for (int i = 0; i < time; ++i) {
+    ASSERT_EQ(first->i_show_state, show_state_shown) << "step " << i << " of " << time;
+    ASSERT_EQ(caption->i_show_state, show_state_shown) << "step " << i << " of " << time;
+    ASSERT_TRUE(slides->is_ready);
+    run.step();
+  }
+  EXPECT_EQ(caption->m_text, text);
+  const e2e::frame at_last = run.capture();
+  // (The caption's last step of alpha may still round a level or two.)
+  EXPECT_EQ(pixels_apart(at_first, at_last, 8), 0) << "the screen changed while the picture stayed";
+  // Then it gives way to the next.
+  run.step();
+  EXPECT_EQ(first->i_show_state, show_state_hiding);
+  ASSERT_GE(run.step_until([&] { return slides->i_cur_scene == 1; }, 300), 0);
+  EXPECT_EQ(caption->m_text, run.app()->get_text("slide_text_1_2"));
+  EXPECT_EQ(run.log_errors(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -283,6 +283,30 @@ TEST(HeroObject, APlainMessageOverAModalOneGivesThePressesBack) {
   EXPECT_NE(f.hero->p_cur_baloon, nullptr);
 }
 
+TEST(HeroObject, PartsAScriptDeletesAreLeftOutAndTheGuideStillSpeaks) {
+  guide_fixture f;
+  f.hero->show_message("a", true);
+  ASSERT_EQ(f.hero->p_cur_baloon, f.baloon(0));
+  // The modal message's balloon, the shown body's talking mouth and the
+  // other body go.
+  for (const char* path : {"parent/guide/b1", "parent/guide/body/speak", "parent/guide/body_2"})
+    f.h.env()->delete_object(f.h.find(path));
+  // The mouth moves on without its "speak" and ends on "normal".
+  ASSERT_GE(f.h.step_until([&] { return f.hero->i_mouth_moves == 0; }, 1000), 0);
+  EXPECT_EQ(f.mouth(), "normal");
+  // Its message still ends, the presses are free and its key may be said
+  // again, in the next balloon.
+  f.hero->hide_message();
+  EXPECT_EQ(f.hero->b_message_modal, 0);
+  ASSERT_EQ(f.heard.calls.size(), 2u);
+  EXPECT_EQ(f.heard.calls[1].second, 0);
+  f.hero->show_message("a", false);
+  EXPECT_EQ(f.hero->p_cur_baloon, f.baloon(1));
+  // A deleted body shows as none.
+  f.hero->set_character("body_2", "", "");
+  EXPECT_EQ(f.hero->p_cur_body, nullptr);
+}
+
 TEST(HeroObject, EyesOnceShownKeepBlinking) {
   guide_fixture f;
   s_hero_eyes* lids = f.body("body")->p_eyes[0];

@@ -197,6 +197,31 @@ TEST(Diary, TabsSwitchBookmarksAndTheSceneHearsEachBookmarkComingIntoView) {
   EXPECT_EQ(d.listener.shown, (shown_pages{{"finds", 1}, {"notes", 0}}));
 }
 
+TEST(Diary, PartsAScriptDeletesAreLeftOutAndTheRestStillTurns) {
+  diary d(9);
+  d.h.step(30);
+  ASSERT_EQ(d.bookmark(0)->i_cur_page, 2);
+  for (const char* path : {"diary_menu/notes/n1", "diary_menu/notes/n2/n2_0", "diary_menu/finds", "diary_menu/btn_left"})
+    d.h.env()->delete_object(d.h.find(path));
+  d.h.step();
+  // Back over the deleted page to the first; no left arrow to enable.
+  d.menu->prev_page();
+  d.menu->prev_page();
+  d.h.step(30);
+  EXPECT_EQ(d.bookmark(0)->i_cur_page, 0);
+  EXPECT_TRUE(d.h.find("diary_menu/notes/n0")->b_draw);
+  EXPECT_EQ(d.menu->p_btn_left, nullptr);
+  d.menu->next_page();
+  d.menu->next_page();
+  d.h.step(30);
+  EXPECT_EQ(d.bookmark(0)->i_cur_page, 2);
+  EXPECT_TRUE(d.h.find("diary_menu/notes/n2")->b_draw);
+  // The deleted bookmark's tab opens nothing.
+  d.press(tab_1);
+  EXPECT_EQ(d.menu->i_cur_bookmark, 0);
+  EXPECT_EQ(d.h.messages(), std::vector<std::string>{"Cannot activate bookmark with index: '1'"});
+}
+
 TEST(Diary, APageShownWithoutAListenerIsDroppedAndTheExitButtonClosesTheBook) {
   diary d(1);
   d.menu->set_listener(nullptr);

@@ -51,6 +51,7 @@ TEST(DifficultyMenu, TheBoxesFlipAsAPair) {
     const char* states;  // light then hard, "-" for a missing box
     int difficulty;
     bool light = true, hard = true;
+    const char* deleted = nullptr;  // by a script once the dialog is open
   } rows[] = {
       {{}, "01", 0},
       {{"hard"}, "10", 1},
@@ -60,6 +61,7 @@ TEST(DifficultyMenu, TheBoxesFlipAsAPair) {
       {{"light", "light"}, "01", 0},
       {{"hard"}, "-0", 0, false, true},  // no partner, and no flag without light
       {{"light"}, "1-", 1, true, false},
+      {{"light"}, "1-", 1, true, true, "btn_hard"},
   };
   for (const row& r : rows) {
     std::string trace = r.states;
@@ -68,6 +70,10 @@ TEST(DifficultyMenu, TheBoxesFlipAsAPair) {
     difficulty_fixture f;
     s_user_struct* user = f.h.add_user(u"ann");
     f.open_difficulty(r.light, r.hard);
+    if (r.deleted) {
+      f.h.env()->delete_object(f.child(f.menu, r.deleted));
+      f.h.step();
+    }
     for (const auto& p : r.presses) f.press(p);
     EXPECT_EQ(f.states(), r.states);
     EXPECT_EQ(user->difficulty, r.difficulty);

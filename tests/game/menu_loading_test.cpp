@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "common/call_gate.h"
 #include "common/game_harness.h"
 #include "common/test_support.h"
 #include "common/work_folder.h"
@@ -77,6 +76,21 @@ TEST(LoadingMenu, ProgressFillsTheBarAndTheLastReportMakesItReady) {
   EXPECT_EQ(screen->i_show_state, show_state_showing);
 }
 
+TEST(LoadingMenu, ChildrenAScriptDeletesAreLeftAlone) {
+  game_harness h;
+  use_front_end(h);
+  add_press_probe(h);
+  auto* screen = dynamic_cast<s_menu_loading*>(h.load_xml(loading_file));
+  ASSERT_NE(screen, nullptr);
+  for (const char* path : {"loading/spr_par_bar", "loading/obj_loading", "loading/obj_click_any_key"})
+    h.env()->delete_object(h.find(path));
+  h.step();
+  screen->on_preload_progress("loading_section", "", 1.0f);
+  h.step();
+  EXPECT_EQ(screen->b_ready, 1);
+  EXPECT_EQ(screen->p_progress_bar, nullptr);
+}
+
 TEST(LoadingMenu, ASectionThatNeverReportsCountsAsLoaded) {
   struct row {
     const char* what;
@@ -119,47 +133,8 @@ TEST(LoadingMenu, ASectionThatNeverReportsCountsAsLoaded) {
 // ---------------------------------------------------------------------------
 // With the real loader thread
 
-// Holds the loader thread in the screen's progress call until the test lets
-// calls through; every call passes once the gate is gone.
-class gate {
- public:
-  void allow(int n) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    i_allowed += n;
-    m_cv.notify_all();
-  }
-  void pass() {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_cv.wait(lock, [&] { return i_allowed > i_passed; });
-    ++i_passed;
-  }
-  int passed() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return i_passed;
-  }
-  ~gate() { allow(1000); }
-
- private:
-  std::mutex m_mutex;
-  std::condition_variable m_cv;
-  int i_allowed = 0;
-  int i_passed = 0;
-};
-
-class held_loading : public s_menu_loading {
- public:
-  held_loading(e_gui::i_gui_env* env, gate* g) : s_menu_loading(env), p_gate(g) {}
-  void on_preload_progress(const char* section, const char* resource, float fraction) override {
-    p_gate->pass();
-    s_menu_loading::on_preload_progress(section, resource, fraction);
-  }
-  void release() override {
-    if (on_release) on_release();
-    s_menu_loading::release();
-  }
-  gate* p_gate;
-  std::function<void()> on_release;
-};
+using test_support::gate;
+using held_loading = test_support::gated_screen<s_menu_loading>;
 
 // A shown loading screen whose loader waits in its first progress call.
 struct held_screen {

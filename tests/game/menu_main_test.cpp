@@ -158,6 +158,13 @@ TEST(MainMenu, TheWelcomeFollowsTheActiveUser) {
   EXPECT_EQ(text->shown, u"Welcome,\nBob");
   EXPECT_EQ(text->sets, sets + 2);
   EXPECT_TRUE(f.h.app.sounds.empty());
+
+  // Deleted by a script, the text is left alone.
+  f.h.env()->delete_object(text);
+  f.h.step();
+  g_user_mgr->set_active_user(g_user_mgr->find_user(u"Ann"));
+  EXPECT_TRUE(f.menu->on_child_event(nullptr, msg_user_changed, 0));
+  EXPECT_EQ(f.menu->p_txt_name_user, nullptr);
 }
 
 TEST(MainMenu, WithoutAUserTheNameDialogOpensOnceAtATime) {

@@ -187,16 +187,27 @@ TEST(ProfileMenu, DeletingRemovesTheUserAndItsSave) {
 }
 
 TEST(ProfileMenu, WithoutAListButtonsStillAct) {
-  dialog_fixture f;
-  f.h.add_user(u"ann");
-  auto* menu = f.open<s_menu_profile>("<profile_menu>profiles<object>btn_del</object><object>btn_up</object></profile_menu>");
-  ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(menu->p_list_users, nullptr);
-  f.click(menu, "btn_up");
-  menu->on_child_event(menu, msg_user_deleted, 0);
-  EXPECT_NE(f.h.users().find_user(u"ann"), nullptr);
-  f.click(menu, "btn_del");
-  EXPECT_EQ(f.opened(menu), "delete_menu");
+  // The list missing from the file, or deleted by a script once open.
+  for (const bool deleted : {false, true}) {
+    SCOPED_TRACE(deleted);
+    dialog_fixture f;
+    f.h.add_user(u"ann");
+    auto* menu = f.open<s_menu_profile>(std::string("<profile_menu>profiles") +
+                                        (deleted ? "<list" + rect(0, 100, 300, 90) + " font=\"sans\" height=\"30\">list_users</list>" : "") +
+                                        "<object>btn_del</object><object>btn_up</object></profile_menu>");
+    ASSERT_NE(menu, nullptr);
+    if (deleted) {
+      f.h.env()->delete_object(f.child(menu, "list_users"));
+      f.h.step();
+    }
+    EXPECT_EQ(menu->p_list_users, nullptr);
+    f.click(menu, "btn_up");
+    menu->on_child_event(menu, msg_user_changed, 0);
+    menu->on_child_event(menu, msg_user_deleted, 0);
+    EXPECT_NE(f.h.users().find_user(u"ann"), nullptr);
+    f.click(menu, "btn_del");
+    EXPECT_EQ(f.opened(menu), "delete_menu");
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/call_gate.h"
 #include "common/game_harness.h"
 #include "common/test_support.h"
 #include "common/work_folder.h"
@@ -134,9 +135,11 @@ struct slides {
       return;
     }
     for (auto& s : seen) {
-      if (s.first->i_show_state == show_state_showing && s.second != show_state_showing)
-        events.push_back("show " + s.first->m_object_name);
-      s.second = s.first->i_show_state;
+      const s_slide_scene* scene = s.first;
+      if (!scene) continue;  // deleted
+      if (scene->i_show_state == show_state_showing && s.second != show_state_showing)
+        events.push_back("show " + scene->m_object_name);
+      s.second = scene->i_show_state;
     }
     if (screen->p_text_slide && screen->p_text_slide->m_text != caption) {
       caption = screen->p_text_slide->m_text;
@@ -151,7 +154,7 @@ struct slides {
   slide_screen* screen = nullptr;
   std::vector<std::string> preloads;
   std::vector<std::string> events;
-  std::vector<std::pair<s_slide_scene*, int32_t> > seen;
+  std::vector<std::pair<script_handles::weak_obj<s_slide_scene>, int32_t> > seen;
   std::u16string caption;
   bool ready = false;
   bool handed_over = false;
@@ -217,6 +220,36 @@ TEST(SlideMenu, AStoryEndingBeforeThePreloadWaitsWithTheBarUntilTheFinalReport) 
   EXPECT_EQ(s.screen->i_show_state, show_state_hiding);
   ASSERT_GE(s.until_handed_over(), 0);
   EXPECT_EQ(s.events.back(), "next fresh_game");
+}
+
+TEST(SlideMenu, WhatAScriptDeletesIsLeftOutAndTheStoryStillHandsOver) {
+  struct row {
+    const char* what;
+    std::vector<const char*> deleted;  // paths under the screen
+    bool once_s0_shown;                // deleted then, else at once
+    std::vector<std::string> seen;
+  } rows[] = {
+      {"the scene that plays", {"slides/s0"}, true,
+       {"show s0", "text slide_text_1_1", "ready", "show s1", "text slide_text_1_2", "next fresh_game"}},
+      {"a scene to come", {"slides/s1"}, false, {"show s0", "text slide_text_1_1", "ready", "next fresh_game"}},
+      {"every scene", {"slides"}, false, {"show s0", "text slide_text_1_1", "next fresh_game"}},
+      {"the caption", {"text_slide"}, false, {"show s0", "text slide_text_1_1", "ready", "show s1", "next fresh_game"}},
+      {"the bar and the notices", {"bar_preloading", "loading", "click_any_key", "ucenter"}, false,
+       {"show s0", "text slide_text_1_1", "ready", "show s1", "text slide_text_1_2", "next fresh_game"}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    slides s(0, 2, slide_file({{0, 1.0f}, {1, 1.0f}}));
+    s.open();
+    if (r.once_s0_shown) ASSERT_GE(s.until_shown(0), 0);
+    for (const char* path : r.deleted) {
+      e_gui::s_obj* obj = s.h.find(std::string("slide_menu/") + path);
+      ASSERT_NE(obj, nullptr) << path;
+      s.h.env()->delete_object(obj);
+    }
+    ASSERT_GE(s.until_handed_over(), 0);
+    EXPECT_EQ(s.events, r.seen);
+  }
 }
 
 TEST(SlideMenu, APreloadNotStartedOrAlreadyLoadedMakesTheScreenReadyOnceShown) {
@@ -383,14 +416,11 @@ TEST(SlideMenu, TheCreatorKnowsItsThreeNamesWhole) {
     EXPECT_EQ(create_slide_menu_object(name, h.env()), nullptr) << name;
 }
 
-// The real screen over the catalogue: the loader thread reports and reads
-// the save; the saved objects are made on the main thread.
-TEST(SlideMenuThreads, TheLoaderReadsTheSaveAndTheMainThreadBuildsIt) {
-  game_harness h;
-  test_support::work_folder folder(h.dir);
+// The real screen over a catalogue whose section "loc_1" holds three
+// pictures, with the slide file and the fresh game as probes.
+void with_catalogue(game_harness& h, test_support::work_folder& folder) {
   h.add_type("slide_scene", [](e_gui::i_gui_env* env) { return new s_slide_scene(env); });
   h.add_type("slide_text", [](e_gui::i_gui_env* env) { return new s_text_slide(env); });
-  h.add_type("slide_menu", [](e_gui::i_gui_env* env) { return new s_menu_slide(env); });
   h.add_type("game_menu", [](e_gui::i_gui_env* env) { return new saved_game(env); });
   h.add_user(u"Wren", 0);
   folder.write("resource.xml",
@@ -400,6 +430,15 @@ TEST(SlideMenuThreads, TheLoaderReadsTheSaveAndTheMainThreadBuildsIt) {
   folder.write("data/menu/slide/slide_1.xml", slide_file({{0, 0.1f}}));
   folder.write("data/menu/game_menu.xml", "<object>fresh_game</object>");
   ASSERT_TRUE(h.env()->load_resources((h.dir + "resource").c_str()));
+}
+
+// The loader thread reports and reads the save; the saved objects are made
+// on the main thread.
+TEST(SlideMenuThreads, TheLoaderReadsTheSaveAndTheMainThreadBuildsIt) {
+  game_harness h;
+  test_support::work_folder folder(h.dir);
+  h.add_type("slide_menu", [](e_gui::i_gui_env* env) { return new s_menu_slide(env); });
+  with_catalogue(h, folder);
   save_a_game(h);
   saved_game::builder = std::thread::id();
 
@@ -408,6 +447,48 @@ TEST(SlideMenuThreads, TheLoaderReadsTheSaveAndTheMainThreadBuildsIt) {
   EXPECT_EQ(saved_game::builder, std::this_thread::get_id());
   EXPECT_NE(h.find("game_menu/loc_1"), nullptr);
   EXPECT_EQ(h.find("fresh_game"), nullptr);
+}
+
+using held_slides = test_support::gated_screen<s_menu_slide>;
+
+
+TEST(SlideMenuThreads, AScreenDeletedBeforeItsSectionIsInStopsTheLoadFirst) {
+  game_harness h;
+  test_support::work_folder folder(h.dir);
+  test_support::gate g;  // opened before the harness goes, so the loader can end
+  h.add_type("slide_menu", [&g](e_gui::i_gui_env* env) { return new held_slides(env, &g); });
+  with_catalogue(h, folder);
+  auto* screen = dynamic_cast<held_slides*>(h.load_xml(screen_xml));
+  ASSERT_NE(screen, nullptr);
+  // Shown, the screen starts its load; the first report passes, the loader
+  // waits in the second.
+  ASSERT_GE(h.step_until([&] { return screen->i_show_state == show_state_shown; }), 0);
+  g.allow(1);
+  ASSERT_TRUE(test_support::wait_until([&] { return g.passed() == 1; }));
+
+  // A script deletes the screen. Once it has asked its load to stop, the
+  // loader may go on from where it waits and sees the request before its
+  // next report.
+  std::thread opener;
+  screen->on_release = [&] {
+    opener = std::thread([&] {
+      const e_gui::s_gui_resource* res = h.env()->get_resource();
+      test_support::wait_until([&] {
+        for (int i = 0; i < e_gui::s_gui_resource::slot_count; ++i)
+          if (res->get_slot(i).cancel.load()) return true;
+        return false;
+      });
+      g.allow(1000);
+    });
+  };
+  h.env()->delete_object(screen);
+  h.step();
+  opener.join();
+  EXPECT_EQ(h.find("slide_menu"), nullptr);
+  EXPECT_NE(h.log().find("story slides closed before section 'loc_1' was loaded"), std::string::npos);
+  EXPECT_FALSE(h.env()->get_resource()->find_section("loc_1")->b_loaded.load());
+  EXPECT_FALSE(h.env()->get_resource()->any_loader_busy());
+  EXPECT_EQ(g.passed(), 2) << "no report after the stop";
 }
 
 }  // namespace

@@ -21,6 +21,20 @@ std::string splash_file(int pictures) {
   return xml + "</splash_menu>";
 }
 
+// A splash screen of that many pictures over the harness, with the loading
+// screen it opens as a probe.
+struct splash_screen {
+  explicit splash_screen(int pictures) {
+    folder.probes({"loading_menu"});
+    use_front_end(h);
+    add_press_probe(h);
+    splash = dynamic_cast<s_menu_splash*>(h.load_xml(splash_file(pictures)));
+  }
+  game_harness h;
+  test_support::work_folder folder{h.dir + "game/"};
+  s_menu_splash* splash = nullptr;
+};
+
 // What a run of the splash screen shows, step by step.
 struct splash_run {
   std::vector<int> showing, shown, hiding;  // steps each picture was seen in that state
@@ -31,12 +45,9 @@ struct splash_run {
 // Runs the splash screen with three pictures until the loading screen opens;
 // the action runs at its step.
 splash_run run_splash(int press_step, int button) {
-  game_harness h;
-  test_support::work_folder folder(h.dir + "game/");
-  folder.probes({"loading_menu"});
-  use_front_end(h);
-  add_press_probe(h);
-  auto* splash = dynamic_cast<s_menu_splash*>(h.load_xml(splash_file(3)));
+  splash_screen s(3);
+  game_harness& h = s.h;
+  s_menu_splash* splash = s.splash;
   EXPECT_NE(splash, nullptr);
   splash_run run;
   if (!splash) return run;
@@ -112,18 +123,33 @@ TEST(MenuSplash, ClicksCutOnlyAShownPictureShort) {
 }
 
 TEST(MenuSplash, WithoutPicturesTheLoadingScreenFollowsAtOnce) {
-  game_harness h;
-  test_support::work_folder folder(h.dir + "game/");
-  folder.probes({"loading_menu"});
-  use_front_end(h);
-  add_press_probe(h);
-  auto* splash = h.load_xml(splash_file(0));
-  ASSERT_NE(splash, nullptr);
-  EXPECT_EQ(splash->m_type_name, "splash_menu");
+  splash_screen s(0);
+  game_harness& h = s.h;
+  ASSERT_NE(s.splash, nullptr);
+  EXPECT_EQ(s.splash->m_type_name, "splash_menu");
   h.step();
   EXPECT_EQ(h.find("splash"), nullptr);
   EXPECT_NE(h.find("loading_menu"), nullptr);
   EXPECT_EQ(h.app.cursor_calls.front(), "cursor_and_icon:arrow,");
+}
+
+TEST(MenuSplash, APictureDeletedWhileItPlaysGivesWayToTheNext) {
+  splash_screen s(3);
+  game_harness& h = s.h;
+  s_menu_splash* splash = s.splash;
+  ASSERT_NE(splash, nullptr);
+  s_splash_sprite* second = splash->p_sprites[1];
+  h.step(fade_steps(dark_menu_step) + 10);
+  // The first picture is shown when a script deletes it; a left press then
+  // finds no picture to cut short.
+  ASSERT_EQ(splash->i_cur_sprite, 0);
+  h.env()->delete_object(h.find("splash/pic_0"));
+  h.step();
+  h.press(500, 400);
+  h.step();
+  EXPECT_EQ(splash->i_cur_sprite, 1);
+  EXPECT_EQ(second->i_show_state, show_state_showing);
+  ASSERT_GE(h.step_until([&] { return h.find("loading_menu") != nullptr; }, 2000), 0);
 }
 
 TEST(MenuSplash, PicturesRegisterFromAnyDepthUpToTen) {

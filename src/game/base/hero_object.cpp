@@ -21,30 +21,39 @@ void fade_out(W& obj) {
   obj.i_show_state = show_state_hiding;
 }
 
+template <class P>
+using part_list = script_handles::weak_obj<P> (&)[s_hero_body::max_parts];
+
+// Whether the part is there and carries that name.
+template <class P>
+bool named(const P* part, const std::string& name) {
+  return part && part->m_object_name == name;
+}
+
 // A part joins the body's list unless one of its name is there or the list
 // is full; it waits hidden until the body shows it.
 template <class P>
-void add_part(P* (&parts)[s_hero_body::max_parts], int32_t& count, P* part) {
+void add_part(part_list<P> parts, int32_t& count, P* part) {
   if (count >= s_hero_body::max_parts) return;
   for (int32_t i = 0; i < count; ++i)
-    if (parts[i]->m_object_name == part->m_object_name) return;
+    if (named<P>(parts[i], part->m_object_name)) return;
   parts[count++] = part;
   part->enable_draw(false);
   part->enable_update(false);
 }
 
 // The part of that name becomes the shown one. An index at or past the
-// count (a damaged save) counts as none.
+// count (a damaged save) counts as none, as does a deleted part.
 template <class P>
-void switch_part(P* (&parts)[s_hero_body::max_parts], int32_t count, int32_t& current, const std::string& name) {
-  const bool has_current = current >= 0 && current < count;
-  if (has_current && parts[current]->m_object_name == name) return;
-  if (has_current) fade_out(*parts[current]);
+void switch_part(part_list<P> parts, int32_t count, int32_t& current, const std::string& name) {
+  P* shown = current >= 0 && current < count ? parts[current].get() : nullptr;
+  if (named(shown, name)) return;
+  if (shown) fade_out(*shown);
   current = -1;
   for (int32_t i = 0; i < count; ++i) {
-    if (parts[i]->m_object_name == name) {
+    if (P* part = parts[i]; named(part, name)) {
       current = i;
-      start_showing(*parts[i]);
+      start_showing(*part);
       return;
     }
   }
@@ -212,7 +221,7 @@ bool s_hero_object::init_object(bool restored) {
   if (restored && !m_saved_baloon.empty()) {
     p_cur_baloon = nullptr;
     for (uint8_t i = 0; i < i_baloon_count; ++i)
-      if (p_baloons[i]->m_object_name == m_saved_baloon) p_cur_baloon = p_baloons[i];
+      if (named<s_hero_baloon>(p_baloons[i], m_saved_baloon)) p_cur_baloon = p_baloons[i];
   }
   // A save that holds a modal message without its balloon would leave
   // nothing for a press to hide.
@@ -234,13 +243,14 @@ void s_hero_object::serialise(gui_stream& stream) {
   stream.io_f32(f_mouth_timer);
   stream.io_i32(i_mouth_moves);
   stream.io_flag(b_mouth_open);
-  uint8_t has_baloon = p_cur_baloon ? 1 : 0;
+  const s_hero_baloon* current = p_cur_baloon;
+  uint8_t has_baloon = current ? 1 : 0;
   stream.io_flag(has_baloon);
   if (stream.is_reading()) {
     m_saved_baloon.clear();
     if (has_baloon) stream.io_text(m_saved_baloon);
   } else if (has_baloon) {
-    std::string name = p_cur_baloon->m_object_name;
+    std::string name = current->m_object_name;
     stream.io_text(name);
   }
 }
@@ -270,7 +280,11 @@ bool s_hero_object::on_mouse_down(const e_engine::s_point*, int) {
 
 bool s_hero_object::on_child_event(e_gui::s_obj* sender, int code, intptr_t param) {
   if (code == msg_hero_body) {
-    if (auto* body = dynamic_cast<s_hero_body*>(sender)) m_bodies.emplace(body->m_object_name, body);
+    // The first body of a name stays, while it is there.
+    if (auto* body = dynamic_cast<s_hero_body*>(sender)) {
+      auto it = m_bodies.emplace(body->m_object_name, body).first;
+      if (!it->second) it->second = body;
+    }
     return true;
   }
   if (code == msg_hero_baloon) {
@@ -304,7 +318,7 @@ void s_hero_object::show_message(const std::string& key, bool modal) {
   start_showing(*this);
   s_hero_baloon* free = nullptr;
   for (uint8_t i = 0; i < i_baloon_count && !free; ++i)
-    if (!p_baloons[i]->b_busy) free = p_baloons[i];
+    if (s_hero_baloon* b = p_baloons[i]; b && !b->b_busy) free = b;
   // Without a balloon nothing is said, and nothing may hold the presses: a
   // modal state with no balloon to hide would take every press for good.
   if (!free) return;
@@ -313,7 +327,7 @@ void s_hero_object::show_message(const std::string& key, bool modal) {
   // A plain message over a modal one gives the presses back, as hiding the
   // modal one would: the guide covers the window and would keep the focus.
   if (was_modal && !modal && p_parent && p_parent->p_focus == this) p_env->clear_focus(this);
-  if (p_cur_baloon) fade_out(*p_cur_baloon);
+  if (s_hero_baloon* current = p_cur_baloon) fade_out(*current);
   p_cur_baloon = free;
   if (e_gui::s_text* txt = free->p_text) {
     if (txt->m_text != text) {
@@ -329,13 +343,18 @@ void s_hero_object::show_message(const std::string& key, bool modal) {
 }
 
 void s_hero_object::hide_message() {
-  if (!p_cur_baloon) return;
+  s_hero_baloon* current = p_cur_baloon;
+  // A balloon deleted under its message never reports its fade-out: the
+  // message ends here, its key free again.
+  const bool gone = p_cur_baloon.is_gone();
+  if (!current && !gone) return;
   if (b_message_modal) {
     b_message_modal = 0;
     if (p_parent && p_parent->p_focus == this) p_env->clear_focus(this);
   }
   if (!b_keep_shown) fade_out(*this);
-  fade_out(*p_cur_baloon);
+  if (current) fade_out(*current);
+  if (gone) m_last_key.clear();
   p_cur_baloon = nullptr;
   set_mouth_normal();
   if (p_listener) p_listener->on_hero_message(this, 0);
@@ -343,17 +362,18 @@ void s_hero_object::hide_message() {
 
 void s_hero_object::set_character(const std::string& body, const std::string& eyes, const std::string& mouth) {
   if (!body.empty()) {
-    if (p_cur_body) fade_out(*p_cur_body);
+    if (s_hero_body* shown = p_cur_body) fade_out(*shown);
     p_cur_body = nullptr;
     auto it = m_bodies.find(body);
-    if (it != m_bodies.end()) {
-      p_cur_body = it->second;
-      start_showing(*p_cur_body);
+    if (s_hero_body* next = it != m_bodies.end() ? it->second.get() : nullptr) {
+      p_cur_body = next;
+      start_showing(*next);
       m_body_name = body;
     }
   }
-  if (!eyes.empty() && p_cur_body) p_cur_body->set_eyes(eyes);
-  if (!mouth.empty() && p_cur_body) p_cur_body->set_mouth(mouth);
+  s_hero_body* shown = p_cur_body;
+  if (!eyes.empty() && shown) shown->set_eyes(eyes);
+  if (!mouth.empty() && shown) shown->set_mouth(mouth);
 }
 
 void s_hero_object::set_mouth_normal() {

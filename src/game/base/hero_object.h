@@ -13,7 +13,9 @@
 // listener. show_message shows the language text of a key in a free balloon and
 // moves the mouth; hide_message hides it. Every class fades in and out with the
 // alpha wrapper; a part "fades in" with state 3, drawing and updating on and
-// its transform rebuilt, and "fades out" with state 2.
+// its transform rebuilt, and "fades out" with state 2. The character and the
+// bodies hold their parts weakly: a script may delete any of them, and each
+// use allows for that.
 #pragma once
 
 #include <cstdint>
@@ -93,8 +95,8 @@ class s_hero_body : public t_s_wraper_controller_show_alpha<e_gui::s_sprite> {
   void set_eyes(const std::string& name);
   void set_mouth(const std::string& name);
 
-  s_hero_eyes* p_eyes[max_parts] = {};
-  s_hero_mouth* p_mouths[max_parts] = {};
+  script_handles::weak_obj<s_hero_eyes> p_eyes[max_parts];
+  script_handles::weak_obj<s_hero_mouth> p_mouths[max_parts];
   int32_t i_eyes_count = 0;
   int32_t i_mouth_count = 0;
   std::string m_def_eyes;
@@ -116,8 +118,8 @@ class s_hero_baloon : public t_s_wraper_controller_show_alpha<e_gui::s_obj> {
   void on_shown() override;
   void on_hidden() override;
 
-  e_gui::s_text* p_text = nullptr;
-  s_listener_hide_baloon* p_hide_listener = nullptr;
+  script_handles::weak_obj<e_gui::s_text> p_text;
+  script_handles::weak_obj<s_listener_hide_baloon> p_hide_listener;
   uint8_t b_busy = 0;
 };
 
@@ -148,6 +150,7 @@ class s_hero_object : public t_s_wraper_controller_show_alpha<e_gui::s_obj>, pub
   // The language text of the key in a free balloon. Nothing for an empty
   // key, a key without text or the key on screen.
   void show_message(const std::string& key, bool modal);
+  // Also ends a message whose balloon has been deleted.
   void hide_message();
   // Empty names keep that part.
   void set_character(const std::string& body, const std::string& eyes, const std::string& mouth);
@@ -157,15 +160,15 @@ class s_hero_object : public t_s_wraper_controller_show_alpha<e_gui::s_obj>, pub
   // The scene that speaks through the guide, held weakly: the guide lives
   // in the interface, beside it.
   script_handles::weak_obj<s_hero_listener> p_listener;
-  s_hero_baloon* p_baloons[max_baloons] = {};
+  script_handles::weak_obj<s_hero_baloon> p_baloons[max_baloons];
   uint8_t i_baloon_count = 0;
   std::string m_last_key;
   std::string m_body_name;
   std::string m_node_id;  // set and read by scripts through the scene
   std::string m_saved_baloon;
-  s_hero_baloon* p_cur_baloon = nullptr;
-  s_hero_body* p_cur_body = nullptr;
-  boost::unordered_map<std::string, s_hero_body*> m_bodies;
+  script_handles::weak_obj<s_hero_baloon> p_cur_baloon;
+  script_handles::weak_obj<s_hero_body> p_cur_body;
+  boost::unordered_map<std::string, script_handles::weak_obj<s_hero_body> > m_bodies;
   uint8_t b_keep_shown = 1;
   uint8_t b_message_modal = 0;
   float f_mouth_phase = 0.1f;

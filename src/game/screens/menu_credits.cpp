@@ -22,10 +22,11 @@ bool s_menu_credits::set_param(const std::string& key, const std::string& value)
 
 bool s_menu_credits::init_object(bool flag) {
   if (!s_dialog_basic::init_object(flag)) return false;
-  p_credits_block = p_env->get_child(this, "credits_block");
-  if (p_credits_block) {
-    p_credits_block->i_track = 0;
-    p_env->play_anim(p_credits_block, f_duration_animation, m_name_animation.c_str(), e_engine::anim_loop, 100.0f);
+  e_gui::s_obj* block = p_env->get_child(this, "credits_block");
+  p_credits_block = block;
+  if (block) {
+    block->i_track = 0;
+    p_env->play_anim(block, f_duration_animation, m_name_animation.c_str(), e_engine::anim_loop, 100.0f);
   }
   return true;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/base/menu_basic.h"
+#include "game/base/script_handles.h"
 
 class s_menu_credits : public s_dialog_basic {
  public:
@@ -21,7 +22,7 @@ class s_menu_credits : public s_dialog_basic {
   bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
   bool set_param(const std::string& key, const std::string& value) override;
 
-  e_gui::s_obj* p_credits_block = nullptr;
+  script_handles::weak_obj<e_gui::s_obj> p_credits_block;  // held weakly: a script may delete it
   std::string m_name_animation = "credits_play";
   float f_duration_animation = 220.0f;
 };

@@ -25,9 +25,10 @@ void hide_part(t_s_wraper_controller_show_alpha<e_gui::s_obj>* part) {
   if (part && part->i_show_state != show_state_hidden) part->i_show_state = show_state_hiding;
 }
 
+// The part at the index; null past the list or once deleted.
 template <class T>
-T* at(const std::vector<T*>& parts, int32_t index) {
-  return index >= 0 && static_cast<size_t>(index) < parts.size() ? parts[static_cast<size_t>(index)] : nullptr;
+T* at(const std::vector<script_handles::weak_obj<T> >& parts, int32_t index) {
+  return index >= 0 && static_cast<size_t>(index) < parts.size() ? parts[static_cast<size_t>(index)].get() : nullptr;
 }
 
 void enable_button(e_gui::s_button* button, bool flag) {
@@ -108,9 +109,13 @@ void s_bookmark_diary::open_items() {
   int32_t left = i_index >= 0 ? bookmark_counter(i_index) : 0;
   if (left <= 0) return;
   for (size_t p = 0; p < p_pages.size(); ++p) {
-    for (s_diary_item* item : p_pages[p]->p_items) {
-      if (item->i_show_state != show_state_shown) show_part(item);
-      if (--left == 0) return;
+    // A deleted item still takes its place in the count; a deleted page
+    // holds none.
+    if (const s_diary_page* page = p_pages[p]) {
+      for (s_diary_item* item : page->p_items) {
+        if (item && item->i_show_state != show_state_shown) show_part(item);
+        if (--left == 0) return;
+      }
     }
     // More items opened than the bookmark holds stay on its last page.
     if (p + 1 == p_pages.size()) {
@@ -129,7 +134,8 @@ void s_bookmark_diary::show_current_page() {
 }
 
 void s_bookmark_diary::next_page() {
-  if (i_cur_page >= i_last_page || !at(p_pages, i_cur_page + 1)) return;
+  // A deleted page is turned as a blank one.
+  if (i_cur_page >= i_last_page || static_cast<size_t>(i_cur_page) + 1 >= p_pages.size()) return;
   hide_part(at(p_pages, i_cur_page));
   show_part(at(p_pages, ++i_cur_page));
   update_page_flags();

@@ -8,6 +8,8 @@
 //
 // Items, pages and bookmarks register with their owner by sending a code up
 // the tree from their init_object, so they may sit at any depth below it.
+// Owners hold them weakly, as the diary holds its buttons: a script may
+// delete any of them, and each use allows for that.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +44,7 @@ class s_diary_page : public t_s_wraper_controller_show_alpha<e_gui::s_obj> {
   // Takes its items' registrations; other codes go up.
   bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
 
-  std::vector<s_diary_item*> p_items;  // in registration order; not owned
+  std::vector<script_handles::weak_obj<s_diary_item> > p_items;  // in registration order
 };
 
 // One bookmark: a row of pages.
@@ -70,7 +72,7 @@ class s_bookmark_diary : public t_s_wraper_controller_show_alpha<e_gui::s_obj> {
   void prev_page();
   void update_page_flags();
 
-  std::vector<s_diary_page*> p_pages;  // in registration order; not owned
+  std::vector<script_handles::weak_obj<s_diary_page> > p_pages;  // in registration order
   int32_t i_cur_page = 0;
   int32_t i_last_page = 0;
   int32_t i_index = 0;  // among the diary's bookmarks; -1 when the diary refused it
@@ -102,9 +104,9 @@ class s_menu_diary : public s_menu_alpha_basic {
   // The scene that hears the pages shown (null: nobody).
   void set_listener(s_diary_listener* listener) { p_listener = listener; }
 
-  std::vector<s_bookmark_diary*> p_bookmarks;  // in registration order; not owned
-  e_gui::s_button* p_btn_left = nullptr;
-  e_gui::s_button* p_btn_right = nullptr;
+  std::vector<script_handles::weak_obj<s_bookmark_diary> > p_bookmarks;  // in registration order
+  script_handles::weak_obj<e_gui::s_button> p_btn_left;
+  script_handles::weak_obj<e_gui::s_button> p_btn_right;
   script_handles::weak_obj<s_diary_listener> p_listener;  // the scene, held weakly
   int32_t i_cur_bookmark = 0;
 

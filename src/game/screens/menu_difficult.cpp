@@ -22,9 +22,9 @@ bool s_menu_difficult::init_object(bool flag) {
   p_btn_hard = dynamic_cast<e_gui::s_checkbox*>(p_env->get_child(this, "btn_hard"));
   p_btn_light = dynamic_cast<e_gui::s_checkbox*>(p_env->get_child(this, "btn_light"));
   // A new user's difficulty is light already: only the box shows it.
-  if (p_btn_light) {
-    p_btn_light->i_check = 0;
-    p_btn_light->show_state();
+  if (e_gui::s_checkbox* light = p_btn_light) {
+    light->i_check = 0;
+    light->show_state();
   }
   return s_dialog_basic::init_object(flag);
 }
@@ -47,11 +47,13 @@ bool s_menu_difficult::on_child_event(e_gui::s_obj* sender, int code, intptr_t p
     return true;
   }
   if (code == gui_msg_checkbox) {
-    if (sender == p_btn_hard)
-      flip(p_btn_light);
-    else if (sender == p_btn_light)
-      flip(p_btn_hard);
-    if (p_btn_light && user) user->difficulty = p_btn_light->i_check == 1 ? 1 : 0;
+    e_gui::s_checkbox* light = p_btn_light;
+    e_gui::s_checkbox* hard = p_btn_hard;
+    if (sender && sender == hard)
+      flip(light);
+    else if (sender && sender == light)
+      flip(hard);
+    if (light && user) user->difficulty = light->i_check == 1 ? 1 : 0;
     play_press_sound(p_env);
     return true;
   }

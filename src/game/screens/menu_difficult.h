@@ -7,6 +7,7 @@
 #pragma once
 
 #include "game/base/menu_basic.h"
+#include "game/base/script_handles.h"
 
 namespace e_gui {
 class s_checkbox;
@@ -22,8 +23,9 @@ class s_menu_difficult : public s_dialog_basic {
   // above), gui_msg_checkbox a box flipped; other codes go up.
   bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
 
-  e_gui::s_checkbox* p_btn_light = nullptr;  // the child "btn_light"
-  e_gui::s_checkbox* p_btn_hard = nullptr;   // the child "btn_hard"
+  // The two boxes, held weakly: a script may delete either.
+  script_handles::weak_obj<e_gui::s_checkbox> p_btn_light;  // the child "btn_light"
+  script_handles::weak_obj<e_gui::s_checkbox> p_btn_hard;   // the child "btn_hard"
 };
 
 e_gui::s_obj* create_difficulty_menu_object(const char* type_name, e_gui::i_gui_env* env);

@@ -15,7 +15,7 @@ constexpr const char* loading_section = "loading_section";
 
 s_menu_loading::s_menu_loading(e_gui::i_gui_env* env) : s_menu_dark_basic(env, dark_menu_step) {}
 
-s_menu_loading::~s_menu_loading() { stop_preload(); }
+s_menu_loading::~s_menu_loading() { m_preload.stop(p_env, "loading screen"); }
 
 bool s_menu_loading::init_object(bool flag) {
   if (!s_menu_dark_basic::init_object(flag)) return false;
@@ -26,7 +26,7 @@ bool s_menu_loading::init_object(bool flag) {
   }
   p_obj_loading = p_env->get_child(this, "obj_loading");
   p_obj_click_any_key = p_env->get_child(this, "obj_click_any_key");
-  if (p_obj_click_any_key) p_obj_click_any_key->enable_draw(false);
+  if (e_gui::s_obj* notice = p_obj_click_any_key) notice->enable_draw(false);
   if (e_gui::s_obj* tooltip = p_env->get_child(this, "tooltips_mess")) p_env->set_modal_object(tooltip);
   return true;
 }
@@ -47,10 +47,8 @@ bool s_menu_loading::on_mouse_down(const e_engine::s_point* pos, int button) {
 
 void s_menu_loading::on_shown() {
   s_menu_dark_basic::on_shown();
-  b_loading = true;
-  const uint8_t started = p_env->preload_section(loading_section, this, false);
+  const uint8_t started = m_preload.start(p_env, loading_section, this);
   if (started == 1) return;
-  b_loading = false;
   // Nothing will report: the screen must not wait for a load that never comes.
   write_log("> loading screen: section '%s' %s, ready at once\n", loading_section,
             started == 2 ? "is loaded already" : "cannot be loaded");
@@ -64,24 +62,26 @@ void s_menu_loading::on_hidden() {
 }
 
 void s_menu_loading::release() {
-  stop_preload();
+  m_preload.stop(p_env, "loading screen");
   s_menu_dark_basic::release();
 }
 
 void s_menu_loading::on_preload_progress(const char*, const char*, float fraction) {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  m_pending.push_back(fraction);
-  if (fraction == 1.0f) b_final_posted = true;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pending.push_back(fraction);
+  }
+  if (fraction == 1.0f) m_preload.final_reported();
 }
 
 void s_menu_loading::apply_progress(float fraction) {
   if (fraction == 1.0f) {
     if (e_engine::i_app* app = app_of(p_env)) app->fade_in_music(menu_music, 5.0f);
     b_ready = 1;
-    if (p_obj_loading) p_obj_loading->enable_draw(false);
-    if (p_obj_click_any_key) p_obj_click_any_key->enable_draw(true);
+    if (e_gui::s_obj* notice = p_obj_loading) notice->enable_draw(false);
+    if (e_gui::s_obj* notice = p_obj_click_any_key) notice->enable_draw(true);
   }
-  if (p_progress_bar) p_progress_bar->f_target = std::min(1.0f, std::max(0.0f, fraction));
+  if (e_gui::s_progress* bar = p_progress_bar) bar->f_target = std::min(1.0f, std::max(0.0f, fraction));
   p_env->set_dirty();
 }
 
@@ -92,20 +92,6 @@ void s_menu_loading::apply_pending() {
     reports.swap(m_pending);
   }
   for (float fraction : reports) apply_progress(fraction);
-}
-
-void s_menu_loading::stop_preload() {
-  if (!b_loading) return;
-  b_loading = false;
-  bool complete;
-  {
-    // Taking the lock also waits out a final report still being queued.
-    std::lock_guard<std::mutex> lock(m_mutex);
-    complete = b_final_posted;
-  }
-  if (complete) return;
-  write_log("> loading screen closed before section '%s' was loaded: the load is stopped\n", loading_section);
-  p_env->unload_section(loading_section);
 }
 
 e_gui::s_obj* create_loading_menu_object(const char* type_name, e_gui::i_gui_env* env) {

@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "game/base/menu_basic.h"
+#include "game/base/script_handles.h"
+#include "game/screens/screen_preload.h"
 #include "gui/gui_resource.h"
 
 namespace e_gui {
@@ -57,20 +59,16 @@ class s_menu_loading : public s_menu_dark_basic, public e_gui::s_listener_preloa
   void apply_pending();
 
   uint8_t b_ready = 0;
-  e_gui::s_progress* p_progress_bar = nullptr;  // "progressBar" of "spr_par_bar"
-  e_gui::s_obj* p_obj_loading = nullptr;
-  e_gui::s_obj* p_obj_click_any_key = nullptr;
+  // Children, held weakly: a script may delete any of them.
+  script_handles::weak_obj<e_gui::s_progress> p_progress_bar;  // "progressBar" of "spr_par_bar"
+  script_handles::weak_obj<e_gui::s_obj> p_obj_loading;
+  script_handles::weak_obj<e_gui::s_obj> p_obj_click_any_key;
 
  private:
-  void stop_preload();
-
-  // Reports of the loader thread not yet applied, and whether the final one
-  // came; guarded by the mutex.
+  // Reports of the loader thread not yet applied; guarded by the mutex.
   std::mutex m_mutex;
   std::vector<float> m_pending;
-  bool b_final_posted = false;
-  // A loader thread was started for the screen and may still call it.
-  bool b_loading = false;
+  s_screen_preload m_preload;
 };
 
 e_gui::s_obj* create_loading_menu_object(const char* type_name, e_gui::i_gui_env* env);

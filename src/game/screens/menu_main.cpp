@@ -53,9 +53,10 @@ bool s_menu_main::init_object(bool flag) {
     missing += missing.empty() ? "" : ", ";
     missing += name;
   };
-  p_txt_name_user = dynamic_cast<e_gui::s_text*>(p_env->get_child(this, "txt_welcome"));
-  if (p_txt_name_user)
-    m_welcome = p_txt_name_user->get_text() + u"\n";
+  auto* welcome = dynamic_cast<e_gui::s_text*>(p_env->get_child(this, "txt_welcome"));
+  p_txt_name_user = welcome;
+  if (welcome)
+    m_welcome = welcome->get_text() + u"\n";
   else
     note_missing("txt_welcome");
   for (const animated_child& a : animated_children) {
@@ -72,7 +73,8 @@ bool s_menu_main::init_object(bool flag) {
 }
 
 void s_menu_main::update_welcome() {
-  if (!p_txt_name_user) return;
+  e_gui::s_text* welcome = p_txt_name_user;
+  if (!welcome) return;
   const s_user_struct* user = active_user();
   if (!user) {
     // Asked again each time the menu gains the focus while there is no user,
@@ -87,7 +89,7 @@ void s_menu_main::update_welcome() {
     return;
   }
   const std::u16string text = m_welcome + user->get_name();
-  if (text != p_txt_name_user->get_text()) p_txt_name_user->set_text(text.c_str());
+  if (text != welcome->get_text()) welcome->set_text(text.c_str());
 }
 
 bool s_menu_main::update(uint32_t step_ms) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/base/menu_basic.h"
+#include "game/base/script_handles.h"
 
 namespace e_gui {
 class s_text;
@@ -39,7 +40,7 @@ class s_menu_main : public s_menu_dark_basic {
   void update_welcome();
 
   std::u16string m_welcome;                  // the text "txt_welcome" held at init, then "\n"
-  e_gui::s_text* p_txt_name_user = nullptr;  // the child "txt_welcome"
+  script_handles::weak_obj<e_gui::s_text> p_txt_name_user;  // the child "txt_welcome", held weakly
   bool b_message_open = false;               // a message box is open under the menu
 };
 

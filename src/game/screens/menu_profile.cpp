@@ -46,23 +46,25 @@ bool s_menu_profile::init_object(bool flag) {
 }
 
 std::u16string s_menu_profile::selected_name() const {
-  if (!p_list_users) return std::u16string();
-  const int32_t selected = p_list_users->get_selected();
-  return selected < 0 ? std::u16string() : line_text(*p_list_users, size_t(selected));
+  e_gui::s_list* list = p_list_users;
+  if (!list) return std::u16string();
+  const int32_t selected = list->get_selected();
+  return selected < 0 ? std::u16string() : line_text(*list, size_t(selected));
 }
 
 void s_menu_profile::fill_list() {
-  if (!p_list_users) return;
-  p_list_users->clear();
+  e_gui::s_list* list = p_list_users;
+  if (!list) return;
+  list->clear();
   if (!g_user_mgr) return;
-  for (const auto& entry : g_user_mgr->get_users()) p_list_users->add_item(entry.second->get_name());
+  for (const auto& entry : g_user_mgr->get_users()) list->add_item(entry.second->get_name());
   const s_user_struct* user = active_user();
   if (!user) return;
   const std::u16string name = user->get_name();
-  for (size_t i = 0; i < p_list_users->m_lines.size(); ++i) {
-    if (line_text(*p_list_users, i) != name) continue;
-    p_list_users->i_selected = static_cast<int16_t>(i);
-    p_list_users->scroll_lines(static_cast<float>(-p_list_users->view_distance(int32_t(i))));
+  for (size_t i = 0; i < list->m_lines.size(); ++i) {
+    if (line_text(*list, i) != name) continue;
+    list->i_selected = static_cast<int16_t>(i);
+    list->scroll_lines(static_cast<float>(-list->view_distance(int32_t(i))));
     return;
   }
 }
@@ -139,8 +141,9 @@ bool s_menu_name::init_object(bool flag) {
 }
 
 bool s_menu_name::on_char(char c) {
-  if (!p_edit_name) return true;
-  p_edit_name->on_char(c);
+  e_gui::s_edit* edit = p_edit_name;
+  if (!edit) return true;
+  edit->on_char(c);
   // Enter, Backspace, Tab and Escape come as keys as well and click there or
   // not at all: only what is typed clicks here.
   if (static_cast<unsigned char>(c) >= 0x20) play_press_sound(p_env);
@@ -150,15 +153,17 @@ bool s_menu_name::on_char(char c) {
 bool s_menu_name::on_key_down(int key) {
   // The keys go where the letters go, to the edit box, wherever the pointer
   // is; only a notice open over the dialog takes them.
-  if (!p_edit_name || (p_focus && p_focus->b_modal)) return s_dialog_basic::on_key_down(key);
-  p_edit_name->on_key_down(key);
+  e_gui::s_edit* edit = p_edit_name;
+  if (!edit || (p_focus && p_focus->b_modal)) return s_dialog_basic::on_key_down(key);
+  edit->on_key_down(key);
   if (key == key_enter) confirm_name();
   return true;
 }
 
 bool s_menu_name::confirm_name() {
-  if (!p_edit_name || !g_user_mgr) return false;
-  const std::u16string name = p_edit_name->get_text();
+  const e_gui::s_edit* edit = p_edit_name;
+  if (!edit || !g_user_mgr) return false;
+  const std::u16string name = edit->get_text();
   if (name.empty()) return false;
   // The record holds 19 characters; the edit box's limit normally keeps
   // names inside, a description that allows more gets them refused here.

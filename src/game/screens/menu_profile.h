@@ -18,6 +18,7 @@
 #include <string>
 
 #include "game/base/menu_basic.h"
+#include "game/base/script_handles.h"
 #include "game/base/user_mgr.h"
 
 namespace e_gui {
@@ -48,7 +49,7 @@ class s_menu_profile : public s_dialog_basic {
   // scrolled into view.
   void fill_list();
 
-  e_gui::s_list* p_list_users = nullptr;  // the child "list_users"
+  script_handles::weak_obj<e_gui::s_list> p_list_users;  // the child "list_users", held weakly
 
  private:
   // The chosen line's text, empty when none is chosen.
@@ -75,7 +76,7 @@ class s_menu_name : public s_dialog_basic {
   // empty (or too long) name does nothing. True when the dialog closes.
   bool confirm_name();
 
-  e_gui::s_edit* p_edit_name = nullptr;  // the child "edit_name"
+  script_handles::weak_obj<e_gui::s_edit> p_edit_name;  // the child "edit_name", held weakly
 };
 
 // A notice that "btn_ok" closes.

@@ -141,7 +141,13 @@ s_menu_slide::s_menu_slide(e_gui::i_gui_env* env) : s_menu_dark_basic(env, dark_
 }
 
 s_menu_slide::~s_menu_slide() {
+  m_preload.stop(p_env, "story slides");
   if (p_loaded_game) e_gui::s_serialisation::destroy_subtree(p_loaded_game);
+}
+
+void s_menu_slide::release() {
+  m_preload.stop(p_env, "story slides");
+  s_menu_dark_basic::release();
 }
 
 bool s_menu_slide::set_param(const std::string& key, const std::string& value) {
@@ -159,8 +165,9 @@ bool s_menu_slide::init_object(bool flag) {
   i_location = user ? user->location : 0;
   if (i_location == last_location_index) is_final = 1;
 
-  p_bar_preloading = dynamic_cast<e_gui::s_progress*>(p_env->get_child(this, "bar_preloading"));
-  if (p_bar_preloading) p_bar_preloading->b_uses_focus = 0;
+  auto* bar = dynamic_cast<e_gui::s_progress*>(p_env->get_child(this, "bar_preloading"));
+  if (bar) bar->b_uses_focus = 0;
+  p_bar_preloading = bar;
   p_loading = p_env->get_child(this, "loading");
   p_click_any_key = p_env->get_child(this, "click_any_key");
   set_drawn(p_click_any_key, false);
@@ -169,12 +176,13 @@ bool s_menu_slide::init_object(bool flag) {
   std::snprintf(path, sizeof path, "data/menu/slide/slide_%d.xml", i_location + 1);
   if (e_gui::s_obj* slides = p_env->load_object_file(path, this)) p_env->send_to_back(slides);
 
-  p_text_slide = dynamic_cast<s_text_slide*>(p_env->get_child(this, "text_slide"));
-  if (!p_text_slide) {
+  auto* caption = dynamic_cast<s_text_slide*>(p_env->get_child(this, "text_slide"));
+  if (!caption) {
     show_msg("Cannot find right object 'text_slide' in slide menu");
     return false;
   }
-  p_text_slide->p_listener = this;
+  caption->p_listener = this;
+  p_text_slide = caption;
   if (is_final) {
     set_drawn(p_bar_preloading, false);
     set_drawn(p_loading, false);
@@ -217,7 +225,8 @@ void s_menu_slide::show_next_scene() {
 }
 
 void s_menu_slide::show_scene_text(float hold) {
-  if (!p_text_slide) return;
+  s_text_slide* caption = p_text_slide;
+  if (!caption) return;
   char key[64];
   std::snprintf(key, sizeof key, "slide_text_%d_%d", i_location + 1, i_text_counter);
   ++i_text_counter;
@@ -227,9 +236,9 @@ void s_menu_slide::show_scene_text(float hold) {
   f_text_time = hold;
   f_text_timer = 0.0f;
   // The text object keeps its text, so a new layout lays it out again.
-  p_text_slide->m_text = text;
-  p_text_slide->set_text(text);
-  start_showing(*p_text_slide);
+  caption->m_text = text;
+  caption->set_text(text);
+  start_showing(*caption);
 }
 
 void s_menu_slide::on_text_shown() { f_text_timer = f_text_time; }
@@ -238,13 +247,19 @@ bool s_menu_slide::update(uint32_t step_ms) {
   apply_posted();
   if (f_text_timer != 0.0f && f_text_time != 0.0f) {
     f_text_timer = count_down(f_text_timer);
-    if (f_text_timer == 0.0f && p_text_slide) p_text_slide->i_show_state = show_state_hiding;
+    if (s_text_slide* caption = p_text_slide; caption && f_text_timer == 0.0f)
+      caption->i_show_state = show_state_hiding;
   }
   if (i_cur_scene >= 0) {
     s_slide_scene* scene = p_scenes[i_cur_scene];
-    if (scene && scene->i_show_state == show_state_shown &&
-        (scene->f_time_left == 0.0f || scene->f_scene_duration == 0.0f))
+    if (!scene) {
+      // Deleted while it played: it will never fade out, so the next one
+      // follows now.
+      show_next_scene();
+    } else if (scene->i_show_state == show_state_shown &&
+               (scene->f_time_left == 0.0f || scene->f_scene_duration == 0.0f)) {
       scene->i_show_state = show_state_hiding;
+    }
   }
   p_env->set_dirty();
   return s_menu_dark_basic::update(step_ms);
@@ -286,9 +301,7 @@ void s_menu_slide::on_shown() {
   }
 }
 
-uint8_t s_menu_slide::start_preload(const char* section_name) {
-  return p_env->preload_section(section_name, this, false);
-}
+uint8_t s_menu_slide::start_preload(const char* section_name) { return m_preload.start(p_env, section_name, this); }
 
 void s_menu_slide::on_preload_progress(const char* section_name, const char* resource_name, float fraction) {
   if (fraction != 1.0f) {
@@ -297,12 +310,15 @@ void s_menu_slide::on_preload_progress(const char* section_name, const char* res
   }
   std::vector<uint8_t> bytes;
   if (!s_save_path.empty()) bytes = read_bytes(s_save_path, max_save_bytes);
-  std::lock_guard<std::mutex> lock(m_post_mutex);
-  f_posted_fraction.store(fraction);
-  m_posted_save.swap(bytes);
-  b_final_posted = true;
-  // Nothing of the screen is touched after the lock is given back: the main
-  // thread may hand over and delete the screen from then on.
+  {
+    std::lock_guard<std::mutex> lock(m_post_mutex);
+    f_posted_fraction.store(fraction);
+    m_posted_save.swap(bytes);
+    b_final_posted = true;
+  }
+  // The last touch of the screen: the main thread may hand over and delete
+  // it from then on, and a screen deleted before stops the load first.
+  m_preload.final_reported();
 }
 
 void s_menu_slide::apply_posted() {
@@ -332,7 +348,7 @@ void s_menu_slide::apply_posted() {
       i_show_state = show_state_hiding;
     }
   }
-  if (fraction >= 0.0f && p_bar_preloading) p_bar_preloading->f_target = std::min(1.0f, fraction);
+  if (e_gui::s_progress* bar = p_bar_preloading; bar && fraction >= 0.0f) bar->f_target = std::min(1.0f, fraction);
 }
 
 e_gui::s_obj* s_menu_slide::build_saved_game(const std::vector<uint8_t>& bytes) {

@@ -27,6 +27,8 @@
 #include <vector>
 
 #include "game/base/menu_basic.h"
+#include "game/base/script_handles.h"
+#include "game/screens/screen_preload.h"
 #include "gui/gui_resource.h"
 #include "gui/o_progress.h"
 #include "gui/o_text.h"
@@ -64,7 +66,7 @@ class s_slide_scene : public t_s_wraper_controller_show_dark<e_gui::s_obj> {
   // Faded out: the listener asks for the next scene.
   void on_hidden() override;
 
-  s_listener_slide_menu* p_listener = nullptr;
+  script_handles::weak_obj<s_listener_slide_menu> p_listener;  // the screen it registered with
   float f_scene_duration = 10.0f;  // seconds fully shown; 0 ends the scene once shown
   float f_time_left = 0.0f;        // of the stay
   float f_text_time = 10.0f;       // hold time of the caption shown with the scene
@@ -79,7 +81,7 @@ class s_text_slide : public t_s_wraper_controller_show_alpha<e_gui::s_text> {
   void on_shown() override;
   void on_hidden() override;
 
-  s_listener_slide_menu* p_listener = nullptr;
+  script_handles::weak_obj<s_listener_slide_menu> p_listener;  // the screen
 };
 
 class s_menu_slide : public s_menu_dark_basic, public s_listener_slide_menu, public e_gui::s_listener_preload {
@@ -88,7 +90,8 @@ class s_menu_slide : public s_menu_dark_basic, public s_listener_slide_menu, pub
   static constexpr uint32_t max_save_bytes = 64u << 20;
 
   explicit s_menu_slide(e_gui::i_gui_env* env);
-  // A restored game that was never handed over goes with the screen.
+  // A restored game that was never handed over goes with the screen, and a
+  // preload still running is stopped first.
   ~s_menu_slide() override;
 
   bool init_object(bool flag) override;
@@ -106,6 +109,8 @@ class s_menu_slide : public s_menu_dark_basic, public s_listener_slide_menu, pub
   void on_shown() override;
   // Faded out: the next screen.
   void on_hidden() override;
+  // Just before deletion: a preload still running is stopped.
+  void release() override;
 
   void on_text_hidden() override {}
   void on_text_shown() override;
@@ -124,12 +129,14 @@ class s_menu_slide : public s_menu_dark_basic, public s_listener_slide_menu, pub
   // saved game and makes the screen ready. Main thread.
   void apply_posted();
 
-  s_slide_scene* p_scenes[s_slide_scene::max_scenes] = {};
+  // The scenes and the children the screen finds are held weakly: a script
+  // may delete any of them, and each use allows for that.
+  script_handles::weak_obj<s_slide_scene> p_scenes[s_slide_scene::max_scenes];
   e_gui::s_obj* p_loaded_game = nullptr;  // owned until attached under the root
-  e_gui::s_progress* p_bar_preloading = nullptr;
-  e_gui::s_obj* p_loading = nullptr;
-  e_gui::s_obj* p_click_any_key = nullptr;
-  s_text_slide* p_text_slide = nullptr;
+  script_handles::weak_obj<e_gui::s_progress> p_bar_preloading;
+  script_handles::weak_obj<e_gui::s_obj> p_loading;
+  script_handles::weak_obj<e_gui::s_obj> p_click_any_key;
+  script_handles::weak_obj<s_text_slide> p_text_slide;
   float f_time_show_per_char = 0.1f;
   float f_text_time = 0.0f;
   float f_text_timer = 0.0f;
@@ -155,6 +162,7 @@ class s_menu_slide : public s_menu_dark_basic, public s_listener_slide_menu, pub
   std::mutex m_post_mutex;
   bool b_final_posted = false;            // under the mutex
   std::vector<uint8_t> m_posted_save;     // under the mutex; empty: no save
+  s_screen_preload m_preload;
 };
 
 // The creator of the story slides' types: "slide_text", "slide_scene" and

@@ -62,6 +62,8 @@ bool s_menu_splash::init_object(bool flag) {
 }
 
 bool s_menu_splash::update(uint32_t step_ms) {
+  // A picture deleted while it played would never fade out.
+  if (i_cur_sprite >= 0 && !p_sprites[i_cur_sprite] && i_show_state != show_state_hiding) show_next_sprite();
   p_env->set_dirty();
   return s_menu_dark_basic::update(step_ms);
 }
@@ -70,8 +72,8 @@ bool s_menu_splash::on_mouse_down(const e_engine::s_point* pos, int button) {
   if (button < 0 && i_show_state != show_state_hiding) {
     if (i_cur_sprite < 0)
       i_show_state = show_state_hiding;
-    else
-      p_sprites[i_cur_sprite]->skip();
+    else if (s_splash_sprite* sprite = p_sprites[i_cur_sprite])
+      sprite->skip();
     return true;
   }
   return s_menu_dark_basic::on_mouse_down(pos, button);
@@ -98,7 +100,7 @@ void s_menu_splash::show_next_sprite() {
     return;
   }
   i_cur_sprite = next;
-  p_sprites[next]->show();
+  if (s_splash_sprite* sprite = p_sprites[next]) sprite->show();
 }
 
 e_gui::s_obj* create_splash_object(const char* type_name, e_gui::i_gui_env* env) {

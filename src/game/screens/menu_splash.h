@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "game/base/menu_basic.h"
+#include "game/base/script_handles.h"
 #include "gui/o_sprite.h"
 
 class s_splash_sprite_listener {
@@ -40,7 +41,7 @@ class s_splash_sprite : public t_s_wraper_controller_show_dark<e_gui::s_sprite> 
 
   float f_hold_time = 2.0f;  // seconds fully shown
   float f_time_left = 0.0f;  // of the stay; 0 while fading
-  s_splash_sprite_listener* p_listener = nullptr;
+  script_handles::weak_obj<s_splash_sprite_listener> p_listener;  // the screen it registered with
 };
 
 class s_menu_splash : public s_menu_dark_basic, public s_splash_sprite_listener {
@@ -52,7 +53,8 @@ class s_menu_splash : public s_menu_dark_basic, public s_splash_sprite_listener 
   // The menu's init (the pictures register meanwhile), then the first
   // picture starts with the screen's own fade-in.
   bool init_object(bool flag) override;
-  // The screen redraws every step while it is up.
+  // The screen redraws every step while it is up; a current picture that
+  // has been deleted gives way to the next.
   bool update(uint32_t step_ms) override;
   // A left press skips the current picture's stay; other presses, and
   // presses while the screen fades out, go to the focused child.
@@ -66,7 +68,8 @@ class s_menu_splash : public s_menu_dark_basic, public s_splash_sprite_listener 
   virtual void show_next_sprite();
   void on_sprite_hidden() override { show_next_sprite(); }
 
-  s_splash_sprite* p_sprites[max_sprites] = {};
+  // The pictures, held weakly: a script may delete any of them.
+  script_handles::weak_obj<s_splash_sprite> p_sprites[max_sprites];
   int32_t i_sprite_count = 0;
   int32_t i_cur_sprite = -1;
 };
