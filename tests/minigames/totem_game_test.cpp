@@ -256,7 +256,7 @@ TEST(TotemGame, ADealThatCannotPlaceEveryPieceSaysSoAndDealsNothing) {
 // ---------------------------------------------------------------------------
 // Play
 
-TEST(TotemGame, TakeCarryAndPutWithEitherButton) {
+TEST(TotemGame, EitherButtonTakesAPieceThatFollowsTheCursorAndTheLeftPutsItDown) {
   totem_harness h;
   auto* game = h.open_level<s_game>(totem_xml({{0, 4, 2, 2}, {1, 4, 2, 2}, {2, 4, 1, 1}}));
   ASSERT_NE(game, nullptr);
