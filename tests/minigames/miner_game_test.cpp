@@ -331,4 +331,31 @@ TEST(MinerGame, SavedArmsWithImpossibleValuesFailToLoad) {
     EXPECT_TRUE(test_support::patched_read_fails<s_game_mech>(f.h.env(), bytes, c.at, c.value, c.width)) << c.what;
 }
 
+TEST(MinerGame, AGrabberReadsBackWhateverItsScreenPointsWereButNotImpossibleOffsets) {
+  miner_fixture f;
+  s_game* g = f.open(level_xml(elem("gold", 400, 110, 20)));
+  ASSERT_NE(g, nullptr);
+  ASSERT_NE(g->p_mech->p_grabber, nullptr);
+  const std::vector<uint8_t> bytes = test_support::write_bytes(*g->p_mech->p_grabber);
+  ASSERT_FALSE(bytes.empty());
+  // The record ends with the four offsets, the four screen points, the screen
+  // centre (floats) and the grip.
+  const size_t offsets = bytes.size() - 76, points = offsets + 32, centre = points + 32;
+  const uint32_t infinity = 0x7F800000u;
+  // A frame far out of range gives screen points the arithmetic cannot hold:
+  // they are derived, so the record still reads and they come back as none.
+  for (size_t at : {points, points + 28, centre + 4}) {
+    EXPECT_FALSE(test_support::patched_read_fails<s_game_chupa>(f.h.env(), bytes, at, infinity)) << at;
+    std::vector<uint8_t> patched = bytes;
+    for (int i = 0; i < 4; ++i) patched[at + i] = uint8_t(infinity >> (8 * i));
+    s_game_chupa read(f.h.env());
+    ASSERT_TRUE(test_support::read_bytes(read, patched));
+    for (const auto& p : read.m_collision_pts) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    EXPECT_TRUE(std::isfinite(read.m_screen_centre.x) && std::isfinite(read.m_screen_centre.y));
+    read.release();
+  }
+  // The offsets are the grabber's own settings: one that is not finite is damage.
+  EXPECT_TRUE(test_support::patched_read_fails<s_game_chupa>(f.h.env(), bytes, offsets + 4, infinity));
+}
+
 }  // namespace

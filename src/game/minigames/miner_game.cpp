@@ -345,9 +345,13 @@ void s_game_chupa::serialise(gui_stream& stream) {
   stream.io_f32(m_screen_centre.y);
   stream.io_i32(i_grip);
   if (!stream.is_reading() || !stream.is_ok()) return;
-  bool ok = all_finite(&m_offset[0][0], 8) && std::isfinite(m_screen_centre.x) && std::isfinite(m_screen_centre.y);
-  for (const auto& p : m_collision_pts) ok = ok && std::isfinite(p.x) && std::isfinite(p.y);
-  ok = ok && i_grip >= open && i_grip <= empty;
+  // The points and the centre on the screen follow from the frame and the
+  // offsets at the next vertex update: a value the frame's arithmetic ran out
+  // of range with is written as it was and read back as none.
+  for (auto& p : m_collision_pts)
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) p = e_engine::s_point{};
+  if (!std::isfinite(m_screen_centre.x) || !std::isfinite(m_screen_centre.y)) m_screen_centre = e_engine::s_point{};
+  const bool ok = all_finite(&m_offset[0][0], 8) && i_grip >= open && i_grip <= empty;
   check_record(stream, ok, "miner grabber", m_object_name, "values no grabber can have");
 }
 
