@@ -63,34 +63,67 @@ TEST(SceneClick, EachResultHasItsSoundCallbackAndGuideTextInItsOrder) {
     const char* object;
     const char* hold;  // a tool, "coin" on the mouse, or nothing
     bool glow;
+    // What the script does with a press: "take" the thing, "speak" of it,
+    // or nothing.
+    const char* script;
     strings sounds;
     strings calls;
   } rows[] = {
-      {"key", "", false, {snd_take}, {"on_m_down_game_object(key,key)", "say 1_mess_key__key"}},
-      {"key", "", true, {snd_take}, {"on_m_down_glow(lamp,,)", "say 1_mess_key__key"}},
-      {"key", "brush", false, {snd_loose}, {"rnd hero_main m_error_click_"}},
-      {"box", "coin", false, {snd_coin}, {"on_m_down_obj_obj(box,closed,coin,coin)", "say 1_mess_box__coin"}},
-      {"box", "coin", true, {snd_coin}, {"on_m_down_glow(lamp,coin,coin)", "say 1_mess_box__coin"}},
-      {"web", "brush", false, {}, {"on_m_down_obj_obj(web,web,brush,on_user_brush)", "say 1_mess_web__brush"}},
-      {"nail", "spade", false, {}, {"on_m_down_obj_obj(nail,nail,spade,on_user_spade)", "say 1_mess_nail__hummer"}},
-      {"nail", "hummer", false, {}, {"on_m_down_obj_obj(nail,nail,hummer,on_user_hummer)", "say 1_mess_nail__hummer"}},
+      {"key", "", false, "take", {snd_take}, {"on_m_down_game_object(key,key)", "say 1_mess_key__key"}},
+      {"key", "", true, "take", {snd_take}, {"on_m_down_glow(lamp,,)", "say 1_mess_key__key"}},
+      // A take the script answers with a word of its own counts as answered.
+      {"key",
+       "",
+       false,
+       "speak",
+       {snd_take},
+       {"on_m_down_game_object(key,key)", "say 1_m_key_later", "on_mess_hero(hero_main,1_m_key_later,1)",
+        "say 1_mess_key__key"}},
+      // One it leaves as it was sounds wrong and the guide says it must wait.
+      {"key", "", false, "", {snd_loose}, {"on_m_down_game_object(key,key)", "say m_take_later"}},
+      {"key", "", true, "", {snd_loose}, {"on_m_down_glow(lamp,,)", "say m_take_later"}},
+      {"key", "brush", false, "", {snd_loose}, {"rnd hero_main m_error_click_"}},
+      {"box", "coin", false, "", {snd_coin}, {"on_m_down_obj_obj(box,closed,coin,coin)", "say 1_mess_box__coin"}},
+      {"box", "coin", true, "", {snd_coin}, {"on_m_down_glow(lamp,coin,coin)", "say 1_mess_box__coin"}},
+      {"web", "brush", false, "", {}, {"on_m_down_obj_obj(web,web,brush,on_user_brush)", "say 1_mess_web__brush"}},
+      {"nail",
+       "spade",
+       false,
+       "",
+       {},
+       {"on_m_down_obj_obj(nail,nail,spade,on_user_spade)", "say 1_mess_nail__hummer"}},
+      {"nail",
+       "hummer",
+       false,
+       "",
+       {},
+       {"on_m_down_obj_obj(nail,nail,hummer,on_user_hummer)", "say 1_mess_nail__hummer"}},
       // A wrong click whose key has a text says it (and the guide shows it).
       {"box",
        "",
        false,
+       "",
        {snd_loose},
        {"say 1_m_err_box_closed__coin", "on_mess_hero(hero_main,1_m_err_box_closed__coin,1)"}},
-      {"game", "", false, {}, {"say 1_mess_game__game", "on_activate_minigame(totem)"}},
-      {"door", "", false, {}, {"say 1_mess_door__door", "on_change_sublevel(cellar,room)"}},
-      {"door", "", true, {}, {"say 1_mess_door__door", "on_change_sublevel(attic,room)"}},
-      {"wall", "", false, {snd_loose}, {"say 1_m_block_wall__wall"}},
-      {"lock", "coin", false, {snd_loose}, {"rnd hero_main m_error_click_"}},
+      {"game", "", false, "", {}, {"say 1_mess_game__game", "on_activate_minigame(totem)"}},
+      {"door", "", false, "", {}, {"say 1_mess_door__door", "on_change_sublevel(cellar,room)"}},
+      {"door", "", true, "", {}, {"say 1_mess_door__door", "on_change_sublevel(attic,room)"}},
+      {"wall", "", false, "", {snd_loose}, {"say 1_m_block_wall__wall"}},
+      {"lock", "coin", false, "", {snd_loose}, {"rnd hero_main m_error_click_"}},
   };
   for (const row& r : rows) {
-    const std::string what = std::string(r.object) + " with '" + r.hold + "'" + (r.glow ? " in glow" : "");
+    const std::string what =
+        std::string(r.object) + " with '" + r.hold + "'" + (r.glow ? " in glow" : "") + ", the script: " + r.script;
     scene_harness h(judged_room());
     h.app.texts["1_m_err_box_closed__coin"] = u"Not without a coin";
-    const std::string hold = r.hold;
+    h.app.texts["1_m_key_later"] = u"Not that key, not yet";
+    const std::string hold = r.hold, script = r.script;
+    h.scene->react = [&](const std::string& record) {
+      if (record.rfind("on_m_down", 0) != 0) return;
+      if (script == "take" && r.glow) h.scene->activate_glow("lamp", 0);
+      if (script == "take" && !r.glow) h.scene->change_state_gobj("", r.object);
+      if (script == "speak") h.scene->mess_hero("hero_main", "1_m_key_later", 2.0f);
+    };
     if (hold == "brush") h.scene->dispatch_event(msg_take_brush, 0);
     if (hold == "hummer") h.scene->dispatch_event(msg_take_hummer, 0);
     if (hold == "spade") h.scene->dispatch_event(msg_take_spade, 0);
@@ -103,6 +136,7 @@ TEST(SceneClick, EachResultHasItsSoundCallbackAndGuideTextInItsOrder) {
     h.scene->on_game_object_mouse_down(pressed);
     EXPECT_EQ(sounds_since(h, before), r.sounds) << what;
     EXPECT_EQ(h.scene->calls, r.calls) << what;
+    EXPECT_EQ(h.scene->judge.refused_takes(), r.calls.back() == "say m_take_later" ? 1 : 0) << what;
     h.scene->panel->held = nullptr;
   }
 }
@@ -299,8 +333,10 @@ TEST(SceneHint, AWanderingThingWaitsWhereTheHintShowsIt) {
   ASSERT_EQ(record.kind, s_hint_record::kind_point);
   ASSERT_EQ(record.count, 1);
   const e_engine::s_point shown = moth->get_pos();
-  // Six seconds where the sparkle is, then on its way again.
-  for (int n = 0; n < 600; ++n) {
+  // It waits where the sparkle is, the cursor on it or not, for as many
+  // steps as its countdown takes, then goes on its way.
+  h.hover(shown.x, shown.y);
+  for (int n = 1; n < game_harness::timer_steps(quest_game::hint_hold_seconds); ++n) {
     h.step();
     ASSERT_EQ(moth->get_pos().x, shown.x) << n;
     ASSERT_EQ(moth->get_pos().y, shown.y) << n;

@@ -1,5 +1,6 @@
 #include "game/quest/quest_game.h"
 
+#include <sstream>
 #include <tuple>
 #include <utility>
 
@@ -21,6 +22,8 @@ namespace quest_game {
 namespace {
 
 const char* const glint_effect = "glint";
+const char* const miss_effect = "click_miss";
+const char* const miss_sound = "data\\sound\\quest\\q_loose.ogg";
 const char* const glow_name = "glow";
 const char* const main_hero = "hero_main";
 const char* const wrong_click_stem = "m_error_click_";
@@ -67,12 +70,42 @@ class s_game::component_host final : public i_tool_host, public i_dialogue_host,
   bool deliver(const e_engine::s_point* pos, int button) override {
     return m_scene.s_game_script::on_mouse_down(pos, button);
   }
+  std::string state_mark() override { return m_scene.state_mark(); }
+  void answer_miss(const e_engine::s_point* pos) override { m_scene.answer_miss(pos); }
 
  private:
   s_game& m_scene;
 };
 
 void s_game::say(const std::string& key) { mess_hero(main_hero, key, guide_seconds); }
+
+std::string s_game::state_mark() const {
+  std::ostringstream mark;
+  const auto object = [&mark](const s_game_object* obj) {
+    mark << static_cast<const void*>(obj);
+    if (obj)
+      mark << ' ' << obj->gst << ' ' << int(obj->ga) << int(obj->gm) << int(obj->ghint) << int(obj->in_panel)
+           << int(obj->is_held) << ' ' << obj->g_type_action << ' ' << obj->go_action << ' ' << obj->go_action_1;
+    mark << ';';
+  };
+  for (const auto& group : objects) {
+    mark << group.first << '=';
+    object(group.second.current);
+  }
+  for (const auto& state : glow.states) {
+    mark << state.first << '=';
+    object(state.second);
+  }
+  if (panel) mark << "panel " << panel->items.size() << ' ' << static_cast<const void*>(panel->held.get()) << ';';
+  mark << current_name << ' ' << static_cast<const void*>(p_focus) << ' ' << is_busy() << ' ' << dialogue.state
+       << ' ' << messages_said << ' ' << tools.brush_on << tools.hummer_on << tools.spade_on;
+  return mark.str();
+}
+
+void s_game::answer_miss(const e_engine::s_point* pos) {
+  play_once(miss_sound);
+  if (pos) p_env->start_emmiter(pos, miss_effect);
+}
 
 bool s_game::has_text(const std::string& key) const {
   // An empty text counts as none, as the guide shows none.

@@ -11,8 +11,6 @@ namespace quest_game {
 
 namespace {
 
-// How long a wandering thing the hint points at stays where it is.
-constexpr float hint_hold_seconds = 6.0f;
 // The point where the hint shows the tool buttons.
 constexpr float tool_hint_x = 975.0f;
 constexpr float tool_hint_y = 50.0f;
@@ -148,7 +146,9 @@ void collect_glint_points(const group_table& objects, const s_group_object& glow
   record.count = 0;
   record.kind = s_hint_record::kind_point;
   auto take = [&record](s_game_object* obj) {
-    if (record.count >= s_hint_record::max_entries || !obj || !obj->is_available()) return;
+    if (record.count >= s_hint_record::max_entries || !obj || !obj->is_available() || !obj->ga ||
+        obj->g_type_action != s_game_object::action_take)
+      return;
     const e_engine::s_point p = hint_point(*obj);
     record.entries[record.count].x1 = p.x;
     record.entries[record.count].y1 = p.y;

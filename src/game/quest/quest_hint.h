@@ -24,6 +24,11 @@ class s_tool_state;
 
 using group_table = boost::unordered_map<std::string, s_group_object>;
 
+// How long a wandering thing the hint points at stays where it is: long
+// enough for a slow hand to reach it from anywhere on the screen once the
+// sparkle has faded.
+constexpr float hint_hold_seconds = 20.0f;
+
 // What the hint search looks over, for the time of one search.
 struct s_hint_scene {
   const group_table& objects;
@@ -41,7 +46,8 @@ e_engine::s_point hint_point(s_game_object& obj);
 // six entries; false, with the record's count 0, when it has none.
 bool find_hints(const s_hint_scene& scene, s_hint_record& record);
 // The glint's candidates: the current objects of the groups, then the glow
-// objects, that the player can reach now; at most six.
+// objects, that the player can reach and take now (shown, mouse-enabled, of
+// the take action type); at most six.
 void collect_glint_points(const group_table& objects, const s_group_object& glow, s_hint_record& record);
 // The object name of the level (s_base_level) the group's current object
 // lies in; "" without a current object or a level above it.
