@@ -322,6 +322,47 @@ TEST(SceneHint, TheFirstKindFoundFillsTheRecordElseTheOpenLevelIsAsked) {
   EXPECT_EQ(record.count, 6);
 }
 
+TEST(SceneHint, ATutorialStepIsTheHintAndOnlyWhatTakesThePressNowIsShown) {
+  auto obj = [](const std::string& name, float x, const std::string& attrs) {
+    return object_xml("quest_game_object", name, x, 100, x + 40, 140, "go=\"" + name + "\" gm=\"1\" " + attrs);
+  };
+  // A key to take, a door the key opens, a coin fading out (not shown any
+  // more), and a lamp that lights up only under the cursor.
+  const std::string room = obj("key", 100, "ga=\"1\"") +
+                           obj("door", 200, "ga=\"1\" g_type_action=\"1\" go_action=\"key\"") +
+                           obj("coin", 300, "ga=\"1\"") +
+                           object_xml("quest_game_object_glow", "lamp", 600, 300, 700, 400, "go=\"glow\" gm=\"1\"");
+  const struct row {
+    const char* what;
+    const char* step;  // the tutorial step's attributes, or none
+    uint8_t kind;
+    std::vector<std::vector<float> > entries;
+  } rows[] = {
+      {"no tutorial: the key and the lamp, not the coin", nullptr, 1, {{120, 120}, {650, 350}}},
+      {"a step on the door", "s_focus_obj=\"door\"", 4, {{220, 120}}},
+      {"a step in an area", "rc_area=\"290,680,380,760\"", 4, {{335, 720}}},
+      {"a step any press completes", "block=\"1\"", 0, {}},
+  };
+  for (const row& r : rows) {
+    scene_harness h(room);
+    h.object("coin")->set_active(false);
+    if (r.step) {
+      auto* t = dynamic_cast<s_tutorial_object*>(h.load_xml(
+          std::string("<tutorial>guide<tutorial_task ") + r.step + ">s1</tutorial_task></tutorial>", h.room));
+      ASSERT_NE(t, nullptr) << r.what;
+      h.scene->start_tutorial(t);
+    }
+    s_hint_record record;
+    h.scene->search_hint(&record);
+    EXPECT_EQ(record.kind, r.kind) << r.what;
+    ASSERT_EQ(record.count, static_cast<int32_t>(r.entries.size())) << r.what;
+    for (size_t i = 0; i < r.entries.size(); ++i) {
+      EXPECT_EQ(record.entries[i].x1, r.entries[i][0]) << r.what << " " << i;
+      EXPECT_EQ(record.entries[i].y1, r.entries[i][1]) << r.what << " " << i;
+    }
+  }
+}
+
 TEST(SceneHint, AWanderingThingWaitsWhereTheHintShowsIt) {
   scene_harness h(object_xml("quest_game_object_fly", "moth", 190, 190, 210, 210,
                              "go=\"moth\" ga=\"1\" gm=\"1\" rc_bound=\"100,100,300,300\" max_vel=\"2\""));

@@ -265,7 +265,8 @@ void s_game::collect_glint_points(s_hint_record& record) { quest_game::collect_g
 e_engine::s_point s_game::hint_point(s_game_object& obj) { return quest_game::hint_point(obj); }
 
 void s_game::search_hint(s_hint_record* record) {
-  if (!record || find_hints(s_hint_scene{objects, glow, tools}, *record)) return;
+  if (!record || find_tutorial_hint(tutorial.get(), p_parent ? p_parent : this, *record)) return;
+  if (find_hints(s_hint_scene{objects, glow, tools}, *record)) return;
   record->kind = s_hint_record::kind_none;
   if (p_focus) p_focus->dispatch_event(msg_find_hint, reinterpret_cast<intptr_t>(record));
 }

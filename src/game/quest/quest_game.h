@@ -220,10 +220,11 @@ class s_game : public s_game_script,
   // Where a hint or glint shows on the object: the middle of its quad, or
   // a random opaque pixel when the middle of its image is transparent.
   static e_engine::s_point hint_point(s_game_object& obj);
-  // Fills the record with the first kind of hint the location has (take,
-  // use, mini-game, door to a level with something to take, any door), at
-  // most six entries; with none, kind 0 and the request goes on to the
-  // focused child (an open level or mini-game).
+  // While a tutorial step is on, the record shows the press it waits for
+  // (quest_hint.h). Else fills it with the first kind of hint the location
+  // has (take, use, mini-game, door to a level with something to take, any
+  // door), at most six entries; with none, kind 0 and the request goes on to
+  // the focused child (an open level or mini-game).
   void search_hint(s_hint_record* record);
   // The heroes' dialogue's next line: the first hero's line of the number,
   // else the second's; a dialogue with neither ends and reports

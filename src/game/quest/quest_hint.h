@@ -13,6 +13,8 @@
 #include "game/base/hint_result.h"
 #include "game/quest/quest_group.h"
 
+class s_tutorial_object;
+
 namespace e_gui {
 class s_obj;
 }
@@ -42,6 +44,12 @@ e_engine::s_point screen_centre(const e_gui::s_obj& obj);
 // random opaque pixel when the middle of its image is transparent.
 e_engine::s_point hint_point(s_game_object& obj);
 
+// While a tutorial step is on, the press it waits for is the only one the
+// game takes, so the hint shows that: one point, free (the step shows it
+// too), on the step's object (found by name under `under`) or in the middle
+// of its area; nothing for a step that takes any press. False when no step
+// is on.
+bool find_tutorial_hint(const s_tutorial_object* tutorial, e_gui::s_obj* under, s_hint_record& record);
 // Fills the record with the first kind of hint the location has, at most
 // six entries; false, with the record's count 0, when it has none.
 bool find_hints(const s_hint_scene& scene, s_hint_record& record);
