@@ -153,6 +153,9 @@ class walker {
   void set_player(const std::string& game, player p) { m_players[game] = std::move(p); }
   // Every mini-game must have a player: none is passed by its button.
   void require_players() { b_require_players = true; }
+  // Whether the steps are held to the hint (by default hint_led(location)):
+  // off for a walk that goes where the hint does not lead.
+  void follow_hint(bool flag) { b_hint_led = flag; }
 
   // The default player: the countdown cut short, the pass button pressed.
   static testing::AssertionResult pass_level(walker& w, s_base_level* level);
