@@ -13,6 +13,7 @@
 #include "gui/i_gui_env.h"
 #include "gui/o_common.h"
 #include "game/minigames/base_level.h"
+#include "game/minigames/game_parts.h"
 #include "game/quest/quest_object_panel.h"
 #include "game/quest/quest_task_panel.h"
 #include "game/quest/quest_tutorial.h"
@@ -22,8 +23,6 @@ namespace quest_game {
 namespace {
 
 const char* const glint_effect = "glint";
-const char* const miss_effect = "click_miss";
-const char* const miss_sound = "data\\sound\\quest\\q_loose.ogg";
 const char* const glow_name = "glow";
 const char* const main_hero = "hero_main";
 const char* const wrong_click_stem = "m_error_click_";
@@ -103,8 +102,10 @@ std::string s_game::state_mark() const {
 }
 
 void s_game::answer_miss(const e_engine::s_point* pos) {
-  play_once(miss_sound);
-  if (pos) p_env->start_emmiter(pos, miss_effect);
+  if (pos)
+    game_parts::answer_miss(p_env, *pos);
+  else
+    play_once("data\\sound\\quest\\q_loose.ogg");
 }
 
 bool s_game::has_text(const std::string& key) const {
