@@ -188,7 +188,11 @@ TEST(GearsGame, AGearSetWhereItsTeethOnlyTouchAnothersAnswersWhereTheyTouch) {
     ASSERT_NE(game, nullptr);
     press_at(h, 300, 550);
     h.app.sounds.clear();
-    press_at(h, 245, 205);
+    // The put-down is a press the game takes, whatever it answers.
+    h.move(245, 205);
+    h.step();
+    const e_engine::s_point at{245, 205};
+    EXPECT_TRUE(game->on_mouse_down(&at, -1)) << r.radius;
     ASSERT_EQ(game->p_carried, nullptr) << r.radius;
     EXPECT_EQ(h.played(refused), r.answered) << r.radius;
     const auto puffs = h.effects("click_miss");

@@ -267,11 +267,15 @@ bool s_game::on_mouse_move(const e_engine::s_point* pos) {
 }
 
 bool s_game::on_mouse_down(const e_engine::s_point* pos, int button) {
+  // A gear picked up or a carried one dealt with is the press taken: the
+  // location round the game does not answer it as a press on nothing.
+  bool taken = p_carried != nullptr;
   if (!p_carried) {
     // A gear keeps the focus while the cursor stays on it, also after the
     // pass took its focus flag: only a gear that still takes it is picked up.
     auto* gear = dynamic_cast<s_gear*>(p_focus);
     if (gear && gear->uses_focus()) {
+      taken = true;
       p_carried = gear;
       gear->b_in_panel = 0;
       gear->move_to(pos->x, pos->y);
@@ -295,7 +299,7 @@ bool s_game::on_mouse_down(const e_engine::s_point* pos, int button) {
       game_parts::answer_miss(p_env, p_carried->m_center);
     }
   }
-  return s_base_level::on_mouse_down(pos, button);
+  return s_base_level::on_mouse_down(pos, button) || taken;
 }
 
 void s_game::answer_near_miss(const s_gear* set) {

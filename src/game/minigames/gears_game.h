@@ -121,7 +121,8 @@ class s_game : public s_base_level {
   // The master turns and drives the meshing gears.
   bool update(uint32_t step_ms) override;
   bool on_mouse_move(const e_engine::s_point* pos) override;
-  // Picks up the gear under the cursor, or puts the carried one down.
+  // Picks up the gear under the cursor, or puts the carried one down; either
+  // takes the press.
   bool on_mouse_down(const e_engine::s_point* pos, int button) override;
   bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
   void on_child_removed(e_gui::s_obj* child) override;
