@@ -16,7 +16,9 @@ namespace {
 
 const char* const effect_dust = "air_dust";
 const char* const sound_fly = "data\\sound\\fp_fly.ogg";
-// The ring of dust the pointer comes back in: puffs round its start.
+// The ring of dust the pointer comes back in: puffs round its start, and a
+// star that flares where it is.
+const char* const effect_return = "glint";
 constexpr int return_puffs = 8;
 constexpr float return_radius = 22.0f;
 // The exit is reached within this squared distance of its centre.
@@ -293,6 +295,7 @@ void s_game::on_out() {
                                p_pointer->m_center.y + return_radius * std::sin(a)};
     p_env->start_emmiter(&at, effect_dust);
   }
+  p_env->start_emmiter(&p_pointer->m_center, effect_return);
   p_pointer->m_frame.a = 0.0f;
   // It comes back invisible and fades in.
   set_alpha(p_pointer, 0.0f);
