@@ -208,6 +208,17 @@ TEST(Scene, APressStartsTheGlintAgainAndNothingToTakeShowsNoGlint) {
   EXPECT_TRUE(h.effects("glint").empty());
 }
 
+TEST(Scene, AGlowObjectGlintsThoughItLightsOnlyUnderTheCursorAndAFadingThingDoesNot) {
+  scene_harness h(key_xml() + object_xml("quest_game_object_glow", "lamp", 600, 300, 640, 340,
+                                         "img=\"solid\" go=\"glow\" gst=\"lamp\" gm=\"1\""));
+  h.object("key")->set_active(false);
+  s_hint_record record;
+  h.scene->collect_glint_points(record);
+  ASSERT_EQ(record.count, 1);
+  EXPECT_EQ(record.entries[0].x1, 620.0f);
+  EXPECT_EQ(record.entries[0].y1, 320.0f);
+}
+
 TEST(Scene, ATransparentMiddleGlintsOnAnOpaquePixel) {
   scene_harness h(object_xml("quest_game_object", "ring", 100, 100, 140, 140, "img=\"ring\" go=\"ring\" ga=\"1\" gm=\"1\""));
   s_hint_record record;

@@ -1,7 +1,6 @@
 #include "game/quest/quest_click.h"
 
 #include "engine/e_log.h"
-
 #include "game/quest/quest_group.h"
 #include "game/quest/quest_object.h"
 #include "game/quest/quest_script.h"

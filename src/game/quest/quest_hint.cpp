@@ -173,8 +173,9 @@ bool find_hints(const s_hint_scene& scene, s_hint_record& record) {
 void collect_glint_points(const group_table& objects, const s_group_object& glow, s_hint_record& record) {
   record.count = 0;
   record.kind = s_hint_record::kind_point;
-  auto take = [&record](s_game_object* obj) {
-    if (record.count >= s_hint_record::max_entries || !obj || !obj->is_available() || !obj->ga ||
+  // A glow object shows only while the cursor is on it.
+  auto take = [&record](s_game_object* obj, bool is_glow) {
+    if (record.count >= s_hint_record::max_entries || !obj || !obj->is_available() || (!obj->ga && !is_glow) ||
         obj->g_type_action != s_game_object::action_take)
       return;
     const e_engine::s_point p = hint_point(*obj);
@@ -182,8 +183,8 @@ void collect_glint_points(const group_table& objects, const s_group_object& glow
     record.entries[record.count].y1 = p.y;
     ++record.count;
   };
-  for (auto& entry : objects) take(entry.second.current);
-  for (auto& entry : glow.states) take(entry.second);
+  for (auto& entry : objects) take(entry.second.current, false);
+  for (auto& entry : glow.states) take(entry.second, true);
 }
 
 std::string group_level(const group_table& objects, const std::string& group) {
