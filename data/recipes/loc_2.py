@@ -14,7 +14,8 @@ Places in pixels of the 1024 x 768 screen, top-left corners:
     door_open.tga     100 x 180 at (520, 380): open on the dark inside
     moss.tga          70 x 80 at (560, 430): moss over the door's lock
     sacks.tga         190 x 140 at (790, 390): flour sacks stacked on the cart
-    sacks_fallen.tga  190 x 140 at (790, 390): the sacks tumbled off
+    sacks_fallen.tga  260 x 240 at (740, 390): the sacks tumbled off the cart into
+                      the yard in front of it
     sacks_glow.tga    190 x 140 at (790, 390): their highlight (glow)
     key.tga           64 x 34 at (850, 500): the mill key, found under the sacks
     spade.tga         50 x 130 at (690, 430): the spade against the wall
@@ -278,17 +279,22 @@ def sacks(cr, cell):
     sacks_stacked(cr)
 
 
-@picture(IMG + "sacks_fallen.tga", 190, 140)
+@picture(IMG + "sacks_fallen.tga", 260, 240)
 def sacks_fallen(cr, cell):
-    for cx, bottom, angle in ((36, 140, -1.2), (150, 140, 1.3)):
-        cr.save()
-        cr.translate(cx, bottom - 20)
-        cr.rotate(angle)
-        sack(cr, 0, 40, 80, 86, label=False)
-        cr.restore()
-    # spilt flour
-    ellipse(cr, 96, 132, 50, 8)
+    """The sacks tumbled off the cart onto the yard in front of it (the ground
+    lies at y 170 here), the cart bed above them bare but for spilt flour."""
+    ellipse(cr, 120, 118, 70, 5)
+    fill_path(cr, alpha(hex("#f4efe4"), 0.55))
+    # spilt flour on the ground round them
+    ellipse(cr, 130, 226, 110, 10)
     fill_path(cr, alpha(hex("#f4efe4"), 0.7))
+    for cx, cy, angle, seed in ((64, 196, -1.45, 1), (192, 200, 1.4, 2), (126, 214, 0.2, 3)):
+        cr.save()
+        cr.translate(cx, cy)
+        cr.rotate(angle)
+        sack(cr, 0, 38, 76, 80, seed=seed, label=False)
+        text(cr, "FLOUR", 0, 38 - 80 * 0.4, 80 * 0.16, colour=alpha(hex("#7a3b2a"), 0.85), bold=True)
+        cr.restore()
 
 
 @picture(IMG + "sacks_glow.tga", 190, 140)
@@ -463,6 +469,14 @@ def gearbox(cr, state):
     shaded(cr, lambda c: rounded_rect(c, 6, 226, 248, 26, 6), WOOD_DARK, width=2)
     gear(cr, 112, 120, 104, 20, colour)
     if state == "missing":
+        # the empty place: a shadowed recess round the bare axle pin, so the
+        # whole of it takes the cog held over it, then the dashed outline
+        cr.arc(214, 180, 34, 0, 2 * math.pi)
+        fill_path(cr, radial(214, 180, 0, 34, [(0, alpha(INK, 0.45)), (1, alpha(INK, 0.2))]))
+        cr.arc(214, 180, 7, 0, 2 * math.pi)
+        fill_path(cr, BRASS_DARK)
+        cr.arc(212, 178, 3, 0, 2 * math.pi)
+        fill_path(cr, BRASS)
         cr.arc(214, 180, 34, 0, 2 * math.pi)
         stroke_path(cr, alpha(INK, 0.6), 3)
         cr.set_dash([6, 6])

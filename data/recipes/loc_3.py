@@ -547,6 +547,16 @@ def cabinet_open(cr, cell):
 
 
 def manor_window(cr, spyglass):
+    # the pane: faint glass with a sheen across it, so the whole window, not
+    # only its frame, takes the spyglass held over it
+    rounded_rect(cr, 4, 4, 192, 242, 6)
+    fill_path(cr, (0.75, 0.85, 1.0, 0.08))
+    cr.move_to(20, 110)
+    cr.line_to(110, 20)
+    cr.line_to(140, 20)
+    cr.line_to(20, 140)
+    cr.close_path()
+    fill_path(cr, (1, 1, 1, 0.07))
     rounded_rect(cr, 4, 4, 192, 242, 6)
     stroke_path(cr, alpha(AMBER_LIGHT, 0.5), 3)
     # the manor, small and far, one window lit

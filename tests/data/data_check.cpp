@@ -563,7 +563,8 @@ class checker {
       add(rules.interface_file + ": cannot be read for the layout check");
       return;
     }
-    std::vector<box> frames_in, frames_out, resting, guide, note;
+    std::vector<box> frames_in, resting, guide, note;
+    bool tool_panel = false;
     const s_xml_node* guide_node = nullptr;
     for (const s_xml_node& e : ui.elements()) {
       box b;
@@ -584,7 +585,7 @@ class checker {
         resting.push_back(b);
         continue;
       }
-      frames_out.push_back(b);
+      tool_panel = true;
       // Where the panel rests: moved by its slide's last key frame.
       auto* slide = m_mgr->get_anim_controller()->find(rules.tool_panel_slide);
       if (!slide || uint32_t(rules.tool_panel_out_track) >= slide->get_count()) {
@@ -601,7 +602,7 @@ class checker {
       resting.push_back(out);
     }
     if (!guide_node) add(rules.interface_file + ": no guide '" + rules.guide + "'");
-    if (frames_out.empty()) add(rules.interface_file + ": no tool panel '" + rules.tool_panel + "'");
+    if (!tool_panel) add(rules.interface_file + ": no tool panel '" + rules.tool_panel + "'");
     if (!rules.task_note.empty() && note.empty())
       add(rules.interface_file + ": no task note '" + rules.task_note + "'");
 
@@ -657,7 +658,8 @@ class checker {
           const std::string what = "the button '" + e.text + "' " + b.text();
           if (b.l < screen.l || b.t < screen.t || b.r > screen.r || b.b > screen.b)
             add(path + ": " + what + " does not lie wholly on the screen");
-          for (const box& cover : out ? frames_out : frames_in)
+          // With the frames out nothing of the interface is left over the level.
+          for (const box& cover : out ? std::vector<box>() : frames_in)
             if (b.overlaps(cover))
               add(path + ": " + what + " lies under '" + cover.name + "' " + cover.text() + " of " +
                   rules.interface_file + under_frames);

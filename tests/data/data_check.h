@@ -89,9 +89,9 @@ struct layout_rules {
   // The task note: no scene object a player must press lies under any part
   // of it (with the frames in).
   std::string task_note;
-  // The tool panel: it rests slid out by this animation's track (its handle
-  // in sight) and slides in while the cursor is at the screen's edge,
-  // whatever the frames do.
+  // The tool panel: with the frames in it rests slid out by this
+  // animation's track (its handle in sight) and slides in while the cursor is
+  // at the screen's edge; with the frames out it is hidden with them.
   std::string tool_panel;
   std::string tool_panel_slide;
   int tool_panel_out_track = 0;
@@ -152,7 +152,7 @@ struct result {
 // The layout: every button of a level lies wholly on the screen and clear of
 // what lies over the level: with the frames in, every child of the interface
 // but those not covering (the frames, the task note, the inventory, the hint
-// button, the tool panel...); with the frames out, the tool panel; on a tab
+// button, the tool panel...); with the frames out, nothing; on a tab
 // (a level with a close button), the guide, as does every element a player
 // presses there (pressed_types, the scene objects a player must press). The
 // middle of every scene object a player must press (one taken, used or

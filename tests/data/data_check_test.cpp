@@ -160,7 +160,8 @@ TEST_F(BrokenGameFolder, TheLayoutFaultsAreReportedWithTheirLevelAndWhatCoversTh
                            "<object>close_up" + button + rect(280, 10, 300, 30) + ">btn_close</button>"
                            "<quest_game_object ga=\"1\" " + rect(10, 30, 50, 50) + ">coin</quest_game_object>"
                            "<quest_game_object " + rect(10, 30, 50, 50) + ">dust</quest_game_object></object>");
-  // A game (frames out): off the screen, under the panel, under the balloon.
+  // A game (frames out): off the screen, under the balloon; at the edge, where
+  // the tool panel would be were it not hidden with the frames.
   test_support::write_file(dir + "data/menu/levels/games/game.xml",
                            "<object>game" + button + rect(10, 10, 30, 30) + ">btn_close</button>" + button +
                                rect(300, 230, 340, 250) + ">btn_hint</button>" + button + rect(280, 100, 300, 120) +
@@ -196,7 +197,6 @@ TEST_F(BrokenGameFolder, TheLayoutFaultsAreReportedWithTheirLevelAndWhatCoversTh
       {"data/menu/levels/close_up.xml", "the button 'btn_close' (280, 10)-(300, 30) lies under 'u_frame'"},
       {"data/menu/levels/close_up.xml", "the middle of the scene object 'coin' (10, 30)-(50, 50) lies under 'note'"},
       {"data/menu/levels/games/game.xml", "the button 'btn_hint' (300, 230)-(340, 250) does not lie wholly"},
-      {"data/menu/levels/games/game.xml", "the button 'btn_pass' (280, 100)-(300, 120) lies under 'panel'"},
       {"data/menu/levels/games/game.xml", "the button 'btn_turn' (150, 140)-(170, 160) lies under the guide's 'balloon'"},
       {"data/menu/levels/games/looks.xml", "cuts data\\img\\there.tga into 4 x 1 frames"},
       {"data/menu/levels/games/looks.xml", "('tab'): shows the whole of data\\img\\there.tga, 8 pixels wide, in 4"},
@@ -210,13 +210,14 @@ TEST_F(BrokenGameFolder, TheLayoutFaultsAreReportedWithTheirLevelAndWhatCoversTh
     EXPECT_TRUE(found) << f.file << ": " << f.fault << "\nreported:\n" << lines(problems);
   }
   // Nothing more of the layout: the frame's own children, the thing no
-  // player presses, the game's close button (the frames are out) and its
-  // button in the open are in order.
+  // player presses, the game's close button and its pass button at the edge
+  // (the frames and the tool panel are out) and its button in the open are
+  // in order.
   size_t layout = 0;
   for (const std::string& p : problems)
     layout += p.rfind("data/menu/levels/", 0) == 0 &&
               (p.find(" lies under ") != std::string::npos || p.find("wholly") != std::string::npos);
-  EXPECT_EQ(layout, 5u) << lines(problems);
+  EXPECT_EQ(layout, 4u) << lines(problems);
 }
 
 TEST_F(BrokenGameFolder, WhatAPlayerPressesOnATabLiesClearOfTheGuideAndSceneObjectsClearOfTheTaskNote) {

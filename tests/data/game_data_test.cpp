@@ -75,8 +75,8 @@ const std::vector<std::string> game_sequences = {"loading_bar",     "main_play_b
                                                  "quest_object_finded", "quest_object_to_object"};
 const std::vector<std::string> game_effects = {"excellent",    "button_hint", "hint",     "shelf_hint", "button_hint_full",
                                                "shelf_item",   "diary_glow",  "glint",    "hummer",     "dust_portion",
-                                               "add_task",     "del_task",    "eff_end_connection",     "brush_dust",
-                                               "sand_elems",   "air_dust"};
+                                               "click_miss",   "add_task",    "del_task", "eff_end_connection",
+                                               "brush_dust",   "sand_elems",  "air_dust"};
 
 // The keys of the English source file whose names hold `part`: the
 // owl's remarks ("_m_", "_mess_"), the dialogues' lines ("hero_"), the help

@@ -2,16 +2,22 @@
 // presses Play, clicks through the story slides and reaches the in-game
 // interface, whose scene "loc_1" starts with its location's script bound;
 // a player who does not click sees the first story picture with its caption
-// for the picture's whole time.
+// for the picture's whole time; and a player who goes into Uncle Tobin's
+// room before reading the notice board finds the letter's page behind the
+// mirror first.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/game_harness.h"
 #include "e2e/e2e_harness.h"
+#include "e2e/walkthrough.h"
 #include "game/base/user_mgr.h"
 #include "game/quest/quest_game.h"
+#include "game/quest/quest_object_panel.h"
 #include "game/screens/menu_slide.h"
 #include "gui/o_obj.h"
 
@@ -105,6 +111,45 @@ TEST(LocationStart, TheFirstStoryPictureStaysWithItsCaptionForItsWholeTimeWhenNo
   ASSERT_GE(run.step_until([&] { return slides->i_cur_scene == 1; }, 300), 0);
   EXPECT_EQ(caption->m_text, run.app()->get_text("slide_text_1_2"));
   EXPECT_EQ(run.log_errors(), std::vector<std::string>{});
+}
+
+TEST(LocationStart, ThePageBehindTheMirrorFoundBeforeTheLetterWaitsInACellAndJoinsIt) {
+  e2e::game_run run(e2e::player_at(1));
+  ASSERT_TRUE(run.started());
+  ASSERT_GE(e2e::enter_location(run), 0);
+  e2e::walker w(run, 1);
+  w.follow_hint(false);  // the hint leads to the notice board first
+  const auto steps = [](std::initializer_list<const char*> lines) {
+    std::vector<e2e::walk_step> out;
+    for (const char* line : lines) {
+      std::istringstream words(line);
+      e2e::walk_step s;
+      words >> s.verb;
+      for (std::string a; words >> a;) s.args.push_back(a);
+      out.push_back(s);
+    }
+    return out;
+  };
+  ASSERT_TRUE(w.walk(steps({"click l1_key", "hold l1_key", "click l1_door", "click l1_door", "level l1_house",
+                            "click brush", "tool brush", "click l1_dust 3", "click l1_page3"})));
+  ASSERT_TRUE(w.settle()) << w.unrest();
+  const quest_game::s_game_object_panel* panel = w.scene()->panel;
+  const quest_game::s_game_object* page = panel->find_item("l1_page3");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->in_cells, 1);
+  // Back in the square the letter takes it in: two pages of three.
+  ASSERT_TRUE(w.walk(steps({"click l1_exit", "level l1_square", "click l1_letter"})));
+  ASSERT_TRUE(w.settle()) << w.unrest();
+  panel = w.scene()->panel;
+  const quest_game::s_game_object* letter = panel->find_item("l1_letter");
+  ASSERT_NE(letter, nullptr);
+  EXPECT_EQ(letter->found, 2);
+  EXPECT_EQ(letter->needed, 3);
+  EXPECT_EQ(panel->find_item("l1_page3"), nullptr);
+  ASSERT_TRUE(w.walk(steps({"click l1_page2", "expect l1_letter whole"})));
+  EXPECT_EQ(w.scene()->judge.refused_takes(), 0);
+  e2e::expect_clean(run);
+  e2e::quit(run);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/base/game_codes.h"
 #include "game/base/hero_object.h"
+#include "game/base/hint_result.h"
 #include "game/base/user_mgr.h"
 #include "game/screens/menu_game_interface.h"
 #include "gui/gui_manager.h"
@@ -29,6 +31,18 @@ using testing::AssertionSuccess;
 // Steps enough for the slowest thing a step waits for: a mini-game's tab
 // closing 3 s after its pass, a location's closing slide and fade.
 constexpr int wait_limit = 3000;
+
+// The walkthroughs led by the hint: locations 1 to this one. Locations 4 and
+// 5 join when it becomes 5.
+constexpr int hint_led_through = 3;
+
+// Steps a press may take to show what it did: a tool's press is judged 0.3 s
+// after it is made.
+constexpr int press_answer_limit = 400;
+
+// Half a side of an inventory cell: a flight hint starts inside the cell of
+// the item it flies.
+constexpr float half_cell = 42.0f;
 
 // The middle and the box of an object's transformed quad.
 struct box {
@@ -58,7 +72,69 @@ s_base_level* find_level(const walker& w, const std::string& name) {
   return s ? s->find_level(name) : nullptr;
 }
 
+// What a press on the group (or the glow state) may change: the group's
+// current object and how it stands, the scene's level, its focused tab and
+// its dialogue. A press that changes none of it took or used nothing.
+std::string press_mark(quest_game::s_game* s, const std::string& group, bool glow) {
+  if (!s) return "no scene";
+  std::ostringstream mark;
+  const quest_game::s_game_object* obj = nullptr;
+  if (glow) {
+    auto it = s->glow.states.find(group);
+    obj = it == s->glow.states.end() ? nullptr : it->second;
+  } else {
+    auto it = s->objects.find(group);
+    if (it == s->objects.end())
+      mark << "no group";
+    else
+      obj = it->second.current;
+  }
+  mark << static_cast<const void*>(obj);
+  if (obj)
+    mark << ' ' << obj->gst << ' ' << int(obj->ga) << int(obj->gm) << int(obj->in_panel) << int(obj->is_held) << ' '
+         << obj->g_type_action << ' ' << obj->brush_strokes;
+  const e_gui::s_obj* tab = s->p_focus;
+  mark << ' ' << s->current_name << ' ' << (tab ? tab->m_object_name : std::string("-")) << ' '
+       << s->dialogue.state << ' ' << static_cast<const void*>(s->panel ? s->panel->held.get() : nullptr);
+  return mark.str();
+}
+
+// A scene object of the focused level that takes the cursor at the point, or
+// null.
+quest_game::s_game_object* object_at(quest_game::s_game* s, float x, float y) {
+  // A glow object lights up (and takes the cursor) once the cursor is on it.
+  const auto takes = [&](quest_game::s_game_object* obj) {
+    return obj && obj->is_available() && obj->hit_test(x, y) &&
+           (obj->go == "glow" || (obj->is_draw_enabled() && obj->uses_focus()));
+  };
+  for (const auto& group : s->objects)
+    if (takes(group.second.current)) return group.second.current;
+  for (const auto& state : s->glow.states)
+    if (takes(state.second)) return state.second;
+  return nullptr;
+}
+
+std::string point_text(float x, float y) {
+  std::ostringstream text;
+  text << "(" << x << ", " << y << ")";
+  return text.str();
+}
+
+// The hint's points, for a failure's message.
+std::string hint_text(const s_hint_record& hint) {
+  std::ostringstream text;
+  text << "kind " << int(hint.kind) << ":";
+  for (int32_t i = 0; i < hint.count && i < s_hint_record::max_entries; ++i) {
+    const s_hint_record::entry& e = hint.entries[i];
+    text << " " << point_text(e.x1, e.y1);
+    if (hint.kind == s_hint_record::kind_flight) text << " -> " << point_text(e.x2, e.y2);
+  }
+  return text.str();
+}
+
 }  // namespace
+
+bool hint_led(int location) { return location >= 1 && location <= hint_led_through; }
 
 std::vector<walk_step> read_walkthrough(const std::string& file) {
   static const std::map<std::string, std::pair<size_t, size_t>> arity = {
@@ -189,7 +265,7 @@ void play_with_a_reload(std::unique_ptr<game_run>& run, int location, const std:
   walk(after, false);
 }
 
-walker::walker(game_run& run, int location) : m_run(run), i_location(location) {}
+walker::walker(game_run& run, int location) : m_run(run), i_location(location), b_hint_led(hint_led(location)) {}
 
 quest_game::s_game* walker::scene() const {
   return dynamic_cast<quest_game::s_game*>(m_run.find("game_menu/loc_" + std::to_string(i_location)));
@@ -302,8 +378,9 @@ void walker::press_middle(const e_gui::s_obj* obj) {
 
 AssertionResult walker::walk(const std::vector<walk_step>& steps) {
   if (steps.empty()) return AssertionFailure() << "an empty walkthrough";
-  for (const walk_step& s : steps) {
-    AssertionResult r = step(s);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const walk_step& s = steps[i];
+    AssertionResult r = step(s, i + 1 < steps.size() ? &steps[i + 1] : nullptr);
     if (!r) {
       std::string line = s.verb;
       for (const std::string& a : s.args) line += " " + a;
@@ -313,7 +390,7 @@ AssertionResult walker::walk(const std::vector<walk_step>& steps) {
   return AssertionSuccess();
 }
 
-AssertionResult walker::step(const walk_step& s) {
+AssertionResult walker::step(const walk_step& s, const walk_step* next) {
   const auto& a = s.args;
   if (s.verb == "neutral") {
     m_neutral[0] = std::strtof(a[0].c_str(), nullptr);
@@ -331,6 +408,10 @@ AssertionResult walker::step(const walk_step& s) {
   if (s.verb == "win") return win();
   if (s.verb == "dialog") return dialog();
   if (!settle()) return AssertionFailure() << "the scene does not come to rest: " << unrest();
+  if (b_hint_led && (s.verb == "click" || s.verb == "glow" || s.verb == "hold" || s.verb == "tool")) {
+    AssertionResult hinted = follow_hint(s, next);
+    if (!hinted) return hinted;
+  }
   if (s.verb == "level") {
     if (scene()->current_name != a[0]) return AssertionFailure() << "the sub-level is " << scene()->current_name;
     return AssertionSuccess();
@@ -338,9 +419,9 @@ AssertionResult walker::step(const walk_step& s) {
   if (s.verb == "click") return click(a[0], a.size() > 1 ? std::atoi(a[1].c_str()) : 1);
   if (s.verb == "hold") return hold(a[0]);
   if (s.verb == "glow") {
-    auto it = scene()->glow.states.find(a[0]);
-    if (it == scene()->glow.states.end()) return AssertionFailure() << "no glow state";
-    return press_object(it->second);
+    quest_game::s_game_object* glow = target_of(s);
+    if (!glow) return AssertionFailure() << "no glow state";
+    return b_press_at ? press_hinted(glow) : press_object(glow);
   }
   if (s.verb == "tool") return take_tool(a[0]);
   if (s.verb == "tutorial") return tutorial();
@@ -364,10 +445,141 @@ AssertionResult walker::click(const std::string& group, int times) {
     if (it == scene()->objects.end()) return AssertionFailure() << "no group";
     quest_game::s_game_object* obj = it->second.current;
     if (!obj || !obj->is_draw_enabled()) return AssertionFailure() << "the group shows no object";
-    AssertionResult r = press_object(obj);
+    AssertionResult r = b_press_at ? press_hinted(obj) : press_object(obj);
     if (!r) return r;
   }
   return AssertionSuccess();
+}
+
+quest_game::s_game_object* walker::target_of(const walk_step& s) const {
+  quest_game::s_game* sc = scene();
+  if (!sc || s.args.empty()) return nullptr;
+  if (s.verb == "glow") {
+    auto it = sc->glow.states.find(s.args[0]);
+    return it == sc->glow.states.end() ? nullptr : it->second;
+  }
+  auto it = sc->objects.find(s.args[0]);
+  return it == sc->objects.end() ? nullptr : it->second.current;
+}
+
+AssertionResult walker::follow_hint(const walk_step& s, const walk_step* next) {
+  b_press_at = false;
+  quest_game::s_game* sc = scene();
+  const bool hands_full = sc->tools.active() || (sc->panel && sc->panel->held);
+  // A press with something in hand was shown by the hint of its hold or tool.
+  if ((s.verb == "click" || s.verb == "glow") && hands_full) return AssertionSuccess();
+  // The hint as the player gets it: the interface asks the scene, as its hint button does.
+  s_hint_record hint;
+  auto* menu = dynamic_cast<s_menu_game_interface*>(sc->get_parent());
+  if (!menu) return AssertionFailure() << "no in-game interface round the scene";
+  menu->dispatch_event(msg_find_hint, reinterpret_cast<intptr_t>(&hint));
+  const int32_t count = std::min(hint.count, s_hint_record::max_entries);
+  const s_tutorial_object* tutorial = sc->tutorial.get();
+  if (tutorial && tutorial->step_index >= 0) {
+    // A tutorial step on: the hint shows the press the step waits for, which
+    // is the step's own press.
+    const quest_game::s_game_object* item =
+        s.verb == "hold" && sc->panel ? sc->panel->find_item(s.args[0]) : nullptr;
+    const e_gui::s_obj* button = s.verb != "tool"        ? nullptr
+                                 : s.args[0] == "brush"  ? sc->tools.btn_brush.get()
+                                 : s.args[0] == "hummer" ? sc->tools.btn_hummer.get()
+                                                         : sc->tools.btn_spade.get();
+    quest_game::s_game_object* own = s.verb == "click" || s.verb == "glow" ? target_of(s) : nullptr;
+    for (int32_t i = 0; i < count; ++i) {
+      const float x = hint.entries[i].x1, y = hint.entries[i].y1;
+      const bool on = own   ? own->hit_test(x, y)
+                      : item ? std::fabs(x - item->panel_pos.x) <= half_cell && std::fabs(y - item->panel_pos.y) <= half_cell
+                      : button ? box_of(button).x0 <= x && x <= box_of(button).x1 && box_of(button).y0 <= y &&
+                                     y <= box_of(button).y1
+                               : false;
+      if (!on) continue;
+      if (own) {
+        m_press_at[0] = x;
+        m_press_at[1] = y;
+        b_press_at = true;
+      }
+      return AssertionSuccess();
+    }
+    return AssertionFailure() << "in the tutorial, the hint does not show the step's press (" << hint_text(hint)
+                              << ")";
+  }
+  const bool flight = s.verb == "hold" || s.verb == "tool";
+  if (flight && (!next || next->verb != "click"))
+    return AssertionFailure() << "no press follows to use what is taken in hand";
+  quest_game::s_game_object* target = target_of(flight ? *next : s);
+  if (!target) return AssertionFailure() << "the hint has nothing to show: the step's object is not there";
+  const std::string wanted = "'" + target->m_object_name + "'";
+  for (int32_t i = 0; i < count; ++i) {
+    const s_hint_record::entry& e = hint.entries[i];
+    if (flight) {
+      if (hint.kind != s_hint_record::kind_flight || !target->hit_test(e.x2, e.y2)) continue;
+      if (s.verb == "hold") {
+        const quest_game::s_game_object* item = sc->panel ? sc->panel->find_item(s.args[0]) : nullptr;
+        if (!item || std::fabs(e.x1 - item->panel_pos.x) > half_cell || std::fabs(e.y1 - item->panel_pos.y) > half_cell)
+          continue;
+      } else if (target->go_action != s.args[0] && target->go_action_1 != s.args[0]) {
+        continue;
+      }
+      m_press_at[0] = e.x2;
+      m_press_at[1] = e.y2;
+      b_press_at = true;
+      return AssertionSuccess();
+    }
+    if (hint.kind == s_hint_record::kind_flight || !target->hit_test(e.x1, e.y1)) continue;
+    // Any other point the hint may show instead lies on something to press.
+    for (int32_t j = 0; j < count; ++j)
+      if (!object_at(sc, hint.entries[j].x1, hint.entries[j].y1))
+        return AssertionFailure() << "the hint may show " << point_text(hint.entries[j].x1, hint.entries[j].y1)
+                                  << ", where nothing takes a press (" << hint_text(hint) << ")";
+    m_press_at[0] = e.x1;
+    m_press_at[1] = e.y1;
+    b_press_at = true;
+    return AssertionSuccess();
+  }
+  std::string shown;
+  for (int32_t i = 0; i < count; ++i) {
+    const s_hint_record::entry& e = hint.entries[i];
+    const float x = hint.kind == s_hint_record::kind_flight ? e.x2 : e.x1;
+    const float y = hint.kind == s_hint_record::kind_flight ? e.y2 : e.y1;
+    const quest_game::s_game_object* there = object_at(sc, x, y);
+    shown += std::string(shown.empty() ? "" : ", ") + (there ? "'" + there->m_object_name + "'" : point_text(x, y));
+  }
+  return AssertionFailure() << "the hint does not show " << (flight ? "the way to use it on " : "") << wanted
+                            << ": it shows " << (shown.empty() ? std::string("nothing") : shown) << " ("
+                            << hint_text(hint) << ")";
+}
+
+AssertionResult walker::press_hinted(quest_game::s_game_object* obj) {
+  b_press_at = false;
+  const float x = m_press_at[0], y = m_press_at[1];
+  const std::string name = obj->m_object_name;
+  const bool glow = obj->go == "glow";
+  const std::string group = glow ? obj->gst : obj->go;
+  // A slow player reaches a wandering thing well after the sparkle has gone.
+  if (dynamic_cast<quest_game::s_fly_game_object*>(obj)) m_run.step(hint_reach_steps);
+  const std::string before = press_mark(scene(), group, glow);
+  const int32_t refused = scene()->judge.refused_takes();
+  m_run.move(x, y);
+  m_run.step(2);  // a glow object lights up under the cursor, then takes it
+  e_gui::s_obj* under = focus_object();
+  // Asked anew after the step: the object may have gone.
+  quest_game::s_game_object* again = target_of(walk_step{0, glow ? "glow" : "click", {group}});
+  if (!again || (under != again && !again->has_global_focus()) || !again->hit_test(x, y))
+    return AssertionFailure() << "the hint shows '" << name << "' at " << point_text(x, y)
+                              << ", where the cursor finds '" << (under ? under->m_object_name : std::string("nothing"))
+                              << "'";
+  m_run.press(x, y);
+  m_run.step(1);
+  for (int i = 0; i < press_answer_limit; ++i) {
+    quest_game::s_game* s = scene();
+    if (!s || press_mark(s, group, glow) != before) {
+      if (s && s->judge.refused_takes() != refused) return AssertionFailure() << "the take of '" << name << "' was refused";
+      return AssertionSuccess();
+    }
+    m_run.step(1);
+  }
+  return AssertionFailure() << "the press the hint shows on '" << name << "' at " << point_text(x, y)
+                            << " neither takes nor uses it";
 }
 
 AssertionResult walker::hold(const std::string& group) {
@@ -404,8 +616,11 @@ AssertionResult walker::take_tool(const std::string& name) {
   e_gui::s_button* button = button_of();
   if (!button) return AssertionFailure() << "no tool";
   if (button->get_state() == e_gui::s_button::state_disabled) return AssertionFailure() << "its button is disabled";
-  // the tool panel slides in while the cursor is at the right edge
-  m_run.move(1014.0f, box_of(button).cy());
+  // The tool panel slides in while the cursor is at the right edge; the
+  // cursor waits there, on the place where the button comes to rest, and
+  // presses it as soon as the panel is in, without a move.
+  const float x = 1008.0f, y = box_of(button).cy();
+  m_run.move(x, y);
   if (m_run.step_until(
           [&] {
             const e_gui::s_button* b = button_of();
@@ -414,13 +629,9 @@ AssertionResult walker::take_tool(const std::string& name) {
           400) < 0 ||
       !button_of())
     return AssertionFailure() << "the tool panel does not slide in";
-  // A button that came under the cursor while the panel slid does not light
-  // up; the cursor leaves it for the panel's foot and comes back.
-  m_run.move(969.0f, 442.0f);
-  m_run.step(2);
-  button = button_of();
-  if (!button) return AssertionFailure() << "the scene has gone";
-  press_middle(button);
+  m_run.step(1);
+  m_run.press(x, y);
+  m_run.step(1);
   button = button_of();
   if (!in_hand()) {
     if (!button) return AssertionFailure() << "the scene has gone";

@@ -37,6 +37,23 @@
 //   flight, no tutorial fading, no frame slide) and dismisses a modal message
 //   of the guide with a press at the neutral point.
 //
+// Led by the hint
+//   In the locations led by the hint (hint_led(location)) a new player with
+//   the hint alone could walk the file: at each step that presses something
+//   in the scene the driver asks for the hint the player would get (the
+//   search the hint button makes) and the hint must show that very thing:
+//     click G / glow S  with empty hands: a sparkle on it (one of the
+//                       hint's points lies on it), and every other point
+//                       the hint may show instead lies on something that
+//                       takes the cursor there;
+//     hold G / tool T   and the click on Y that follows: a flight from G's
+//                       cell (or the tool panel) to a point on Y.
+//   The press is then made where the hint shows it, a wandering thing only
+//   after a slow player's delay (hint_reach_steps), and it must take or use
+//   the thing (its group changes, a tab, level or dialogue opens) without the
+//   scene refusing a take; without a hint's demand the press is made at the
+//   middle of the object as before.
+//
 // Use
 //   e2e::game_run run(e2e::player_at(2));
 //   ASSERT_GE(e2e::enter_location(run), 0);
@@ -99,6 +116,12 @@ int through_slides(game_run& run);
 
 class walker;
 
+// Whether the walkthrough of the location (1 to 5) is held to the hint.
+bool hint_led(int location);
+// The steps a slow player takes from the hint's sparkle to a press on a
+// wandering thing it shows.
+inline constexpr int hint_reach_steps = 1000;
+
 // The story's mini-games played by their solvers (tests/common/solvers.h),
 // pressing on the games' elements, every one of them: a story mini-game
 // without a player fails its step instead of being passed by its button.
@@ -130,6 +153,9 @@ class walker {
   void set_player(const std::string& game, player p) { m_players[game] = std::move(p); }
   // Every mini-game must have a player: none is passed by its button.
   void require_players() { b_require_players = true; }
+  // Whether the steps are held to the hint (by default hint_led(location)):
+  // off for a walk that goes where the hint does not lead.
+  void follow_hint(bool flag) { b_hint_led = flag; }
 
   // The default player: the countdown cut short, the pass button pressed.
   static testing::AssertionResult pass_level(walker& w, s_base_level* level);
@@ -156,7 +182,16 @@ class walker {
   const float* neutral() const { return m_neutral; }
 
  private:
-  testing::AssertionResult step(const walk_step& s);
+  testing::AssertionResult step(const walk_step& s, const walk_step* next);
+  // What the hint shows before the step: the step's own object (or, for a
+  // hold or a tool, the flight to the next click's object). Sets where the
+  // press that follows is made.
+  testing::AssertionResult follow_hint(const walk_step& s, const walk_step* next);
+  // The object the step presses, or null.
+  quest_game::s_game_object* target_of(const walk_step& s) const;
+  // Presses the object at the hint's point (after the delay a wandering thing
+  // asks for) and waits until the press has taken or used it.
+  testing::AssertionResult press_hinted(quest_game::s_game_object* obj);
   testing::AssertionResult click(const std::string& group, int times);
   testing::AssertionResult hold(const std::string& group);
   testing::AssertionResult take_tool(const std::string& name);
@@ -174,6 +209,10 @@ class walker {
   float m_neutral[2] = {200.0f, 620.0f};
   std::map<std::string, player> m_players;
   bool b_require_players = false;
+  bool b_hint_led = false;
+  // Where the hint showed the next press, while one is due.
+  bool b_press_at = false;
+  float m_press_at[2] = {0.0f, 0.0f};
 };
 
 }  // namespace e2e

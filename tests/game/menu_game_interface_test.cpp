@@ -188,7 +188,8 @@ struct interface_fixture {
       EXPECT_TRUE(h.env()->load_ani_set((h.dir + "anims.xml").c_str()));
     }
     auto* storage = h.env()->get_particle_storage();
-    for (const char* effect : {"button_hint", "hint", "shelf_hint", "button_hint_full", "shelf_item", "diary_button"}) {
+    for (const char* effect :
+         {"button_hint", "hint", "shelf_hint", "button_hint_full", "shelf_item", "diary_button", "click_miss"}) {
       auto pos = storage->add_emmiter(effect);
       e_engine::e_particles::s_particle_storage::emmiter_at(pos)->time_life = 20.0f;
     }
@@ -330,16 +331,22 @@ TEST(GameInterface, WhatStandsOnTheFramesGoesAndComesBackWithThem) {
   f.open();
   const auto drawn = [&](const char* name) { return f.child(name)->b_draw == 1; };
   const char* const on_frames[] = {"btnHint", "moon", "rays", "panel_objects", "btnLeft", "txt_title", "btn_menu",
-                                   "btn_diary"};
-  const char* const kept[] = {"u_frame", "d_frame", "menu_hero", "menu_focus", "hero_main"};
+                                   "btn_diary", "menu_hero"};
+  const char* const kept[] = {"u_frame", "d_frame", "hero_main"};
+  e_gui::s_obj* panel = f.ui->m_tool_panel.p_menu_hero;
   // Out: a press where the hint button stood reaches the scene (a mini-game's
-  // own buttons lie there).
+  // own buttons lie there), and the cursor at the edge brings no tool panel.
   f.ui->on_child_event(f.scene, msg_frames_out, 0);
   f.open();
   for (const char* name : on_frames) EXPECT_FALSE(drawn(name)) << name;
   for (const char* name : kept) EXPECT_TRUE(drawn(name)) << name;
   f.h.press(920, 720);
   EXPECT_EQ(f.scene->presses, 1);
+  const int32_t track = panel->i_track;
+  f.h.move(1010, 250);
+  f.h.step(100);
+  EXPECT_EQ(panel->i_track, track);
+  EXPECT_FLOAT_EQ(f.ui->m_tool_panel.f_panel_timer, 0.0f);
   // In again, and after a restored game's slide.
   for (const uint8_t mode : {s_menu_game_interface::frames_in, s_menu_game_interface::frames_restored}) {
     f.ui->on_child_event(f.scene, msg_frames_out, 0);
@@ -348,8 +355,31 @@ TEST(GameInterface, WhatStandsOnTheFramesGoesAndComesBackWithThem) {
     f.open();
     for (const char* name : on_frames) EXPECT_TRUE(drawn(name)) << name << " " << int(mode);
   }
+  f.h.step();
+  EXPECT_EQ(panel->i_track, 1);  // the cursor still at the edge
+  f.h.move(500, 400);
   f.click("btnHint");
   EXPECT_EQ(f.scene->presses, 1);
+  // A win takes them away with the frames as they slide.
+  f.ui->on_child_event(f.scene, msg_location_won, 0);
+  for (const char* name : on_frames) EXPECT_FALSE(drawn(name)) << name << " on a win";
+}
+
+TEST(GameInterface, AToolButtonTheCursorReachedWhileThePanelSlidLightsUpAndTakesThePress) {
+  interface_fixture f;
+  f.open();
+  e_gui::s_obj* panel = f.ui->m_tool_panel.p_menu_hero;
+  f.h.move(500, 400);
+  f.h.step_until([&] { return panel->i_track == 0 && panel->i_state != e_engine::anim_playing; }, 1000);
+  // Straight onto the brush button at the edge, the panel sliding in under it.
+  f.h.move(1008, 150);
+  f.h.step();
+  ASSERT_EQ(panel->i_state, e_engine::anim_playing);
+  ASSERT_GT(f.h.step_until([&] { return panel->i_state != e_engine::anim_playing; }, 200), 0);
+  f.h.step();
+  EXPECT_EQ(f.ui->m_tool_panel.p_brush_btn->get_state(), e_gui::s_button::state_hover);
+  f.h.press(1008, 150);
+  EXPECT_TRUE(f.scene->is_brush_active());
 }
 
 TEST(GameInterface, ARestoredGameWithAMiniGameInFrontKeepsTheFramesOut) {
@@ -542,16 +572,19 @@ TEST(GameInterface, ARunningTutorialJudgesPressesOnTheScene) {
     uint8_t block;
     int32_t kind;
     bool reaches_scene, tutorial_kept;
+    // The sign of a press on nothing: kept from the game without completing
+    // the step, or let through to the scene, where nothing lies at the point.
+    bool missed;
   } rows[] = {
-      {"right press", 1, 0, show_state_shown, 0, s_tutorial_task::kind_any, false, true},
-      {"overlay still fading", -1, 0, show_state_showing, 0, s_tutorial_task::kind_any, false, true},
-      {"step done, more follow", -1, 0, show_state_shown, 0, s_tutorial_task::kind_any, true, true},
-      {"blocking step", -1, 0, show_state_shown, 1, s_tutorial_task::kind_any, false, true},
-      {"last step", -1, 1, show_state_shown, 1, s_tutorial_task::kind_any, true, false},
-      {"not started", -1, -1, show_state_shown, 0, s_tutorial_task::kind_any, true, true},
-      {"inside the step's area", -1, 0, show_state_shown, 0, s_tutorial_task::kind_area, true, true},
-      {"outside the step's area", -1, 0, show_state_shown, 0, s_tutorial_task::kind_area + 10, false, true},
-      {"on the step's object", -1, 0, show_state_shown, 1, s_tutorial_task::kind_object, true, true},
+      {"right press", 1, 0, show_state_shown, 0, s_tutorial_task::kind_any, false, true, false},
+      {"overlay still fading", -1, 0, show_state_showing, 0, s_tutorial_task::kind_any, false, true, true},
+      {"step done, more follow", -1, 0, show_state_shown, 0, s_tutorial_task::kind_any, true, true, true},
+      {"blocking step", -1, 0, show_state_shown, 1, s_tutorial_task::kind_any, false, true, false},
+      {"last step", -1, 1, show_state_shown, 1, s_tutorial_task::kind_any, true, false, true},
+      {"not started", -1, -1, show_state_shown, 0, s_tutorial_task::kind_any, true, true, true},
+      {"inside the step's area", -1, 0, show_state_shown, 0, s_tutorial_task::kind_area, true, true, true},
+      {"outside the step's area", -1, 0, show_state_shown, 0, s_tutorial_task::kind_area + 10, false, true, true},
+      {"on the step's object", -1, 0, show_state_shown, 1, s_tutorial_task::kind_object, true, true, true},
   };
   for (const row& r : rows) {
     interface_fixture f;
@@ -580,6 +613,7 @@ TEST(GameInterface, ARunningTutorialJudgesPressesOnTheScene) {
     }
     EXPECT_EQ(f.scene->presses, r.reaches_scene ? 1 : 0) << r.what;
     EXPECT_EQ(f.scene->tutorial.get() != nullptr, r.tutorial_kept) << r.what;
+    EXPECT_EQ(f.effects("click_miss").size(), r.missed ? 1u : 0u) << r.what;
   }
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -131,6 +133,9 @@ TEST(FindpathGame, TheFirstRegisteredOfTwoBlocksHitTogetherStopsThePointer) {
 TEST(FindpathGame, APointerOffTheScreenComesBackToItsStartAndFadesIn) {
   level_harness h;
   h.add_effect("air_dust");
+  h.add_effect("glint");
+  // As short-lived as the game's puffs, so the trail leaves room in the pool.
+  h.env()->get_particle_storage()->find_emmiter("air_dust")->time_life = 0.02f;
   s_game* game = open(h, board(block("left", 300, 280, 340, 320)));
   ASSERT_NE(game, nullptr);
   ASSERT_GT(go(h, game, 'L'), 0);
@@ -141,7 +146,16 @@ TEST(FindpathGame, APointerOffTheScreenComesBackToItsStartAndFadesIn) {
   EXPECT_FLOAT_EQ(p->m_center.x, 500.0f);
   EXPECT_FLOAT_EQ(p->m_frame.a, 0.0f);
   EXPECT_EQ(offered(game), "LURD");
-  EXPECT_FALSE(h.effects("air_dust").empty());
+  // It went with a whoosh and comes back in a ring of dust round its start.
+  EXPECT_EQ(h.times_played("data\\sound\\fp_fly.ogg"), 1u);
+  int ring = 0;
+  for (const e_engine::s_point& at : h.effects("air_dust"))
+    ring += std::fabs(std::hypot(at.x - 500.0f, at.y - 300.0f) - 22.0f) < 0.01f;
+  EXPECT_EQ(ring, 8);
+  const auto star = h.effects("glint");
+  ASSERT_EQ(star.size(), 1u);
+  EXPECT_EQ(star[0].x, 500.0f);
+  EXPECT_EQ(star[0].y, 300.0f);
   // Its fade starts in the step that brought it back and takes 51 steps.
   EXPECT_EQ(p->m_frame.c[0], 5.0f);
   EXPECT_EQ(h.step_until([&] { return p->m_frame.c[0] == 255.0f; }, 100), 255 / 5 - 1);

@@ -26,9 +26,13 @@ using gears_game::s_gear;
 using game_test::level_harness;
 
 const char* const click = "data\\sound\\minigame\\gears_click.ogg";
+const char* const refused = "data\\sound\\quest\\q_loose.ogg";
 
 struct gears_harness : level_harness {
-  gears_harness() { set_fallback_creator(gears_game::create_object); }
+  gears_harness() {
+    set_fallback_creator(gears_game::create_object);
+    add_effect("click_miss");
+  }
 };
 
 // A rect value of the box of that centre and half size.
@@ -154,15 +158,50 @@ TEST(GearsGame, TheRightButtonReturnsAGearAndAPressWithNoFreeAxleKeepsIt) {
   ASSERT_EQ(game->p_carried, loose);
   h.app.sounds.clear();
 
-  // The only axle lies under the master: the gear stays on the cursor.
+  // The only axle lies under the master: the gear stays on the cursor, and
+  // the press is answered as refused where the gear is.
   press_at(h, 400, 200);
   EXPECT_EQ(game->p_carried, loose);
-  EXPECT_EQ(h.sound_names(), std::vector<std::string>{click});
+  EXPECT_EQ(h.sound_names(), (std::vector<std::string>{click, refused}));
+  const auto puffs = h.effects("click_miss");
+  ASSERT_EQ(puffs.size(), 1u);
+  EXPECT_EQ(puffs[0].x, 400.0f);
+  EXPECT_EQ(puffs[0].y, 200.0f);
 
   // The right button drops it into the tray wherever the cursor is.
   press_at(h, 900, 100, 1);
   EXPECT_EQ(game->p_carried, nullptr);
   EXPECT_EQ(loose->b_in_panel, 1);
+}
+
+TEST(GearsGame, AGearSetWhereItsTeethOnlyTouchAnothersAnswersWhereTheyTouch) {
+  // The master at (150, 200), an axle 90 to its right: gears of these radii
+  // mesh (reach 91), touch tip to tip (reach 85) or stand clear (reach 80).
+  const struct row {
+    float radius;
+    bool answered;
+  } rows[] = {{51.0f, false}, {45.0f, true}, {40.0f, false}};
+  for (const row& r : rows) {
+    gears_harness h;
+    auto* game = h.open_level<s_game>(level(tray + gear("master", 150, 200, 40, "is_master=\"1\"") +
+                                            axle("a1", 240, 200) + gear("loose", 300, 550, r.radius)));
+    ASSERT_NE(game, nullptr);
+    press_at(h, 300, 550);
+    h.app.sounds.clear();
+    // The put-down is a press the game takes, whatever it answers.
+    h.move(245, 205);
+    h.step();
+    const e_engine::s_point at{245, 205};
+    EXPECT_TRUE(game->on_mouse_down(&at, -1)) << r.radius;
+    ASSERT_EQ(game->p_carried, nullptr) << r.radius;
+    EXPECT_EQ(h.played(refused), r.answered) << r.radius;
+    const auto puffs = h.effects("click_miss");
+    ASSERT_EQ(puffs.size(), r.answered ? 1u : 0u) << r.radius;
+    if (!r.answered) continue;
+    // On the line between the centres, the set gear's radius from its own.
+    EXPECT_NEAR(puffs[0].x, 240.0f - r.radius, 0.5f);
+    EXPECT_EQ(puffs[0].y, 200.0f);
+  }
 }
 
 TEST(GearsGame, AGearPutIntoTheTrayIsShiftedInside) {

@@ -63,34 +63,67 @@ TEST(SceneClick, EachResultHasItsSoundCallbackAndGuideTextInItsOrder) {
     const char* object;
     const char* hold;  // a tool, "coin" on the mouse, or nothing
     bool glow;
+    // What the script does with a press: "take" the thing, "speak" of it,
+    // or nothing.
+    const char* script;
     strings sounds;
     strings calls;
   } rows[] = {
-      {"key", "", false, {snd_take}, {"on_m_down_game_object(key,key)", "say 1_mess_key__key"}},
-      {"key", "", true, {snd_take}, {"on_m_down_glow(lamp,,)", "say 1_mess_key__key"}},
-      {"key", "brush", false, {snd_loose}, {"rnd hero_main m_error_click_"}},
-      {"box", "coin", false, {snd_coin}, {"on_m_down_obj_obj(box,closed,coin,coin)", "say 1_mess_box__coin"}},
-      {"box", "coin", true, {snd_coin}, {"on_m_down_glow(lamp,coin,coin)", "say 1_mess_box__coin"}},
-      {"web", "brush", false, {}, {"on_m_down_obj_obj(web,web,brush,on_user_brush)", "say 1_mess_web__brush"}},
-      {"nail", "spade", false, {}, {"on_m_down_obj_obj(nail,nail,spade,on_user_spade)", "say 1_mess_nail__hummer"}},
-      {"nail", "hummer", false, {}, {"on_m_down_obj_obj(nail,nail,hummer,on_user_hummer)", "say 1_mess_nail__hummer"}},
+      {"key", "", false, "take", {snd_take}, {"on_m_down_game_object(key,key)", "say 1_mess_key__key"}},
+      {"key", "", true, "take", {snd_take}, {"on_m_down_glow(lamp,,)", "say 1_mess_key__key"}},
+      // A take the script answers with a word of its own counts as answered.
+      {"key",
+       "",
+       false,
+       "speak",
+       {snd_take},
+       {"on_m_down_game_object(key,key)", "say 1_m_key_later", "on_mess_hero(hero_main,1_m_key_later,1)",
+        "say 1_mess_key__key"}},
+      // One it leaves as it was sounds wrong and the guide says it must wait.
+      {"key", "", false, "", {snd_loose}, {"on_m_down_game_object(key,key)", "say m_take_later"}},
+      {"key", "", true, "", {snd_loose}, {"on_m_down_glow(lamp,,)", "say m_take_later"}},
+      {"key", "brush", false, "", {snd_loose}, {"rnd hero_main m_error_click_"}},
+      {"box", "coin", false, "", {snd_coin}, {"on_m_down_obj_obj(box,closed,coin,coin)", "say 1_mess_box__coin"}},
+      {"box", "coin", true, "", {snd_coin}, {"on_m_down_glow(lamp,coin,coin)", "say 1_mess_box__coin"}},
+      {"web", "brush", false, "", {}, {"on_m_down_obj_obj(web,web,brush,on_user_brush)", "say 1_mess_web__brush"}},
+      {"nail",
+       "spade",
+       false,
+       "",
+       {},
+       {"on_m_down_obj_obj(nail,nail,spade,on_user_spade)", "say 1_mess_nail__hummer"}},
+      {"nail",
+       "hummer",
+       false,
+       "",
+       {},
+       {"on_m_down_obj_obj(nail,nail,hummer,on_user_hummer)", "say 1_mess_nail__hummer"}},
       // A wrong click whose key has a text says it (and the guide shows it).
       {"box",
        "",
        false,
+       "",
        {snd_loose},
        {"say 1_m_err_box_closed__coin", "on_mess_hero(hero_main,1_m_err_box_closed__coin,1)"}},
-      {"game", "", false, {}, {"say 1_mess_game__game", "on_activate_minigame(totem)"}},
-      {"door", "", false, {}, {"say 1_mess_door__door", "on_change_sublevel(cellar,room)"}},
-      {"door", "", true, {}, {"say 1_mess_door__door", "on_change_sublevel(attic,room)"}},
-      {"wall", "", false, {snd_loose}, {"say 1_m_block_wall__wall"}},
-      {"lock", "coin", false, {snd_loose}, {"rnd hero_main m_error_click_"}},
+      {"game", "", false, "", {}, {"say 1_mess_game__game", "on_activate_minigame(totem)"}},
+      {"door", "", false, "", {}, {"say 1_mess_door__door", "on_change_sublevel(cellar,room)"}},
+      {"door", "", true, "", {}, {"say 1_mess_door__door", "on_change_sublevel(attic,room)"}},
+      {"wall", "", false, "", {snd_loose}, {"say 1_m_block_wall__wall"}},
+      {"lock", "coin", false, "", {snd_loose}, {"rnd hero_main m_error_click_"}},
   };
   for (const row& r : rows) {
-    const std::string what = std::string(r.object) + " with '" + r.hold + "'" + (r.glow ? " in glow" : "");
+    const std::string what =
+        std::string(r.object) + " with '" + r.hold + "'" + (r.glow ? " in glow" : "") + ", the script: " + r.script;
     scene_harness h(judged_room());
     h.app.texts["1_m_err_box_closed__coin"] = u"Not without a coin";
-    const std::string hold = r.hold;
+    h.app.texts["1_m_key_later"] = u"Not that key, not yet";
+    const std::string hold = r.hold, script = r.script;
+    h.scene->react = [&](const std::string& record) {
+      if (record.rfind("on_m_down", 0) != 0) return;
+      if (script == "take" && r.glow) h.scene->activate_glow("lamp", 0);
+      if (script == "take" && !r.glow) h.scene->change_state_gobj("", r.object);
+      if (script == "speak") h.scene->mess_hero("hero_main", "1_m_key_later", 2.0f);
+    };
     if (hold == "brush") h.scene->dispatch_event(msg_take_brush, 0);
     if (hold == "hummer") h.scene->dispatch_event(msg_take_hummer, 0);
     if (hold == "spade") h.scene->dispatch_event(msg_take_spade, 0);
@@ -103,6 +136,7 @@ TEST(SceneClick, EachResultHasItsSoundCallbackAndGuideTextInItsOrder) {
     h.scene->on_game_object_mouse_down(pressed);
     EXPECT_EQ(sounds_since(h, before), r.sounds) << what;
     EXPECT_EQ(h.scene->calls, r.calls) << what;
+    EXPECT_EQ(h.scene->judge.refused_takes(), r.calls.back() == "say m_take_later" ? 1 : 0) << what;
     h.scene->panel->held = nullptr;
   }
 }
@@ -288,6 +322,47 @@ TEST(SceneHint, TheFirstKindFoundFillsTheRecordElseTheOpenLevelIsAsked) {
   EXPECT_EQ(record.count, 6);
 }
 
+TEST(SceneHint, ATutorialStepIsTheHintAndOnlyWhatTakesThePressNowIsShown) {
+  auto obj = [](const std::string& name, float x, const std::string& attrs) {
+    return object_xml("quest_game_object", name, x, 100, x + 40, 140, "go=\"" + name + "\" gm=\"1\" " + attrs);
+  };
+  // A key to take, a door the key opens, a coin fading out (not shown any
+  // more), and a lamp that lights up only under the cursor.
+  const std::string room = obj("key", 100, "ga=\"1\"") +
+                           obj("door", 200, "ga=\"1\" g_type_action=\"1\" go_action=\"key\"") +
+                           obj("coin", 300, "ga=\"1\"") +
+                           object_xml("quest_game_object_glow", "lamp", 600, 300, 700, 400, "go=\"glow\" gm=\"1\"");
+  const struct row {
+    const char* what;
+    const char* step;  // the tutorial step's attributes, or none
+    uint8_t kind;
+    std::vector<std::vector<float> > entries;
+  } rows[] = {
+      {"no tutorial: the key and the lamp, not the coin", nullptr, 1, {{120, 120}, {650, 350}}},
+      {"a step on the door", "s_focus_obj=\"door\"", 4, {{220, 120}}},
+      {"a step in an area", "rc_area=\"290,680,380,760\"", 4, {{335, 720}}},
+      {"a step any press completes", "block=\"1\"", 0, {}},
+  };
+  for (const row& r : rows) {
+    scene_harness h(room);
+    h.object("coin")->set_active(false);
+    if (r.step) {
+      auto* t = dynamic_cast<s_tutorial_object*>(h.load_xml(
+          std::string("<tutorial>guide<tutorial_task ") + r.step + ">s1</tutorial_task></tutorial>", h.room));
+      ASSERT_NE(t, nullptr) << r.what;
+      h.scene->start_tutorial(t);
+    }
+    s_hint_record record;
+    h.scene->search_hint(&record);
+    EXPECT_EQ(record.kind, r.kind) << r.what;
+    ASSERT_EQ(record.count, static_cast<int32_t>(r.entries.size())) << r.what;
+    for (size_t i = 0; i < r.entries.size(); ++i) {
+      EXPECT_EQ(record.entries[i].x1, r.entries[i][0]) << r.what << " " << i;
+      EXPECT_EQ(record.entries[i].y1, r.entries[i][1]) << r.what << " " << i;
+    }
+  }
+}
+
 TEST(SceneHint, AWanderingThingWaitsWhereTheHintShowsIt) {
   scene_harness h(object_xml("quest_game_object_fly", "moth", 190, 190, 210, 210,
                              "go=\"moth\" ga=\"1\" gm=\"1\" rc_bound=\"100,100,300,300\" max_vel=\"2\""));
@@ -299,8 +374,10 @@ TEST(SceneHint, AWanderingThingWaitsWhereTheHintShowsIt) {
   ASSERT_EQ(record.kind, s_hint_record::kind_point);
   ASSERT_EQ(record.count, 1);
   const e_engine::s_point shown = moth->get_pos();
-  // Six seconds where the sparkle is, then on its way again.
-  for (int n = 0; n < 600; ++n) {
+  // It waits where the sparkle is, the cursor on it or not, for as many
+  // steps as its countdown takes, then goes on its way.
+  h.hover(shown.x, shown.y);
+  for (int n = 1; n < game_harness::timer_steps(quest_game::hint_hold_seconds); ++n) {
     h.step();
     ASSERT_EQ(moth->get_pos().x, shown.x) << n;
     ASSERT_EQ(moth->get_pos().y, shown.y) << n;

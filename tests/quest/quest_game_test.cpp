@@ -141,14 +141,23 @@ TEST(Scene, TheInterfaceTakesAToolOnlyWhenTheHandIsFree) {
   h.scene->panel->held = nullptr;
 }
 
-TEST(Scene, ALeftPressThatNoObjectTakesSoundsLost) {
+TEST(Scene, ALeftPressThatNoObjectTakesSoundsLostWithAPuffWhereItLanded) {
   scene_harness h(key_xml());
   h.mouse_down(512.0f, 600.0f);
   EXPECT_TRUE(h.played("data\\sound\\quest\\q_loose.ogg"));
+  const auto puffs = h.effects("click_miss");
+  ASSERT_EQ(puffs.size(), 1u);
+  EXPECT_EQ(puffs[0].x, 512.0f);
+  EXPECT_EQ(puffs[0].y, 600.0f);
+  // The key, which the script takes, is judged at once, with no sign of a miss.
+  h.scene->react = [&](const std::string& record) {
+    if (record.rfind("on_m_down_game_object", 0) == 0) h.scene->change_state_gobj("", "key");
+  };
   h.hover(120.0f, 120.0f);
   h.mouse_down(120.0f, 120.0f);
-  EXPECT_EQ(h.scene->judged, strings({"key"}));  // without a tool, at once
+  EXPECT_EQ(h.scene->judged, strings({"key"}));
   EXPECT_EQ(count_sounds(h, "data\\sound\\quest\\q_loose.ogg"), 1);
+  EXPECT_EQ(h.effects("click_miss").size(), 1u);
 }
 
 // ---------------------------------------------------------------------------
@@ -160,15 +169,22 @@ TEST(Scene, TheGlintComesAfterItsPeriodOnSomethingThePlayerCanTake) {
     int first, last;  // the range of its first showing, in steps
   } rows[] = {{0, 200, 600}, {1, 500, 1000}};
   for (const row& r : rows) {
-    scene_harness h(key_xml() + object_xml("quest_game_object", "far", 300, 100, 340, 140,
-                                           "img=\"solid\" go=\"far\" ga=\"1\" gm=\"0\""),
+    // Beside the key: one that takes no presses, one that only answers (a
+    // fisherman to talk to) and one that opens a mini-game.
+    scene_harness h(key_xml() +
+                        object_xml("quest_game_object", "far", 300, 100, 340, 140,
+                                   "img=\"solid\" go=\"far\" ga=\"1\" gm=\"0\"") +
+                        object_xml("quest_game_object", "talk", 400, 100, 440, 140,
+                                   "img=\"solid\" go=\"talk\" ga=\"1\" gm=\"1\" g_type_action=\"5\"") +
+                        object_xml("quest_game_object", "game", 500, 100, 540, 140,
+                                   "img=\"solid\" go=\"game\" ga=\"1\" gm=\"1\" g_type_action=\"2\""),
                     r.difficulty);
     const float period = h.scene->glint_period;
     const int steps = h.step_until([&] { return !h.effects("glint").empty(); }, 2000);
     EXPECT_GE(steps, r.first - 1) << r.difficulty;
     EXPECT_LE(steps, r.last) << r.difficulty;
     EXPECT_EQ(steps + 1, game_harness::timer_steps(period)) << r.difficulty;
-    // Only the key can be taken: "far" takes no presses.
+    // Only the key can be taken.
     const auto at = h.effects("glint");
     ASSERT_EQ(at.size(), 1u);
     EXPECT_EQ(at[0].x, 120.0f);
@@ -190,6 +206,17 @@ TEST(Scene, APressStartsTheGlintAgainAndNothingToTakeShowsNoGlint) {
   EXPECT_EQ(steps + 1, game_harness::timer_steps(period));
   EXPECT_EQ(h.scene->glint_points.count, 0);
   EXPECT_TRUE(h.effects("glint").empty());
+}
+
+TEST(Scene, AGlowObjectGlintsThoughItLightsOnlyUnderTheCursorAndAFadingThingDoesNot) {
+  scene_harness h(key_xml() + object_xml("quest_game_object_glow", "lamp", 600, 300, 640, 340,
+                                         "img=\"solid\" go=\"glow\" gst=\"lamp\" gm=\"1\""));
+  h.object("key")->set_active(false);
+  s_hint_record record;
+  h.scene->collect_glint_points(record);
+  ASSERT_EQ(record.count, 1);
+  EXPECT_EQ(record.entries[0].x1, 620.0f);
+  EXPECT_EQ(record.entries[0].y1, 320.0f);
 }
 
 TEST(Scene, ATransparentMiddleGlintsOnAnOpaquePixel) {

@@ -443,6 +443,9 @@ TEST(InventoryPanel, ItemsDrawInThePanelsColourAndTheHeldOneLast) {
   ASSERT_GE(colours.size(), 2u);
   EXPECT_EQ(colours.front(), std::to_string(255 * 127 / 255));
   EXPECT_EQ(colours.back(), "255");
+  // The panel alone draws what stands in its cells: hidden, it takes them
+  // with it (the scene's level, where they came from, does not draw them).
+  EXPECT_FALSE(f.obj("a2")->is_draw_enabled());
 }
 
 TEST(InventoryPanel, ASavedPanelComesBackWithItsItemsHeldItemAndScroll) {

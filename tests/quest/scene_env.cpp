@@ -117,7 +117,7 @@ scene_harness::scene_harness(const std::string& room_objects, int32_t difficulty
     }
   add_type("quest_game", [](e_gui::i_gui_env* env) { return new test_scene(env); });
   set_fallback_creator(scene_types);
-  for (const char* effect : {"glint", "dust_portion", "hummer", "shelf_item"}) add_effect(effect);
+  for (const char* effect : {"glint", "dust_portion", "hummer", "shelf_item", "click_miss"}) add_effect(effect);
 
   ui = add_parent("game_menu");
   load_xml("<quest_object_panel_game " + rect(200, 690, 700, 760) +

@@ -15,6 +15,12 @@ namespace findpath_game {
 namespace {
 
 const char* const effect_dust = "air_dust";
+const char* const sound_fly = "data\\sound\\fp_fly.ogg";
+// The ring of dust the pointer comes back in: puffs round its start, and a
+// star that flares where it is.
+const char* const effect_return = "glint";
+constexpr int return_puffs = 8;
+constexpr float return_radius = 22.0f;
 // The exit is reached within this squared distance of its centre.
 constexpr float exit_reach2 = 10.0f;
 constexpr float pi = 3.14159265358979f;
@@ -166,7 +172,7 @@ void s_pointer_object::stop_at(const s_block_object* block) {
 
 s_game::s_game(e_gui::i_gui_env* env) : s_base_level(env) {
   if (e_engine::i_app* app = env ? env->get_app() : nullptr) {
-    app->load_sound("data\\sound\\fp_fly.ogg");
+    app->load_sound(sound_fly);
     app->load_sound("data\\sound\\fp_connect.ogg");
   }
 }
@@ -278,8 +284,18 @@ void s_game::on_step() {
 }
 
 void s_game::on_out() {
+  // It drifts off with a whoosh and comes back in a ring of dust, so a
+  // player sees why it is at its start again.
+  game_parts::play_once(p_env, sound_fly);
   std::copy(start_rect, start_rect + 8, p_pointer->m_rect);
   game_parts::recentre(*p_pointer);
+  for (int k = 0; k < return_puffs; ++k) {
+    const float a = 2.0f * pi * float(k) / float(return_puffs);
+    const e_engine::s_point at{p_pointer->m_center.x + return_radius * std::cos(a),
+                               p_pointer->m_center.y + return_radius * std::sin(a)};
+    p_env->start_emmiter(&at, effect_dust);
+  }
+  p_env->start_emmiter(&p_pointer->m_center, effect_return);
   p_pointer->m_frame.a = 0.0f;
   // It comes back invisible and fades in.
   set_alpha(p_pointer, 0.0f);

@@ -1,8 +1,10 @@
 // The find-path game: a pointer on a board of blocks. Four direction buttons
 // round it send it sliding 3 pixels a step, trailing dust, until it runs
 // into a block (it stops flush against it and the buttons come back, all but
-// the way it came) or leaves the screen (it comes back to its start and fades
-// in). Its centre coming within reach of the exit's passes the level.
+// the way it came) or leaves the screen (it drifts off with the whoosh
+// "fp_fly" and comes back to its start in a ring of dust round a flaring
+// star, fading in). Its
+// centre coming within reach of the exit's passes the level.
 //
 //   <findpath_game>path ...frame...
 //     <findpath_block img="..." rect="...">b1</findpath_block> ...

@@ -1,5 +1,6 @@
 // Small pieces the mini-games share: checks of values read from saves, a
-// sound played once and the sound names a game shares between its levels, a
+// sound played once, the answer to a press nothing takes (the location scene
+// gives it too) and the sound names a game shares between its levels, a
 // faded colour, and elements moved by their centre or in the level's layout
 // space (the four rectangle corners and the centre, before the key-frame
 // transform).
@@ -40,6 +41,13 @@ inline void play_once(e_gui::i_gui_env* env, const char* sound) {
 }
 
 inline void play_once(e_gui::i_gui_env* env, const std::string& sound) { play_once(env, sound.c_str()); }
+
+// A press the game does not take answers with the "no" sound and the puff
+// "click_miss" where it landed, so no press is lost without a sign.
+inline void answer_miss(e_gui::i_gui_env* env, const e_engine::s_point& at) {
+  play_once(env, "data\\sound\\quest\\q_loose.ogg");
+  env->start_emmiter(&at, "click_miss");
+}
 
 // A sound name that every level of one game shares: the sound of the old
 // name is unloaded, the new name stored and its sound loaded.

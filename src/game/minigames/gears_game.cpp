@@ -21,6 +21,10 @@ namespace {
 constexpr float full_turn = 6.283185307179586f;
 // An axle closer to a gear than the two radii less this is blocked.
 constexpr float axle_clearance = 10.0f;
+// Teeth reach this far past a gear's radius: two gears whose radii are
+// further apart than their sum, but less than this twice over, touch at the
+// tips of their teeth and look meshed without meshing.
+constexpr float tooth_tip = 3.0f;
 
 // The click sound name of every gears level; empty at start.
 std::string g_click_sound;
@@ -263,11 +267,15 @@ bool s_game::on_mouse_move(const e_engine::s_point* pos) {
 }
 
 bool s_game::on_mouse_down(const e_engine::s_point* pos, int button) {
+  // A gear picked up or a carried one dealt with is the press taken: the
+  // location round the game does not answer it as a press on nothing.
+  bool taken = p_carried != nullptr;
   if (!p_carried) {
     // A gear keeps the focus while the cursor stays on it, also after the
     // pass took its focus flag: only a gear that still takes it is picked up.
     auto* gear = dynamic_cast<s_gear*>(p_focus);
     if (gear && gear->uses_focus()) {
+      taken = true;
       p_carried = gear;
       gear->b_in_panel = 0;
       gear->move_to(pos->x, pos->y);
@@ -281,12 +289,34 @@ bool s_game::on_mouse_down(const e_engine::s_point* pos, int button) {
       p_carried = nullptr;
       reset_axles();
     } else if (s_axe_spin* axle = find_free_axle()) {
-      p_carried->move_to(axle->m_center.x, axle->m_center.y);
+      s_gear* set = p_carried;
+      set->move_to(axle->m_center.x, axle->m_center.y);
       p_carried = nullptr;
       reset_axles();
+      answer_near_miss(set);
+    } else {
+      // No axle takes it: it stays on the cursor, and says so.
+      game_parts::answer_miss(p_env, p_carried->m_center);
     }
   }
-  return s_base_level::on_mouse_down(pos, button);
+  return s_base_level::on_mouse_down(pos, button) || taken;
+}
+
+void s_game::answer_near_miss(const s_gear* set) {
+  std::vector<const s_gear*> others(m_gears.begin(), m_gears.end());
+  if (p_master) others.push_back(p_master);
+  for (const s_gear* other : others) {
+    if (other == set || other->b_in_panel) continue;
+    const float reach = set->f_radius + other->f_radius;
+    const float d = distance_between(set, other);
+    if (reach > d || d >= reach + 2.0f * tooth_tip) continue;
+    // Where the teeth touch.
+    const float t = set->f_radius / d;
+    const e_engine::s_point at{set->m_center.x + (other->m_center.x - set->m_center.x) * t,
+                               set->m_center.y + (other->m_center.y - set->m_center.y) * t};
+    game_parts::answer_miss(p_env, at);
+    return;
+  }
 }
 
 bool s_game::on_child_event(e_gui::s_obj* sender, int code, intptr_t param) {

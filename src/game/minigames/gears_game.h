@@ -13,6 +13,8 @@
 //     <gear_elem ... >loose_1</gear_elem>          (lies in the tray)
 //   </gears_game>
 // Positions are the elements' rectangles and centres in the level's space.
+// A gear that no axle takes, or that is set where its teeth only touch
+// another's, answers as a refused press (game_parts::answer_miss).
 // A level needs its master gear and its tray; without one the level says so
 // and the rules that read it leave it out.
 #pragma once
@@ -119,7 +121,8 @@ class s_game : public s_base_level {
   // The master turns and drives the meshing gears.
   bool update(uint32_t step_ms) override;
   bool on_mouse_move(const e_engine::s_point* pos) override;
-  // Picks up the gear under the cursor, or puts the carried one down.
+  // Picks up the gear under the cursor, or puts the carried one down; either
+  // takes the press.
   bool on_mouse_down(const e_engine::s_point* pos, int button) override;
   bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
   void on_child_removed(e_gui::s_obj* child) override;
@@ -134,6 +137,10 @@ class s_game : public s_base_level {
   // The free axle nearest the carried gear, the first one on a tie; null for none.
   s_axe_spin* find_free_axle() const;
   void put_into_panel(s_gear* gear);
+  // A gear just set on an axle whose teeth only touch another's, tip to tip,
+  // looks meshed but will not turn with it: the answer of a refused press at
+  // the point where they touch.
+  void answer_near_miss(const s_gear* set);
   void reset_axles();
 
   // The click sound, shared by every gears level.

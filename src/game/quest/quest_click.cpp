@@ -1,5 +1,6 @@
 #include "game/quest/quest_click.h"
 
+#include "engine/e_log.h"
 #include "game/quest/quest_group.h"
 #include "game/quest/quest_object.h"
 #include "game/quest/quest_script.h"
@@ -12,6 +13,8 @@ namespace {
 const char* const snd_take = "data\\sound\\quest\\q_obj.ogg";
 const char* const snd_item_applied = "data\\sound\\quest\\q_obj_to_obj.ogg";
 const char* const snd_loose = "data\\sound\\quest\\q_loose.ogg";
+// The guide's word on a take that must wait.
+const char* const take_later = "m_take_later";
 
 }  // namespace
 
@@ -31,7 +34,7 @@ bool s_click_judge::on_press(const e_engine::s_point* pos, int button) {
   if (button < 0 && tools.hold_press()) return true;
   if (m_host.deliver(pos, button)) return true;
   if (button <= 0) {
-    m_host.play(snd_loose);
+    m_host.answer_miss(pos);
   } else if (tools.active()) {
     tools.put_away(true);
   } else if (s_game_object* held = m_host.held_item()) {
@@ -75,16 +78,27 @@ void s_click_judge::on_object_press(s_game_object* obj) {
   s_game_script& script = m_host.script();
 
   switch (result) {
-    case click_take:
-      m_host.play(obj->gdsnd.empty() ? snd_take : obj->gdsnd);
+    case click_take: {
+      const std::string sound = obj->gdsnd.empty() ? snd_take : obj->gdsnd;
       m_host.clear_focus(focus);
       take_group();
+      const std::string before = m_host.state_mark();
       if (lit)
         script.invoke_on_m_down_glow(glow_state, std::string(), std::string());
       else
         script.invoke_on_m_down_game_object(group_name, state);
-      m_host.say(key);
+      if (m_host.state_mark() != before) {
+        m_host.play(sound);
+        m_host.say(key);
+        break;
+      }
+      ++i_refused;
+      write_log("> a take of '%s' (%s) changed nothing: the guide says it must wait\n", group_name.c_str(),
+                state.c_str());
+      m_host.play(snd_loose);
+      m_host.say(take_later);
       break;
+    }
     case click_applied:
       if (tools.brush_on)
         obj->brush_stroke();

@@ -9,6 +9,13 @@
 // object's click result: a sound, the object's hover let go, the script's
 // callback and the guide's text, whose key is built before the callback,
 // which may change the object's group. The scene owns one.
+//
+// What shows the take hand is taken, or says why not: a take whose callback
+// changes nothing in the scene (the object stays where it was, in the same
+// state, and nobody speaks) is a take the script refused. It sounds as a
+// wrong click does and the guide says the take must wait ("m_take_later"),
+// never the take's own text. A press on nothing answers with "q_loose" and
+// a puff where it landed, so a press is never lost without a sign.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +60,12 @@ class i_click_host {
   virtual void on_pressed() = 0;
   // The press goes to the focused child; whether it took it.
   virtual bool deliver(const e_engine::s_point* pos, int button) = 0;
+  // A mark of the scene's state as a take may change it: the groups' current
+  // objects and how they are clicked, the glow objects, the inventory, the
+  // navigation, the dialogue and the guides' lines said so far.
+  virtual std::string state_mark() = 0;
+  // A left press that nothing takes: "q_loose" and a puff at the point.
+  virtual void answer_miss(const e_engine::s_point* pos) = 0;
 
  protected:
   ~i_click_host() = default;
@@ -71,12 +84,15 @@ class s_click_judge {
   void on_object_press(s_game_object* obj);
   // Inside a press that sent a guide's balloon away.
   bool press_hushed() const { return b_press_hushed != 0; }
+  // Takes the script refused since the scene began (not saved).
+  int32_t refused_takes() const { return i_refused; }
 
  private:
   bool on_press(const e_engine::s_point* pos, int button);
 
   i_click_host& m_host;
   uint8_t b_press_hushed = 0;  // not saved
+  int32_t i_refused = 0;       // not saved
 };
 
 }  // namespace quest_game

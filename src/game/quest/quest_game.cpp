@@ -1,5 +1,6 @@
 #include "game/quest/quest_game.h"
 
+#include <sstream>
 #include <tuple>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "gui/i_gui_env.h"
 #include "gui/o_common.h"
 #include "game/minigames/base_level.h"
+#include "game/minigames/game_parts.h"
 #include "game/quest/quest_object_panel.h"
 #include "game/quest/quest_task_panel.h"
 #include "game/quest/quest_tutorial.h"
@@ -67,12 +69,44 @@ class s_game::component_host final : public i_tool_host, public i_dialogue_host,
   bool deliver(const e_engine::s_point* pos, int button) override {
     return m_scene.s_game_script::on_mouse_down(pos, button);
   }
+  std::string state_mark() override { return m_scene.state_mark(); }
+  void answer_miss(const e_engine::s_point* pos) override { m_scene.answer_miss(pos); }
 
  private:
   s_game& m_scene;
 };
 
 void s_game::say(const std::string& key) { mess_hero(main_hero, key, guide_seconds); }
+
+std::string s_game::state_mark() const {
+  std::ostringstream mark;
+  const auto object = [&mark](const s_game_object* obj) {
+    mark << static_cast<const void*>(obj);
+    if (obj)
+      mark << ' ' << obj->gst << ' ' << int(obj->ga) << int(obj->gm) << int(obj->ghint) << int(obj->in_panel)
+           << int(obj->is_held) << ' ' << obj->g_type_action << ' ' << obj->go_action << ' ' << obj->go_action_1;
+    mark << ';';
+  };
+  for (const auto& group : objects) {
+    mark << group.first << '=';
+    object(group.second.current);
+  }
+  for (const auto& state : glow.states) {
+    mark << state.first << '=';
+    object(state.second);
+  }
+  if (panel) mark << "panel " << panel->items.size() << ' ' << static_cast<const void*>(panel->held.get()) << ';';
+  mark << current_name << ' ' << static_cast<const void*>(p_focus) << ' ' << is_busy() << ' ' << dialogue.state
+       << ' ' << messages_said << ' ' << tools.brush_on << tools.hummer_on << tools.spade_on;
+  return mark.str();
+}
+
+void s_game::answer_miss(const e_engine::s_point* pos) {
+  if (pos)
+    game_parts::answer_miss(p_env, *pos);
+  else
+    play_once("data\\sound\\quest\\q_loose.ogg");
+}
 
 bool s_game::has_text(const std::string& key) const {
   // An empty text counts as none, as the guide shows none.
@@ -232,7 +266,8 @@ void s_game::collect_glint_points(s_hint_record& record) { quest_game::collect_g
 e_engine::s_point s_game::hint_point(s_game_object& obj) { return quest_game::hint_point(obj); }
 
 void s_game::search_hint(s_hint_record* record) {
-  if (!record || find_hints(s_hint_scene{objects, glow, tools}, *record)) return;
+  if (!record || find_tutorial_hint(tutorial.get(), p_parent ? p_parent : this, *record)) return;
+  if (find_hints(s_hint_scene{objects, glow, tools}, *record)) return;
   record->kind = s_hint_record::kind_none;
   if (p_focus) p_focus->dispatch_event(msg_find_hint, reinterpret_cast<intptr_t>(record));
 }

@@ -101,8 +101,9 @@ class s_game : public s_game_script,
   // Hides the guides' messages that are not modal (not during a change of
   // sub-level or tab), reports msg_scene_pressed, restarts the glint; a left
   // press with a tool is held back for the tool timer (one at a time); else the
-  // press goes to the focused child, and one nobody takes plays "q_loose"
-  // (left) or puts the tool or the carried item back (right). Always handled.
+  // press goes to the focused child, and one nobody takes answers with
+  // "q_loose" and a puff (left) or puts the tool or the carried item back
+  // (right). Always handled.
   bool on_mouse_down(const e_engine::s_point* pos, int button) override;
   // No glow object stays highlighted.
   bool on_focus_lost() override;
@@ -214,15 +215,16 @@ class s_game : public s_game_script,
   // The glint's countdown starts again from its period.
   void restart_glint() { glint_left = glint_period; }
   // The glint's candidates: the current objects of the groups, then the
-  // glow objects, that the player can reach now; at most six.
+  // glow objects, that the player can reach and take now; at most six.
   void collect_glint_points(s_hint_record& record);
   // Where a hint or glint shows on the object: the middle of its quad, or
   // a random opaque pixel when the middle of its image is transparent.
   static e_engine::s_point hint_point(s_game_object& obj);
-  // Fills the record with the first kind of hint the location has (take,
-  // use, mini-game, door to a level with something to take, any door), at
-  // most six entries; with none, kind 0 and the request goes on to the
-  // focused child (an open level or mini-game).
+  // While a tutorial step is on, the record shows the press it waits for
+  // (quest_hint.h). Else fills it with the first kind of hint the location
+  // has (take, use, mini-game, door to a level with something to take, any
+  // door), at most six entries; with none, kind 0 and the request goes on to
+  // the focused child (an open level or mini-game).
   void search_hint(s_hint_record* record);
   // The heroes' dialogue's next line: the first hero's line of the number,
   // else the second's; a dialogue with neither ends and reports
@@ -242,6 +244,12 @@ class s_game : public s_game_script,
   // The first door (hint kind 5) leading to that level: glow objects first.
   s_game_object* find_door_to(const std::string& level) const;
 
+  // A mark of what a take may change (i_click_host::state_mark).
+  std::string state_mark() const;
+  // A left press that nothing takes (on the scene, or one a tutorial step
+  // keeps from the game): "q_loose" and the puff "click_miss" at the point.
+  void answer_miss(const e_engine::s_point* pos);
+
   bool is_tool_timer_armed() const { return tools.is_tool_timer_armed(); }
   bool is_drop_timer_armed() const { return tools.is_drop_timer_armed(); }
 
@@ -255,6 +263,7 @@ class s_game : public s_game_script,
   float glint_period = 0.0f;
   float glint_left = 0.0f;
   int32_t location = -1;  // the location number, from 1
+  uint32_t messages_said = 0;  // lines the heroes have begun to say; not saved
   // The running tutorial, or none; it belongs to its level, which may go.
   script_handles::weak_obj<s_tutorial_object> tutorial;
 

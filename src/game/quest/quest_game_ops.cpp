@@ -59,6 +59,7 @@ s_hero_object* s_game::need_hero(const std::string& name, int line) {
 void s_game::on_game_object_mouse_down(s_game_object* obj) { judge.on_object_press(obj); }
 
 void s_game::on_hero_message(s_hero_object* hero, int32_t shown) {
+  if (hero && shown) ++messages_said;
   if (!hero || dialogue.on_hero_message(shown != 0)) return;
   invoke_on_mess_hero(hero->m_object_name, hero->m_last_key, shown != 0);
 }

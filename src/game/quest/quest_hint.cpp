@@ -6,13 +6,12 @@
 #include "game/minigames/base_level.h"
 #include "game/quest/quest_object.h"
 #include "game/quest/quest_tools.h"
+#include "game/quest/quest_tutorial.h"
 
 namespace quest_game {
 
 namespace {
 
-// How long a wandering thing the hint points at stays where it is.
-constexpr float hint_hold_seconds = 6.0f;
 // The point where the hint shows the tool buttons.
 constexpr float tool_hint_x = 975.0f;
 constexpr float tool_hint_y = 50.0f;
@@ -120,7 +119,34 @@ void find_door_hints(const s_hint_scene& scene, s_hint_record& record) {
   });
 }
 
+// The first drawn object of that name under `obj`, depth first.
+e_gui::s_obj* find_drawn(e_gui::s_obj* obj, const std::string& name) {
+  for (e_gui::s_obj* child : obj->m_children) {
+    if (!child->is_draw_enabled()) continue;
+    if (child->m_object_name == name) return child;
+    if (e_gui::s_obj* found = find_drawn(child, name)) return found;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+bool find_tutorial_hint(const s_tutorial_object* tutorial, e_gui::s_obj* under, s_hint_record& record) {
+  if (!tutorial || tutorial->step_index < 0 || tutorial->step_index >= tutorial->step_count) return false;
+  const s_tutorial_task* step = tutorial->steps[tutorial->step_index];
+  if (!step) return false;
+  start_finder(record, s_hint_record::kind_one_point);
+  if (step->step_kind == s_tutorial_task::kind_area) {
+    add_from(record, e_engine::s_point{(step->rc_area[0] + step->rc_area[2]) * 0.5f,
+                                       (step->rc_area[1] + step->rc_area[3]) * 0.5f});
+  } else if (step->step_kind == s_tutorial_task::kind_object && under) {
+    e_gui::s_obj* obj = find_drawn(under, step->s_focus_obj);
+    auto* scene_obj = dynamic_cast<s_game_object*>(obj);
+    if (obj) add_from(record, scene_obj ? hint_point(*scene_obj) : screen_centre(*obj));
+  }
+  if (record.count == 0) record.kind = s_hint_record::kind_none;
+  return true;
+}
 
 e_engine::s_point screen_centre(const e_gui::s_obj& obj) {
   return e_gui::quad_centre(obj.m_frame.corners);
@@ -147,15 +173,18 @@ bool find_hints(const s_hint_scene& scene, s_hint_record& record) {
 void collect_glint_points(const group_table& objects, const s_group_object& glow, s_hint_record& record) {
   record.count = 0;
   record.kind = s_hint_record::kind_point;
-  auto take = [&record](s_game_object* obj) {
-    if (record.count >= s_hint_record::max_entries || !obj || !obj->is_available()) return;
+  // A glow object shows only while the cursor is on it.
+  auto take = [&record](s_game_object* obj, bool is_glow) {
+    if (record.count >= s_hint_record::max_entries || !obj || !obj->is_available() || (!obj->ga && !is_glow) ||
+        obj->g_type_action != s_game_object::action_take)
+      return;
     const e_engine::s_point p = hint_point(*obj);
     record.entries[record.count].x1 = p.x;
     record.entries[record.count].y1 = p.y;
     ++record.count;
   };
-  for (auto& entry : objects) take(entry.second.current);
-  for (auto& entry : glow.states) take(entry.second);
+  for (auto& entry : objects) take(entry.second.current, false);
+  for (auto& entry : glow.states) take(entry.second, true);
 }
 
 std::string group_level(const group_table& objects, const std::string& group) {

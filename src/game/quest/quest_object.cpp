@@ -310,7 +310,9 @@ bool s_game_object::can_hint() const { return ghint && gm && ga && g_type_action
 
 int32_t s_game_object::hint_kind(std::string& a, std::string& b) const {
   if (in_panel) return found == needed && ga && (go == a || go == b) ? 3 : 0;
-  if (!is_in_focused_level(p_parent) || !ghint || !gm) return 0;
+  // What does not take the cursor now (not shown, or fading out) is not
+  // pointed at; a glow object shows only while the cursor is on it.
+  if (!is_in_focused_level(p_parent) || !ghint || !gm || (!ga && go != glow_group)) return 0;
   switch (g_type_action) {
     case action_take:
       return 1;

@@ -152,7 +152,8 @@ class s_game_object : public t_s_wraper_controller_show_alpha<e_gui::s_sprite> {
   bool is_available() const;
   // Hint-enabled, mouse-enabled, active and taken by hand.
   bool can_hint() const;
-  // What a hint may point out here: 1 take; 2 wants an item (a, b := the
+  // What a hint may point out here, once the object is shown, hint- and
+  // mouse-enabled in the focused level (or whole in the panel): 1 take; 2 wants an item (a, b := the
   // wanted names); 3 a whole panel item whose group is a or b; 4 locked
   // (a, b := the wanted names); 5 a door (a := where it leads); 6 a
   // mini-game; 0 nothing.

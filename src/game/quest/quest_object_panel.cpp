@@ -209,7 +209,12 @@ void s_game_object_panel::set_cell(int32_t index, s_game_object* obj) {
   s_game_object* old = cell.object;
   if (old && old != held) old->set_active(false);
   cell.object = obj;
-  if (obj && obj->in_cells) obj->set_active(true);
+  if (obj && obj->in_cells) {
+    obj->set_active(true);
+    // The panel draws it: drawn in its level as well, it would stay on the
+    // screen when the panel is hidden (the frames sliding away on a win).
+    obj->enable_draw(false);
+  }
   write_counter(cell);
 }
 

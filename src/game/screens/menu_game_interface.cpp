@@ -257,7 +257,10 @@ void s_menu_game_interface::set_frame_mode(uint8_t mode) {
   if (mode == frames_open) play_interface_anim(p_env, this, 1, 3.0f, win_anim);
   if (mode == frames_won) play_interface_anim(p_env, this, 0, 10.0f, win_anim);
   if (mode == frames_restored) play_interface_anim(p_env, this, 2, 3.0f, win_anim);
-  if (mode == frames_out || mode == frames_in || mode == frames_restored) show_frame_contents(!out);
+  // A win slides the frames away as a mini-game does: what lies on them goes
+  // with them rather than staying behind.
+  if (mode == frames_out || mode == frames_in || mode == frames_restored || mode == frames_won)
+    show_frame_contents(!out);
   // A slide that cannot run ends now, so the interface is not locked.
   if (!started) on_frame_slide_end(s_frame_slider::top_track(out));
 }
@@ -300,6 +303,7 @@ void s_menu_game_interface::show_frame_contents(bool show) {
                        dynamic_cast<quest_game::s_unical_gobj*>(child);
     if (!stays) child->enable_draw(show);
   }
+  m_tool_panel.show(show);
 }
 
 void s_menu_game_interface::enable_menu_button(bool flag) {
@@ -380,6 +384,10 @@ bool s_menu_game_interface::on_mouse_down(const e_engine::s_point* pos, int butt
       if (button > 0) return true;
       switch (tutorial->check_task()) {
         case 0:
+          // A press the step does not ask for (or one made while the step
+          // still fades in) is kept from the game, with the sign of a press
+          // on nothing; a done step that keeps its press is hiding now.
+          if (tutorial->i_show_state != show_state_hiding && scene) scene->answer_miss(pos);
           return true;
         case 2:
           scene->tutorial = nullptr;
@@ -410,6 +418,7 @@ bool s_menu_game_interface::on_child_event(e_gui::s_obj* sender, int code, intpt
         on_tutorial_anim_end(int32_t(param));
         return true;
       }
+      if (sequence == s_tool_panel::sequence) m_tool_panel.on_slide_end(p_env);
       break;
     }
     case msg_interface_hide:

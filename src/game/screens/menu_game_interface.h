@@ -134,11 +134,12 @@ class s_menu_game_interface : public s_menu_dark_basic {
   // What the end of a frame slide does, by mode and the sender's track.
   void on_frame_slide_end(int32_t track);
   // Draws or hides what stands on the frames and hangs from them: every
-  // child but the scene, the frames, the guide, the tutorial message, the
-  // tool panel with its hover zone and the tool sprites. While the script
-  // has the frames out (a mini-game takes the whole screen) it is hidden, so
-  // it neither covers nor takes the presses meant for the game; the slide in
-  // (also a restored game's) brings it back.
+  // child but the scene, the frames, the guide, the tutorial message and the
+  // tool sprites, and the tool panel with it. While the frames are out (a
+  // mini-game or a close-up takes the whole screen, or the location is won)
+  // it is hidden, so it neither covers nor takes the presses meant for the
+  // game nor stays behind the frames; the slide in (also a restored game's)
+  // brings it back.
   void show_frame_contents(bool show);
   void on_tutorial_anim_end(int32_t track);
   // A click handled by the interface; false for a button it does not know.

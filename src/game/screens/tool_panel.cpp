@@ -5,14 +5,24 @@
 #include "game/screens/interface_anim.h"
 
 namespace {
-const char panel_anim[] = "quest_menu_hero";
 // The panel slides in or out in half a second.
 constexpr float panel_slide_seconds = 0.5f;
 }  // namespace
 
 bool s_tool_panel::cursor_over(float x, float y) {
+  if (b_hidden) return false;
   if (p_menu_focus && p_menu_focus->hit_test(x, y)) return true;
   return p_menu_hero && p_menu_hero->i_state != e_engine::anim_playing && p_menu_hero->hit_test(x, y);
+}
+
+void s_tool_panel::show(bool flag) {
+  b_hidden = flag ? 0 : 1;
+  if (p_menu_hero) p_menu_hero->enable_draw(flag);
+}
+
+void s_tool_panel::on_slide_end(e_gui::i_gui_env* env) {
+  e_gui::s_obj* focused = p_menu_hero ? p_menu_hero->p_focus : nullptr;
+  if (focused && is_tool(focused)) env->clear_focus(focused);
 }
 
 bool s_tool_panel::is_panel(const e_gui::s_obj* obj) const { return obj == p_menu_hero || obj == p_menu_focus; }
@@ -38,10 +48,10 @@ void s_tool_panel::slide(e_gui::i_gui_env* env, float seconds) {
   const float from = p_menu_hero->i_state == e_engine::anim_playing ? 1.0f - env->get_anim_pos(p_menu_hero) : 0.0f;
   if (seconds == 0.0f) {
     f_panel_timer = 0.0f;
-    play_interface_anim(env, p_menu_hero, 0, panel_slide_seconds, panel_anim, from);
+    play_interface_anim(env, p_menu_hero, 0, panel_slide_seconds, sequence, from);
     return;
   }
   const bool counting = f_panel_timer != 0.0f && f_panel_hold != 0.0f;
   f_panel_hold = f_panel_timer = seconds;
-  if (!counting) play_interface_anim(env, p_menu_hero, 1, panel_slide_seconds, panel_anim, from);
+  if (!counting) play_interface_anim(env, p_menu_hero, 1, panel_slide_seconds, sequence, from);
 }

@@ -16,7 +16,8 @@ The story, in the order a player meets it:
           then the second page that blows about the square; look at the dark lamp
   house   take the brush from its hook (a second tutorial: take it from the tool
           panel, sweep the mirror); the third page behind the dust completes the
-          letter, which points at the paintings; spot their differences and they
+          letter (found before the letter itself, it waits in a cell and joins
+          the letter once that is taken), which points at the paintings; spot their differences and they
           swing aside on a niche with the hammer in it; break the chest's planks,
           solve its picture lock, open it, mend the torn map and take it
   square  show the map to the baker: her talk with the owl ends the location."""
@@ -103,14 +104,27 @@ def on_m_down_game_object(group, state):
     if group == "l1_key":
         q.attach_to_panel_gobj(group, 1)
     elif group == "l1_letter":
-        q.set_cnt_to_collect(group, state, 1, LETTER_PAGES)
+        # a page found first, behind the mirror, joins the letter at once
+        kept = q.get_state_data("l1_page3", "tucked") == "kept"
+        q.set_cnt_to_collect(group, state, 2 if kept else 1, LETTER_PAGES)
+        q.set_state_data(group, state, "taken")
         q.attach_to_panel_gobj(group, 1)
+        if kept:
+            q.attach_to_panel_gobj("l1_page3", 0)
+            q.change_state_gobj("l1_page3", "")
         q.add_task("l1_t_letter", "l1_task_letter")
         q.open_item_diary(NOTES)
         q.change_state_gobj("l1_page2", "blowing")
         q.activate_glow("lamp", 1)
-    elif group in ("l1_page2", "l1_page3"):
+    elif group == "l1_page2":
         q.attach_gobj_to_gobj(group, "l1_letter")
+    elif group == "l1_page3":
+        if q.get_state_data("l1_letter", "page") == "taken":
+            q.attach_gobj_to_gobj(group, "l1_letter")
+        else:
+            # found before the letter itself: it waits in a cell for the rest
+            q.set_state_data(group, state, "kept")
+            q.attach_to_panel_gobj(group, 1)
     elif group in TOOL_BUTTONS:
         take_tool(group, state)
     elif group == "l1_map":
@@ -127,6 +141,9 @@ def take_tool(tool, state):
     x, y = TOOL_BUTTONS[tool]
     q.set_state_data(tool, state, "taken")
     q.attach_gobj_to_coord(tool, x, y)
+    if tool == "hummer":
+        # the niche is empty now: it no longer opens, it only answers
+        q.chg_action_gobj("l1_paintings", "moved", 5)
     if tool == "brush":
         tutorial = api.get_child(q.get_obj_sublev(HOUSE), "l1_tutorial_brush")
         if tutorial:

@@ -14,9 +14,9 @@ The order a player meets it:
   shore   the fisherman's talk with the owl, the keeper's key; the crab runs
           off its mound, where the spade finds the spare fuse; the hammer takes
           the planks off the door, the key opens it
-  tower   brush the logbook (the owl reads it); the fuse into the signal board,
-          whose lamps light the stair; the magic lantern shows the cabinet's
-          pattern
+  tower   brush the logbook (the owl reads it, and again at a click on it);
+          the fuse into the signal board, whose lamps light the stair; the
+          magic lantern shows the cabinet's pattern
   lamp    the spark guided to the lens shows the amber; the cabinet's dials;
           the spyglass at the window: the view of the manor ends the
           location."""
@@ -56,6 +56,7 @@ def on_event(sender_name, sender, code, data):
     elif code == 10104 and sender_name == LAMP:
         q.del_task("l3_t_climb")
     elif code == 10110 and sender_name == "l3_dust":
+        q.change_state_gobj("l3_logbook", "open")
         q.mess_hero_modal("hero_main", "l3_m_log", 0.0)
     elif code == 10100:
         game_won(sender_name)
@@ -124,9 +125,11 @@ def on_m_down_obj_obj(group, state, item, item_state):
     if group == "l3_door" and item == "hummer":
         q.right_applyed()
         q.change_state_gobj("l3_door", "locked")
+        q.set_mdown_text("l3_fisher", "jetty", "m_fisher_key")  # no planks to mind any more
     elif group == "l3_door" and item == "l3_key":
         q.right_applyed()
         q.change_state_gobj("l3_door", "open")
+        q.set_mdown_text("l3_fisher", "jetty", "m_fisher_open")
     elif group == "l3_mound" and item == "spade":
         q.right_applyed()
         q.change_state_gobj("l3_mound", "dug")
