@@ -34,7 +34,7 @@ constexpr int wait_limit = 3000;
 
 // The walkthroughs led by the hint: locations 1 to this one. Locations 4 and
 // 5 join when it becomes 5.
-constexpr int hint_led_through = 3;
+constexpr int hint_led_through = 5;
 
 // Steps a press may take to show what it did: a tool's press is judged 0.3 s
 // after it is made.
@@ -140,7 +140,8 @@ std::vector<walk_step> read_walkthrough(const std::string& file) {
   static const std::map<std::string, std::pair<size_t, size_t>> arity = {
       {"level", {1, 1}},    {"click", {1, 2}},   {"hold", {1, 1}},  {"tool", {1, 1}},    {"tutorial", {0, 0}},
       {"minigame", {1, 1}}, {"tab", {1, 1}},     {"close", {1, 1}}, {"dialog", {0, 0}},  {"expect", {2, 2}},
-      {"win", {0, 0}},      {"neutral", {2, 2}}, {"wait", {1, 1}},  {"glow", {1, 1}},    {"capture", {1, 1}}};
+      {"win", {0, 0}},      {"neutral", {2, 2}}, {"wait", {1, 1}},  {"glow", {1, 1}},    {"capture", {1, 1}},
+      {"optional", {0, 0}}};
   const std::string path = std::string(AMB_SOURCE_DIR) + "/tests/fixtures/walkthrough/" + file;
   std::ifstream in(path);
   if (!in) {
@@ -403,6 +404,10 @@ AssertionResult walker::step(const walk_step& s, const walk_step* next) {
   }
   if (s.verb == "wait") {
     m_run.step(std::atoi(a[0].c_str()));
+    return AssertionSuccess();
+  }
+  if (s.verb == "optional") {
+    b_hint_led = false;
     return AssertionSuccess();
   }
   if (s.verb == "win") return win();

@@ -28,6 +28,8 @@
 //     neutral X Y       where presses that must hit nothing go (dismissing a
 //                       modal message, a tutorial's "click to go on")
 //     wait N            N steps
+//     optional          from here on the player takes a road the hint does
+//                       not lead (an optional task); the hint is not asked
 //     capture NAME      a frame capture, build/<preset>/e2e/<test>_loc_N_NAME.png;
 //                       "capture saved" also marks where the story tests quit
 //                       the game (it is saved as the window closes) and start
