@@ -11,10 +11,11 @@ floor, to be covered with glazed tiles that slide down a wooden chute.
                                                      (the middle of its triangles) as FIGURES lists them
 
 Places in the level's object file (data/menu/levels/minigames/triangle.xml):
-the board at offset (290, 241), so the star spans x 310 to 550, y 241 to
-518 inside the frame centred on (430, 380); the chute's inside, the
-conveyor's rc, x 830 to 960, y 110 to 650; the basket, rc_eraser, x 40 to
-200, y 530 to 660.
+the board at offset (440, 131), so the star spans x 460 to 700, y 131 to
+408 inside the frame centred on (580, 270), up and right of the owl and its
+balloon; the chute's inside, the conveyor's rc, x 830 to 960, y 110 to 650;
+the basket, rc_eraser, x 470 to 630, y 540 to 670, below the frame and clear
+of the owl.
 
 Sounds: data/sound/minigame/triangle_take.ogg (a tile lifted off the chute),
 triangle_right.ogg (a tile laid: a chime and running sand),
@@ -73,7 +74,9 @@ def board_1():
     return star_rows()
 
 
-BOARD_OFFSET = (290, 241)
+BOARD_OFFSET = (440, 131)
+FRAME_CENTRE = (BOARD_OFFSET[0] + STAR_APEX_X, BOARD_OFFSET[1] + 139)
+BASKET = (470, 540, 630, 670)  # rc_eraser
 CHUTE = (830, 110, 960, 650)  # the conveyor's rc
 
 # name: (rows, colour, bound, rot, prob) as the object file gives them.
@@ -182,7 +185,7 @@ def back(cr, c):
             rounded_rect(cr, x + 2, y + 2, 116, 92, 6)
             stroke_path(cr, (0.2, 0.18, 0.16, 0.55), 2)
     # the star's round frame: a brass ring round a dark recessed disc
-    cx, cy, r = 430, 380, 205
+    (cx, cy), r = FRAME_CENTRE, 205
     cr.arc(cx + 4, cy + 8, r + 14, 0, 2 * math.pi)
     fill_path(cr, (0, 0, 0, 0.35))
     cr.arc(cx, cy, r + 14, 0, 2 * math.pi)
@@ -225,7 +228,7 @@ def back(cr, c):
         cr.line_to(x1 + 22, y)
         stroke_path(cr, alpha(INK, 0.5), 1.5)
     # the basket for tiles nobody wants
-    bx0, by0, bx1, by1 = 40, 530, 200, 660
+    bx0, by0, bx1, by1 = BASKET
     cr.move_to(bx0, by0 + 14)
     cr.line_to(bx1, by0 + 14)
     cr.line_to(bx1 - 16, by1)
@@ -242,7 +245,7 @@ def back(cr, c):
     for i in range(0, 12):
         x = bx0 + 8 + i * 14
         cr.move_to(x, by0)
-        cr.line_to(x + (x - 120) * 0.1, by1)
+        cr.line_to(x + (x - (bx0 + bx1) / 2) * 0.1, by1)
         stroke_path(cr, alpha(hex("#d4a766"), 0.7), 2)
     cr.restore()
     cr.move_to(bx0, by0 + 14)

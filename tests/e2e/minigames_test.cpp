@@ -167,7 +167,8 @@ TEST(MiniGames, TriangleTakesTurnsAndThrowsAwayATile) {
     ASSERT_NE(held, nullptr);
     press_at(run, 600, 300, 1);
     EXPECT_EQ(held->f_target_angle, -triangle_game::s_figure_copy::turn);
-    press_at(run, 120, 600);
+    const float* basket = g->m_rc_eraser;
+    press_at(run, (basket[0] + basket[2]) / 2, (basket[1] + basket[3]) / 2);
     EXPECT_EQ(g->p_held, nullptr);
     EXPECT_EQ(held->i_state, triangle_game::s_figure_copy::state_dissolving);
     run.step(20);

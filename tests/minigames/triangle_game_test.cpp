@@ -681,7 +681,8 @@ TEST(TriangleGame, TheDemoLevelIsCoveredTileByTile) {
       }
     }
     if (!laid) {
-      h.press(100, 600);
+      const float* basket = game->m_rc_eraser;
+      h.press((basket[0] + basket[2]) / 2, (basket[1] + basket[3]) / 2);
       ASSERT_EQ(game->p_held, nullptr) << "thrown away";
     }
   }
