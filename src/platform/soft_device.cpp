@@ -30,6 +30,11 @@ struct soft_device::texture {
   int opaque = -1;
   // Renewed at each lock: calls that drew this version drew these texels.
   uint64_t version = 0;
+  // Where texels with an alpha above 0 lie: the number of cells of 8 x 8
+  // texels holding one, summed from the top-left ((cells across + 1) x
+  // (cells down + 1)), for the version visible_of.
+  std::vector<uint32_t> visible;
+  uint64_t visible_of = 0;
 };
 
 namespace {
@@ -154,6 +159,7 @@ bool soft_device::create_frame(int w, int h) {
 void soft_device::release_frame() {
   // Drawing still waiting for the old frame goes with it.
   commands_.clear();
+  drawn_commands_.clear();
   calls_.clear();
   spans_.clear();
   tiles_changed_.clear();
@@ -177,8 +183,17 @@ void soft_device::note_call(const void* bytes, size_t n) {
   calls_.insert(calls_.end(), b, b + n);
 }
 
-void soft_device::end_call(int x0, int y0, int x1, int y1) {
+void soft_device::end_call(size_t first, uint32_t t) {
   if (!whole_) return;
+  int x0 = width_, y0 = height_, x1 = -1, y1 = -1;
+  for (size_t i = first; i < commands_.size(); ++i) {
+    const command& c = commands_[i];
+    if (c.x0 > c.x1 || c.y0 > c.y1) continue;
+    x0 = std::min(x0, c.x0);
+    y0 = std::min(y0, c.y0);
+    x1 = std::max(x1, c.x1);
+    y1 = std::max(y1, c.y1);
+  }
   // A hash of the call's bytes, eight at a time: calls are told apart by it
   // before their bytes are compared.
   uint64_t hash = 14695981039346656037ull;
@@ -189,7 +204,8 @@ void soft_device::end_call(int x0, int y0, int x1, int y1) {
     hash = (hash ^ word) * 1099511628211ull;
   }
   for (; k < calls_.size(); ++k) hash = (hash ^ calls_[k]) * 1099511628211ull;
-  spans_.push_back({calls_.size(), hash, x0, y0, x1, y1});
+  spans_.push_back({calls_.size(), hash, x0, y0, x1, y1, uint32_t(first), uint32_t(commands_.size() - first), t,
+                    version_of(t)});
 }
 
 uint64_t soft_device::version_of(uint32_t t) const {
@@ -206,7 +222,6 @@ void soft_device::clear(uint32_t argb) {
   whole_ = true;
   note(uint8_t(0));
   note(argb);
-  end_call(0, 0, width_ - 1, height_ - 1);
   command& c = record();
   c.kind = command::kind_t::clear;
   c.color = argb;
@@ -214,6 +229,7 @@ void soft_device::clear(uint32_t argb) {
   c.x1 = width_ - 1;
   c.y0 = 0;
   c.y1 = height_ - 1;
+  end_call(0, 0);
 }
 
 namespace {
@@ -239,17 +255,103 @@ struct flush_job {
 
 }  // namespace
 
-void soft_device::mark_changed_tiles(int band_rows, int bands) const {
-  tiles_dirty_.assign(size_t(bands) * size_t(tile_cols_), 0);
-  auto mark = [&](const call_span& c) {
-    if (c.x0 > c.x1 || c.y0 > c.y1) return;
+bool soft_device::any_visible(texture& t, int u0, int v0, int u1, int v1) const {
+  constexpr int cell = 8;
+  const int across = (t.w + cell - 1) / cell, down = (t.h + cell - 1) / cell;
+  const size_t pitch = size_t(across) + 1;
+  if (t.visible_of != t.version || t.visible.empty()) {
+    t.visible.assign(pitch * (size_t(down) + 1), 0);
+    for (int cy = 0; cy < down; ++cy) {
+      uint32_t row_sum = 0;
+      for (int cx = 0; cx < across; ++cx) {
+        bool any = false;
+        for (int y = cy * cell; y < std::min(t.h, (cy + 1) * cell) && !any; ++y) {
+          const uint32_t* texel = t.texels.data() + size_t(y) * size_t(t.w);
+          for (int x = cx * cell; x < std::min(t.w, (cx + 1) * cell); ++x) any |= (texel[x] >> 24) != 0;
+        }
+        row_sum += any ? 1 : 0;
+        t.visible[(size_t(cy) + 1) * pitch + size_t(cx) + 1] = t.visible[size_t(cy) * pitch + size_t(cx) + 1] + row_sum;
+      }
+    }
+    t.visible_of = t.version;
+  }
+  const size_t a = size_t(u0 / cell), b = size_t(u1 / cell) + 1, c = size_t(v0 / cell), d = size_t(v1 / cell) + 1;
+  return t.visible[d * pitch + b] - t.visible[c * pitch + b] - t.visible[d * pitch + a] + t.visible[c * pitch + a] != 0;
+}
+
+void soft_device::mark_call(const call_span& span, const std::vector<command>& commands, int band_rows) const {
+  if (span.x0 > span.x1 || span.y0 > span.y1) return;
+  // The texels it read, when they are still those: where they are all
+  // wholly transparent, a call blended by alpha or added leaves the pixels.
+  texture* t = find(span.texture);
+  if (t && t->version != span.version) t = nullptr;
+  for (uint32_t k = span.first; k < span.first + span.count && k < commands.size(); ++k) {
+    const command& c = commands[k];
+    if (c.x0 > c.x1 || c.y0 > c.y1) continue;
     const int b0 = std::max(0, c.y0) / band_rows, b1 = std::min(height_ - 1, c.y1) / band_rows;
     const int t0 = std::max(0, c.x0) / tile_w, t1 = std::min(width_ - 1, c.x1) / tile_w;
+    const bool polygon = c.kind == command::kind_t::polygon;
+    const part_state& p0 = c.part[0];
+    const bool see_through = polygon && t && p0.tex0 == t->texels.data() &&
+                             (p0.blend == soft_blend::alpha || p0.blend == soft_blend::add) &&
+                             (c.parts == 1 || c.part[1].blend == p0.blend);
     for (int b = b0; b <= b1; ++b) {
       uint8_t* row = tiles_dirty_.data() + size_t(b) * size_t(tile_cols_);
-      std::fill(row + t0, row + t1 + 1, 1);
+      // The pixel centres of the tiles within the command's box.
+      const int64_t ya = std::max(b * band_rows, c.y0), yb = std::min(std::min(height_, (b + 1) * band_rows) - 1, c.y1);
+      for (int i = t0; i <= t1; ++i) {
+        if (row[i]) continue;
+        if (!polygon) {
+          row[i] = 1;
+          continue;
+        }
+        const int64_t xa = std::max(i * tile_w, c.x0), xb = std::min(std::min(width_, (i + 1) * tile_w) - 1, c.x1);
+        // Outside an edge at all four corners: the polygon misses the tile.
+        bool misses = false;
+        for (int e = 0; e < c.edges && !misses; ++e) {
+          const raster::edge_fn& f = c.edge[e];
+          auto inside = [&](int64_t px, int64_t py) {
+            return f.a * px + f.dx * (py * sub_one - f.ay) + f.dy * f.ax + f.bias >= 0;
+          };
+          misses = !inside(xa, ya) && !inside(xb, ya) && !inside(xa, yb) && !inside(xb, yb);
+        }
+        if (misses) continue;
+        if (see_through) {
+          // The texels the tile's pixels read lie within the box of those at
+          // its corners, one more on every side for the filter and rounding.
+          bool visible = false;
+          for (int part = 0; part < c.parts && !visible; ++part) {
+            const part_state& st = c.part[part];
+            double s_lo = 1e300, s_hi = -1e300, t_lo = 1e300, t_hi = -1e300;
+            for (int corner = 0; corner < 4; ++corner) {
+              const double x = double((corner & 1) ? xb : xa), y = double((corner & 2) ? yb : ya);
+              const double s = st.s0.at(x, y, st.ox, st.oy), tt = st.t0.at(x, y, st.ox, st.oy);
+              s_lo = std::min(s_lo, s);
+              s_hi = std::max(s_hi, s);
+              t_lo = std::min(t_lo, tt);
+              t_hi = std::max(t_hi, tt);
+            }
+            if (!(s_lo > -1e9 && s_hi < 1e9 && t_lo > -1e9 && t_hi < 1e9)) {
+              visible = true;
+              break;
+            }
+            auto texel = [](double v, int last) { return int(std::clamp(std::floor(v), -2.0, double(last) + 2.0)); };
+            const int u0 = std::clamp(texel(s_lo, t->w) - 1, 0, t->w - 1), u1 = std::clamp(texel(s_hi, t->w) + 2, 0, t->w - 1);
+            const int v0 = std::clamp(texel(t_lo, t->h) - 1, 0, t->h - 1), v1 = std::clamp(texel(t_hi, t->h) + 2, 0, t->h - 1);
+            visible = any_visible(*t, u0, v0, u1, v1);
+          }
+          if (!visible) continue;
+        }
+        row[i] = 1;
+      }
     }
-  };
+  }
+}
+
+void soft_device::mark_changed_tiles(int band_rows, int bands) const {
+  tiles_dirty_.assign(size_t(bands) * size_t(tile_cols_), 0);
+  auto mark_now = [&](size_t i) { mark_call(spans_[i], commands_, band_rows); };
+  auto mark_was = [&](size_t j) { mark_call(drawn_spans_[j], drawn_commands_, band_rows); };
   // Whether call `now` of the frame recorded is call `was` of the frame in
   // the buffer, byte for byte.
   auto same = [&](size_t now, size_t was) {
@@ -282,13 +384,13 @@ void soft_device::mark_changed_tiles(int band_rows, int bands) const {
           skip_was = d - a;
           found = true;
         }
-    for (size_t k = 0; k < skip_now; ++k) mark(spans_[i + k]);
-    for (size_t k = 0; k < skip_was; ++k) mark(drawn_spans_[j + k]);
+    for (size_t k = 0; k < skip_now; ++k) mark_now(i + k);
+    for (size_t k = 0; k < skip_was; ++k) mark_was(j + k);
     i += skip_now;
     j += skip_was;
   }
-  for (; i < now_count; ++i) mark(spans_[i]);
-  for (; j < was_count; ++j) mark(drawn_spans_[j]);
+  for (; i < now_count; ++i) mark_now(i);
+  for (; j < was_count; ++j) mark_was(j);
 }
 
 void soft_device::flush() const {
@@ -380,12 +482,13 @@ void soft_device::flush() const {
     if (!pool_ || pool_->threads() != threads_) pool_ = std::make_unique<worker_pool>(threads_);
     pool_->run(count, flush_job::run, &job, use);
   }
-  commands_.clear();
   if (whole) {
     drawn_calls_.swap(calls_);
     drawn_spans_.swap(spans_);
+    drawn_commands_.swap(commands_);
     drawn_valid_ = true;
   }
+  commands_.clear();
   calls_.clear();
   spans_.clear();
 }
@@ -518,27 +621,22 @@ void soft_device::draw(soft_primitive p, const soft_vertex_layout& layout, const
   note(versions);
   note(transform_);
   note_call(vertices, size_t(n) * size_t(layout.stride));
-  // The rows its commands may touch; a command that hides everything before
-  // it stands for the whole frame.
   const size_t before = commands_.size();
   const uint64_t erased = erasures_;
   record_draw(p, layout, vertices, n);
-  int x0 = width_, y0 = height_, x1 = -1, y1 = -1;
   if (erasures_ != erased) {
-    x0 = y0 = 0;
-    x1 = width_ - 1;
-    y1 = height_ - 1;
-  } else {
-    for (size_t i = before; i < commands_.size(); ++i) {
-      const command& c = commands_[i];
-      if (c.x0 > c.x1 || c.y0 > c.y1) continue;
-      x0 = std::min(x0, c.x0);
-      y0 = std::min(y0, c.y0);
-      x1 = std::max(x1, c.x1);
-      y1 = std::max(y1, c.y1);
+    // A command of this call hides everything recorded before it, which is
+    // gone: the calls before change no pixel, and this one's commands start
+    // with the one that hides them.
+    for (call_span& c : spans_) {
+      c.x0 = width_;
+      c.x1 = -1;
+      c.first = c.count = 0;
     }
+    end_call(0, stage_texture_[0]);
+    return;
   }
-  end_call(x0, y0, x1, y1);
+  end_call(before, stage_texture_[0]);
 }
 
 void soft_device::record_draw(soft_primitive p, const soft_vertex_layout& layout, const void* vertices, int n) {
