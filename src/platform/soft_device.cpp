@@ -30,11 +30,12 @@ struct soft_device::texture {
   int opaque = -1;
   // Renewed at each lock: calls that drew this version drew these texels.
   uint64_t version = 0;
-  // Where texels with an alpha above 0 lie: the number of cells of 8 x 8
-  // texels holding one, summed from the top-left ((cells across + 1) x
-  // (cells down + 1)), for the version visible_of.
-  std::vector<uint32_t> visible;
-  uint64_t visible_of = 0;
+  // Where texels with an alpha above 0 lie, and where all are opaque: the
+  // number of cells of 8 x 8 texels holding one, and of cells all opaque,
+  // summed from the top-left ((cells across + 1) x (cells down + 1)), for
+  // the version cells_of.
+  std::vector<uint32_t> visible, opaque_cells;
+  uint64_t cells_of = 0;
 };
 
 namespace {
@@ -255,31 +256,101 @@ struct flush_job {
 
 }  // namespace
 
-bool soft_device::any_visible(texture& t, int u0, int v0, int u1, int v1) const {
-  constexpr int cell = 8;
-  const int across = (t.w + cell - 1) / cell, down = (t.h + cell - 1) / cell;
-  const size_t pitch = size_t(across) + 1;
-  if (t.visible_of != t.version || t.visible.empty()) {
-    t.visible.assign(pitch * (size_t(down) + 1), 0);
-    for (int cy = 0; cy < down; ++cy) {
-      uint32_t row_sum = 0;
-      for (int cx = 0; cx < across; ++cx) {
-        bool any = false;
-        for (int y = cy * cell; y < std::min(t.h, (cy + 1) * cell) && !any; ++y) {
-          const uint32_t* texel = t.texels.data() + size_t(y) * size_t(t.w);
-          for (int x = cx * cell; x < std::min(t.w, (cx + 1) * cell); ++x) any |= (texel[x] >> 24) != 0;
-        }
-        row_sum += any ? 1 : 0;
-        t.visible[(size_t(cy) + 1) * pitch + size_t(cx) + 1] = t.visible[size_t(cy) * pitch + size_t(cx) + 1] + row_sum;
-      }
-    }
-    t.visible_of = t.version;
-  }
-  const size_t a = size_t(u0 / cell), b = size_t(u1 / cell) + 1, c = size_t(v0 / cell), d = size_t(v1 / cell) + 1;
-  return t.visible[d * pitch + b] - t.visible[c * pitch + b] - t.visible[d * pitch + a] + t.visible[c * pitch + a] != 0;
+namespace {
+
+constexpr int texel_cell = 8;
+
+// The cells of texel_cell x texel_cell texels that the texels u0 to u1, v0
+// to v1 fall in, and how many of them `sums` (as the texture keeps them)
+// counts.
+uint32_t count_cells(const std::vector<uint32_t>& sums, int w, int u0, int v0, int u1, int v1) {
+  const size_t pitch = size_t((w + texel_cell - 1) / texel_cell) + 1;
+  const size_t a = size_t(u0 / texel_cell), b = size_t(u1 / texel_cell) + 1;
+  const size_t c = size_t(v0 / texel_cell), d = size_t(v1 / texel_cell) + 1;
+  return sums[d * pitch + b] - sums[c * pitch + b] - sums[d * pitch + a] + sums[c * pitch + a];
 }
 
-void soft_device::mark_call(const call_span& span, const std::vector<command>& commands, int band_rows) const {
+}  // namespace
+
+void soft_device::sum_cells(texture& t) {
+  if (t.cells_of == t.version && !t.visible.empty()) return;
+  const int across = (t.w + texel_cell - 1) / texel_cell, down = (t.h + texel_cell - 1) / texel_cell;
+  const size_t pitch = size_t(across) + 1;
+  t.visible.assign(pitch * (size_t(down) + 1), 0);
+  t.opaque_cells.assign(pitch * (size_t(down) + 1), 0);
+  for (int cy = 0; cy < down; ++cy) {
+    uint32_t visible_sum = 0, opaque_sum = 0;
+    for (int cx = 0; cx < across; ++cx) {
+      uint32_t any = 0, all = 255;
+      for (int y = cy * texel_cell; y < std::min(t.h, (cy + 1) * texel_cell); ++y) {
+        const uint32_t* texel = t.texels.data() + size_t(y) * size_t(t.w);
+        for (int x = cx * texel_cell; x < std::min(t.w, (cx + 1) * texel_cell); ++x) {
+          any |= texel[x] >> 24;
+          all &= texel[x] >> 24;
+        }
+      }
+      visible_sum += any ? 1 : 0;
+      opaque_sum += all == 255 ? 1 : 0;
+      const size_t at = (size_t(cy) + 1) * pitch + size_t(cx) + 1, above = size_t(cy) * pitch + size_t(cx) + 1;
+      t.visible[at] = t.visible[above] + visible_sum;
+      t.opaque_cells[at] = t.opaque_cells[above] + opaque_sum;
+    }
+  }
+  t.cells_of = t.version;
+}
+
+bool soft_device::any_visible(texture& t, int u0, int v0, int u1, int v1) const {
+  sum_cells(t);
+  return count_cells(t.visible, t.w, u0, v0, u1, v1) != 0;
+}
+
+bool soft_device::all_opaque(texture& t, int u0, int v0, int u1, int v1) const {
+  sum_cells(t);
+  const uint32_t cells = uint32_t((v1 / texel_cell - v0 / texel_cell + 1) * (u1 / texel_cell - u0 / texel_cell + 1));
+  return count_cells(t.opaque_cells, t.w, u0, v0, u1, v1) == cells;
+}
+
+void soft_device::note_cover(const call_span& span, int band_rows, int now, int was) const {
+  if (span.x0 > span.x1 || span.y0 > span.y1) return;
+  texture* t = find(span.texture);
+  if (!t || t->version != span.version) return;
+  for (uint32_t k = span.first; k < span.first + span.count; ++k) {
+    const command& c = commands_[k];
+    const part_state& p0 = c.part[0];
+    // One opaque texel a pixel, copied over what lies under it.
+    if (c.kind != command::kind_t::polygon || !c.direct || p0.blend != soft_blend::alpha || p0.constant >> 24 != 255 ||
+        p0.tex0 != t->texels.data())
+      continue;
+    // The tiles wholly inside the command's box.
+    const int b0 = (c.y0 + band_rows - 1) / band_rows, b1 = (c.y1 + 1) / band_rows - 1;
+    const int t0 = (c.x0 + tile_w - 1) / tile_w, t1 = (c.x1 + 1) / tile_w - 1;
+    for (int b = std::max(b0, 0); b <= b1; ++b) {
+      const int ya = b * band_rows, yb = std::min(height_, (b + 1) * band_rows) - 1;
+      for (int i = std::max(t0, 0); i <= t1; ++i) {
+        const int xa = i * tile_w, xb = std::min(width_, (i + 1) * tile_w) - 1;
+        // The polygon holds all four corners, so the whole tile.
+        bool holds = true;
+        for (int e = 0; e < c.edges && holds; ++e) {
+          const raster::edge_fn& f = c.edge[e];
+          for (int corner = 0; corner < 4 && holds; ++corner) {
+            const int64_t px = (corner & 1) ? xb : xa, py = (corner & 2) ? yb : ya;
+            holds = f.a * px + f.dx * (py * sub_one - f.ay) + f.dy * f.ax + f.bias >= 0;
+          }
+        }
+        // Texels are clamped to the texture: those read lie in the clamped box.
+        if (!holds || !all_opaque(*t, std::clamp(xa + c.dx, 0, t->w - 1), std::clamp(ya + c.dy, 0, t->h - 1),
+                                  std::clamp(xb + c.dx, 0, t->w - 1), std::clamp(yb + c.dy, 0, t->h - 1)))
+          continue;
+        const size_t tile = size_t(b) * size_t(tile_cols_) + size_t(i);
+        cover_now_[tile] = now;
+        cover_was_[tile] = was;
+      }
+    }
+  }
+}
+
+void soft_device::mark_call(const call_span& span, const std::vector<command>& commands, int band_rows, int index,
+                            const std::vector<int>& cover) const {
   if (span.x0 > span.x1 || span.y0 > span.y1) return;
   // The texels it read, when they are still those: where they are all
   // wholly transparent, a call blended by alpha or added leaves the pixels.
@@ -300,7 +371,7 @@ void soft_device::mark_call(const call_span& span, const std::vector<command>& c
       // The pixel centres of the tiles within the command's box.
       const int64_t ya = std::max(b * band_rows, c.y0), yb = std::min(std::min(height_, (b + 1) * band_rows) - 1, c.y1);
       for (int i = t0; i <= t1; ++i) {
-        if (row[i]) continue;
+        if (row[i] || cover[size_t(b) * size_t(tile_cols_) + size_t(i)] > index) continue;
         if (!polygon) {
           row[i] = 1;
           continue;
@@ -349,9 +420,8 @@ void soft_device::mark_call(const call_span& span, const std::vector<command>& c
 }
 
 void soft_device::mark_changed_tiles(int band_rows, int bands) const {
-  tiles_dirty_.assign(size_t(bands) * size_t(tile_cols_), 0);
-  auto mark_now = [&](size_t i) { mark_call(spans_[i], commands_, band_rows); };
-  auto mark_was = [&](size_t j) { mark_call(drawn_spans_[j], drawn_commands_, band_rows); };
+  const size_t tiles = size_t(bands) * size_t(tile_cols_);
+  tiles_dirty_.assign(tiles, 0);
   // Whether call `now` of the frame recorded is call `was` of the frame in
   // the buffer, byte for byte.
   auto same = [&](size_t now, size_t was) {
@@ -363,14 +433,17 @@ void soft_device::mark_changed_tiles(int band_rows, int bands) const {
   // The frames are matched call by call in order. Where they part (a call
   // changed, came or went), the nearest pair of calls that agree again, a
   // few calls on in either frame, takes the matching on; where none does,
-  // the two calls are taken as one that changed. Every call left unmatched,
-  // in either frame, is drawn again in its tiles: a tile that none of them
-  // touches sees the same calls in the same order in both frames.
+  // the two calls are taken as one that changed.
   constexpr size_t reach = 16;
   const size_t now_count = spans_.size(), was_count = drawn_spans_.size();
+  partner_.assign(now_count, -1);
+  std::vector<uint8_t>& was_matched = was_matched_;
+  was_matched.assign(was_count, 0);
   size_t i = 0, j = 0;
   while (i < now_count && j < was_count) {
     if (same(i, j)) {
+      partner_[i] = int(j);
+      was_matched[j] = 1;
       ++i;
       ++j;
       continue;
@@ -384,13 +457,22 @@ void soft_device::mark_changed_tiles(int band_rows, int bands) const {
           skip_was = d - a;
           found = true;
         }
-    for (size_t k = 0; k < skip_now; ++k) mark_now(i + k);
-    for (size_t k = 0; k < skip_was; ++k) mark_was(j + k);
     i += skip_now;
     j += skip_was;
   }
-  for (; i < now_count; ++i) mark_now(i);
-  for (; j < was_count; ++j) mark_was(j);
+  // Each matched call that hides a tile hides the calls before it there, in
+  // both frames: the tile's pixels follow from it and the calls after it.
+  cover_now_.assign(tiles, -1);
+  cover_was_.assign(tiles, -1);
+  for (size_t k = 0; k < now_count; ++k)
+    if (partner_[k] >= 0) note_cover(spans_[k], band_rows, int(k), partner_[k]);
+  // Every call left unmatched, in either frame, is drawn again in the tiles
+  // it may change where no later matched call hides it: a tile that none of
+  // them touches sees the same calls in the same order in both frames.
+  for (size_t k = 0; k < now_count; ++k)
+    if (partner_[k] < 0) mark_call(spans_[k], commands_, band_rows, int(k), cover_now_);
+  for (size_t k = 0; k < was_count; ++k)
+    if (!was_matched[k]) mark_call(drawn_spans_[k], drawn_commands_, band_rows, int(k), cover_was_);
 }
 
 void soft_device::flush() const {

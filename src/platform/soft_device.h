@@ -22,7 +22,9 @@
 // change a tile where its polygons reach into the tile, and, blended by
 // alpha or added, only where the texels it reads there are not all wholly
 // transparent (such texels leave a pixel as it was); a call hidden by a
-// later opaque one over the whole frame changes nothing.
+// later opaque one over the whole frame changes nothing, and nor does it in
+// a tile that a later call, the same in both frames, covers with opaque
+// texels copied one to a pixel.
 // A device told so (set_skip_repeated_presents) also skips presenting a
 // frame the window already shows, and scaled to full screen hands over only
 // the tiles drawn since its last present.
@@ -207,12 +209,22 @@ class soft_device {
   // in the buffer into the one recorded.
   void mark_changed_tiles(int band_rows, int bands) const;
   struct call_span;
-  // Marks the tiles of bands of `band_rows` rows that the call, whose
-  // commands are in `commands`, may change.
-  void mark_call(const call_span& c, const std::vector<raster::command>& commands, int band_rows) const;
+  // Marks the tiles of bands of `band_rows` rows that the call `index`,
+  // whose commands are in `commands`, may change: those where no later call
+  // of its frame given in `cover` (by tile, -1 for none) hides it.
+  void mark_call(const call_span& c, const std::vector<raster::command>& commands, int band_rows, int index,
+                 const std::vector<int>& cover) const;
+  // Notes in cover_now_ (and cover_was_) the tiles that the call `now` of
+  // the frame recorded (and `was` of the frame in the buffer, the same call)
+  // covers with opaque texels copied one to a pixel.
+  void note_cover(const call_span& c, int band_rows, int now, int was) const;
   // Whether any texel of columns u0 to u1 and rows v0 to v1 (inclusive,
-  // within the texture) has an alpha above 0.
+  // within the texture) has an alpha above 0, and whether all of them have
+  // an alpha of 255.
   bool any_visible(texture& t, int u0, int v0, int u1, int v1) const;
+  bool all_opaque(texture& t, int u0, int v0, int u1, int v1) const;
+  // Makes the texture's cell sums for its version, at the first question.
+  static void sum_cells(texture& t);
   template <class T>
   void note(const T& v) {
     note_call(&v, sizeof v);
@@ -261,6 +273,12 @@ class soft_device {
   mutable std::vector<call_span> drawn_spans_;
   // The commands of the frame the buffer holds, which drawn_spans_ index.
   mutable std::vector<raster::command> drawn_commands_;
+  // While tiles are marked: the call of the frame in the buffer that each
+  // call of the frame recorded matches (-1: none), and by tile, the last
+  // matched call of each frame that hides everything before it there.
+  mutable std::vector<int> partner_;
+  mutable std::vector<uint8_t> was_matched_;
+  mutable std::vector<int> cover_now_, cover_was_;
   // Scales the frame into `dst` of the window's surface (of the frame's
   // layout): every pixel, or those of tiles that changed since the last
   // present only. The rectangles written go to rects_.
