@@ -462,10 +462,15 @@ void soft_device::mark_changed_tiles(int band_rows, int bands) const {
   }
   // Each matched call that hides a tile hides the calls before it there, in
   // both frames: the tile's pixels follow from it and the calls after it.
+  // Only those after the first unmatched call of either frame hide one.
   cover_now_.assign(tiles, -1);
   cover_was_.assign(tiles, -1);
+  size_t first_now = 0, first_was = 0;
+  while (first_now < now_count && partner_[first_now] >= 0) ++first_now;
+  while (first_was < was_count && was_matched[first_was]) ++first_was;
   for (size_t k = 0; k < now_count; ++k)
-    if (partner_[k] >= 0) note_cover(spans_[k], band_rows, int(k), partner_[k]);
+    if (partner_[k] >= 0 && (k > first_now || size_t(partner_[k]) > first_was))
+      note_cover(spans_[k], band_rows, int(k), partner_[k]);
   // Every call left unmatched, in either frame, is drawn again in the tiles
   // it may change where no later matched call hides it: a tile that none of
   // them touches sees the same calls in the same order in both frames.
