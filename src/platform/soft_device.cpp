@@ -533,6 +533,8 @@ void soft_device::flush() const {
     for (int b = 0; b < bands; ++b) tasks_.push_back({b, 0, 1});
     tiles = size_t(bands) * size_t(tile_cols_);
   }
+  ++flushes_drawn_;
+  tiles_drawn_ += tiles;
   ++frame_version_;
   drawn_valid_ = false;
   band_lists_.resize(size_t(bands));
@@ -1165,6 +1167,8 @@ void soft_device::stretch(SDL_Surface* target, const SDL_Rect& dst, bool changed
   for (int y = 0; y < dst.h; ++y, pos += step_y) {
     const int row = int(pos >> 16);
     const uint8_t* tiles = tiles_changed_.data() + size_t(row) * size_t(tile_cols_);
+    // Most rows of a frame changed in places have no changed tile at all.
+    if (changed_only && !std::memchr(tiles, 1, size_t(tile_cols_))) continue;
     runs.clear();
     for (int i = 0; i < tile_cols_;) {
       if (changed_only && !tiles[i]) {

@@ -171,11 +171,13 @@ class soft_device {
 
   // Frames a flush found repeated and left as they were, bands and tiles of
   // frames drawn in part that were left as they were, and presents skipped,
-  // since the device was made.
+  // since the device was made; flushes that drew, and the tiles they drew.
   uint64_t frames_repeated() const { return frames_repeated_; }
   uint64_t bands_kept() const { return bands_kept_; }
   uint64_t tiles_kept() const { return tiles_kept_; }
   uint64_t presents_skipped() const { return presents_skipped_; }
+  uint64_t flushes_drawn() const { return flushes_drawn_; }
+  uint64_t tiles_drawn() const { return tiles_drawn_; }
 
  private:
   struct texture;
@@ -303,6 +305,8 @@ class soft_device {
   // Renewed whenever the buffer's pixels may change.
   mutable uint64_t frame_version_ = 0;
   mutable uint64_t frames_repeated_ = 0;
+  mutable uint64_t flushes_drawn_ = 0;
+  mutable uint64_t tiles_drawn_ = 0;
 
   // What the window was last given.
   bool skip_presents_ = false;
