@@ -26,11 +26,12 @@ constexpr float rays_step = 0.0001f;
 constexpr float rays_hover = 0.03f;
 constexpr float rays_idle = 0.005f;
 constexpr float rays_disabled = 0.0005f;
-// The rays' pictures move once they have turned this far (radians): about
-// a pixel and a half at their tips, every third step at their idle speed
-// and every step under the cursor. The turn looks as smooth, and the frames
-// between repeat, which the software device all but skips.
-constexpr float rays_move = 0.0125f;
+// The rays' pictures move once they have turned this far (radians): under
+// two and a half pixels at their soft tips, every fourth step at their idle
+// speed (25 times a second, every other frame) and every step under the
+// cursor. The turn looks as smooth, and the frames between repeat, which
+// the software device all but skips.
+constexpr float rays_move = 0.0195f;
 
 // Hint recharge in seconds by difficulty.
 constexpr float hint_time_hard = 180.0f;
