@@ -18,13 +18,13 @@
 // do not. Run it under `valgrind --tool=callgrind` for instruction counts.
 #include <SDL.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 
+#include "game_folder.h"
 #include "common/test_support.h"
 #include "e2e/e2e_harness.h"
 #include "e2e/walkthrough.h"
@@ -106,10 +106,7 @@ int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
   test_support::record_messages();
   const std::string folder = AMB_GAME_DIR;
-  if (access((folder + "/data/resource.xml").c_str(), R_OK) != 0) {
-    std::fprintf(stderr, "no game folder at %s: build it with `cmake --build --preset bench`\n", folder.c_str());
-    return 1;
-  }
+  if (!bench::game_folder_ready(folder, "bench")) return 1;
   std::printf("the game standing still, %d s of game time a screen, full screen at %dx%d (dummy video, software "
               "device, stepped clock)\n\n",
               seconds, desktop_w, desktop_h);
