@@ -42,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "game_folder.h"
 #include "common/test_support.h"
 #include "e2e/e2e_harness.h"
 #include "e2e/walkthrough.h"
@@ -276,10 +277,7 @@ int main(int argc, char** argv) {
   // Message boxes are recorded (and reported below), never shown.
   test_support::record_messages();
   const std::string folder = AMB_GAME_DIR;
-  if (access((folder + "/data/resource.xml").c_str(), R_OK) != 0) {
-    std::fprintf(stderr, "no game folder at %s: build it with `cmake --build --preset bench`\n", folder.c_str());
-    return 1;
-  }
+  if (!bench::game_folder_ready(folder, "bench")) return 1;
   std::printf("whole locations in the game folder %s\n", folder.c_str());
   std::printf("(dummy video, software device, stepped clock; frames presented scaled to %dx%d; medians of %d "
               "repeats, ms)\n\n",

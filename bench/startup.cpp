@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "game_folder.h"
 #include "engine/e_timer.h"
 #include "game/app/game_main.h"
 #include "gui/gui_manager.h"
@@ -209,11 +210,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--child") == 0) return run_child(argv[2], argv[3]);
   const std::string folder = argc > 1 ? argv[1] : AMB_RELEASE_GAME_DIR;
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-  const std::string probe = folder + "/data/resource.xml";
-  if (access(probe.c_str(), R_OK) != 0) {
-    std::fprintf(stderr, "no game folder at %s: build it with `cmake --build --preset release`\n", folder.c_str());
-    return 1;
-  }
+  if (!bench::game_folder_ready(folder, "release")) return 1;
   std::printf("start-up of the game in %s, median of %d runs (dummy video, software device)\n", folder.c_str(), runs);
 
   std::vector<double> spawn;

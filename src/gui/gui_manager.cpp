@@ -582,6 +582,14 @@ void s_gui_manager::set_anim_pos(s_obj* obj, float fraction) {
   obj->on_message(gui_anim_frame);
 }
 
+void s_gui_manager::set_anim_rate(s_obj* obj, float rate) {
+  if (!obj || obj->f_rate == rate) return;
+  // The frame last shown counted at the new rate, so the next one is due
+  // when the time passes the new rate's next frame.
+  obj->f_rate = rate;
+  obj->f_last_frame = frame_at(obj->f_time, rate);
+}
+
 float s_gui_manager::get_anim_pos(s_obj* obj) {
   // No length, no position (instead of 0 / 0).
   if (!obj || !(obj->f_duration > 0.0f)) return 0.0f;

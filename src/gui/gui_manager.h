@@ -83,6 +83,7 @@ class s_gui_manager : public i_gui_env {
   void set_anim(s_obj* obj, const char* sequence_name) override;
   void play_anim(s_obj* obj, float duration_s, const char* sequence_name, int32_t mode, float rate) override;
   void set_anim_pos(s_obj* obj, float fraction) override;
+  void set_anim_rate(s_obj* obj, float rate) override;
   float get_anim_pos(s_obj* obj) override;
   bool load_ani_set(const char* file_path) override;
   void unload_ani_set(const char* sequence_name) override;

@@ -74,6 +74,9 @@ class i_gui_env : public i_gui_mgr {
   virtual void set_anim(s_obj* obj, const char* sequence_name) = 0;
   virtual void play_anim(s_obj* obj, float duration_s, const char* sequence_name, int32_t mode, float rate) = 0;
   virtual void set_anim_pos(s_obj* obj, float fraction) = 0;
+  // The frames a second at which a playing animation moves its object from
+  // now on, its time and direction kept.
+  virtual void set_anim_rate(s_obj* obj, float rate) = 0;
   virtual float get_anim_pos(s_obj* obj) = 0;
   virtual bool load_ani_set(const char* file_path) = 0;
   // Destroys the named sequence when nothing holds it.

@@ -30,6 +30,12 @@ struct soft_device::texture {
   int opaque = -1;
   // Renewed at each lock: calls that drew this version drew these texels.
   uint64_t version = 0;
+  // Where texels with an alpha above 0 lie, and where all are opaque: the
+  // number of cells of 8 x 8 texels holding one, and of cells all opaque,
+  // summed from the top-left ((cells across + 1) x (cells down + 1)), for
+  // the version cells_of.
+  std::vector<uint32_t> visible, opaque_cells;
+  uint64_t cells_of = 0;
 };
 
 namespace {
@@ -154,6 +160,7 @@ bool soft_device::create_frame(int w, int h) {
 void soft_device::release_frame() {
   // Drawing still waiting for the old frame goes with it.
   commands_.clear();
+  drawn_commands_.clear();
   calls_.clear();
   spans_.clear();
   tiles_changed_.clear();
@@ -177,8 +184,17 @@ void soft_device::note_call(const void* bytes, size_t n) {
   calls_.insert(calls_.end(), b, b + n);
 }
 
-void soft_device::end_call(int x0, int y0, int x1, int y1) {
+void soft_device::end_call(size_t first, uint32_t t) {
   if (!whole_) return;
+  int x0 = width_, y0 = height_, x1 = -1, y1 = -1;
+  for (size_t i = first; i < commands_.size(); ++i) {
+    const command& c = commands_[i];
+    if (c.x0 > c.x1 || c.y0 > c.y1) continue;
+    x0 = std::min(x0, c.x0);
+    y0 = std::min(y0, c.y0);
+    x1 = std::max(x1, c.x1);
+    y1 = std::max(y1, c.y1);
+  }
   // A hash of the call's bytes, eight at a time: calls are told apart by it
   // before their bytes are compared.
   uint64_t hash = 14695981039346656037ull;
@@ -189,7 +205,8 @@ void soft_device::end_call(int x0, int y0, int x1, int y1) {
     hash = (hash ^ word) * 1099511628211ull;
   }
   for (; k < calls_.size(); ++k) hash = (hash ^ calls_[k]) * 1099511628211ull;
-  spans_.push_back({calls_.size(), hash, x0, y0, x1, y1});
+  spans_.push_back({calls_.size(), hash, x0, y0, x1, y1, uint32_t(first), uint32_t(commands_.size() - first), t,
+                    version_of(t)});
 }
 
 uint64_t soft_device::version_of(uint32_t t) const {
@@ -206,7 +223,6 @@ void soft_device::clear(uint32_t argb) {
   whole_ = true;
   note(uint8_t(0));
   note(argb);
-  end_call(0, 0, width_ - 1, height_ - 1);
   command& c = record();
   c.kind = command::kind_t::clear;
   c.color = argb;
@@ -214,6 +230,7 @@ void soft_device::clear(uint32_t argb) {
   c.x1 = width_ - 1;
   c.y0 = 0;
   c.y1 = height_ - 1;
+  end_call(0, 0);
 }
 
 namespace {
@@ -239,17 +256,172 @@ struct flush_job {
 
 }  // namespace
 
-void soft_device::mark_changed_tiles(int band_rows, int bands) const {
-  tiles_dirty_.assign(size_t(bands) * size_t(tile_cols_), 0);
-  auto mark = [&](const call_span& c) {
-    if (c.x0 > c.x1 || c.y0 > c.y1) return;
+namespace {
+
+constexpr int texel_cell = 8;
+
+// The cells of texel_cell x texel_cell texels that the texels u0 to u1, v0
+// to v1 fall in, and how many of them `sums` (as the texture keeps them)
+// counts.
+uint32_t count_cells(const std::vector<uint32_t>& sums, int w, int u0, int v0, int u1, int v1) {
+  const size_t pitch = size_t((w + texel_cell - 1) / texel_cell) + 1;
+  const size_t a = size_t(u0 / texel_cell), b = size_t(u1 / texel_cell) + 1;
+  const size_t c = size_t(v0 / texel_cell), d = size_t(v1 / texel_cell) + 1;
+  return sums[d * pitch + b] - sums[c * pitch + b] - sums[d * pitch + a] + sums[c * pitch + a];
+}
+
+}  // namespace
+
+void soft_device::sum_cells(texture& t) {
+  if (t.cells_of == t.version && !t.visible.empty()) return;
+  const int across = (t.w + texel_cell - 1) / texel_cell, down = (t.h + texel_cell - 1) / texel_cell;
+  const size_t pitch = size_t(across) + 1;
+  t.visible.assign(pitch * (size_t(down) + 1), 0);
+  t.opaque_cells.assign(pitch * (size_t(down) + 1), 0);
+  for (int cy = 0; cy < down; ++cy) {
+    uint32_t visible_sum = 0, opaque_sum = 0;
+    for (int cx = 0; cx < across; ++cx) {
+      uint32_t any = 0, all = 255;
+      for (int y = cy * texel_cell; y < std::min(t.h, (cy + 1) * texel_cell); ++y) {
+        const uint32_t* texel = t.texels.data() + size_t(y) * size_t(t.w);
+        for (int x = cx * texel_cell; x < std::min(t.w, (cx + 1) * texel_cell); ++x) {
+          any |= texel[x] >> 24;
+          all &= texel[x] >> 24;
+        }
+      }
+      visible_sum += any ? 1 : 0;
+      opaque_sum += all == 255 ? 1 : 0;
+      const size_t at = (size_t(cy) + 1) * pitch + size_t(cx) + 1, above = size_t(cy) * pitch + size_t(cx) + 1;
+      t.visible[at] = t.visible[above] + visible_sum;
+      t.opaque_cells[at] = t.opaque_cells[above] + opaque_sum;
+    }
+  }
+  t.cells_of = t.version;
+}
+
+bool soft_device::any_visible(texture& t, int u0, int v0, int u1, int v1) const {
+  sum_cells(t);
+  return count_cells(t.visible, t.w, u0, v0, u1, v1) != 0;
+}
+
+bool soft_device::all_opaque(texture& t, int u0, int v0, int u1, int v1) const {
+  sum_cells(t);
+  const uint32_t cells = uint32_t((v1 / texel_cell - v0 / texel_cell + 1) * (u1 / texel_cell - u0 / texel_cell + 1));
+  return count_cells(t.opaque_cells, t.w, u0, v0, u1, v1) == cells;
+}
+
+void soft_device::note_cover(const call_span& span, int band_rows, int now, int was) const {
+  if (span.x0 > span.x1 || span.y0 > span.y1) return;
+  texture* t = find(span.texture);
+  if (!t || t->version != span.version) return;
+  for (uint32_t k = span.first; k < span.first + span.count; ++k) {
+    const command& c = commands_[k];
+    const part_state& p0 = c.part[0];
+    // One opaque texel a pixel, copied over what lies under it.
+    if (c.kind != command::kind_t::polygon || !c.direct || p0.blend != soft_blend::alpha || p0.constant >> 24 != 255 ||
+        p0.tex0 != t->texels.data())
+      continue;
+    // The tiles wholly inside the command's box.
+    const int b0 = (c.y0 + band_rows - 1) / band_rows, b1 = (c.y1 + 1) / band_rows - 1;
+    const int t0 = (c.x0 + tile_w - 1) / tile_w, t1 = (c.x1 + 1) / tile_w - 1;
+    for (int b = std::max(b0, 0); b <= b1; ++b) {
+      const int ya = b * band_rows, yb = std::min(height_, (b + 1) * band_rows) - 1;
+      for (int i = std::max(t0, 0); i <= t1; ++i) {
+        const int xa = i * tile_w, xb = std::min(width_, (i + 1) * tile_w) - 1;
+        // The polygon holds all four corners, so the whole tile.
+        bool holds = true;
+        for (int e = 0; e < c.edges && holds; ++e) {
+          const raster::edge_fn& f = c.edge[e];
+          for (int corner = 0; corner < 4 && holds; ++corner) {
+            const int64_t px = (corner & 1) ? xb : xa, py = (corner & 2) ? yb : ya;
+            holds = f.a * px + f.dx * (py * sub_one - f.ay) + f.dy * f.ax + f.bias >= 0;
+          }
+        }
+        // Texels are clamped to the texture: those read lie in the clamped box.
+        if (!holds || !all_opaque(*t, std::clamp(xa + c.dx, 0, t->w - 1), std::clamp(ya + c.dy, 0, t->h - 1),
+                                  std::clamp(xb + c.dx, 0, t->w - 1), std::clamp(yb + c.dy, 0, t->h - 1)))
+          continue;
+        const size_t tile = size_t(b) * size_t(tile_cols_) + size_t(i);
+        cover_now_[tile] = now;
+        cover_was_[tile] = was;
+      }
+    }
+  }
+}
+
+void soft_device::mark_call(const call_span& span, const std::vector<command>& commands, int band_rows, int index,
+                            const std::vector<int>& cover) const {
+  if (span.x0 > span.x1 || span.y0 > span.y1) return;
+  // The texels it read, when they are still those: where they are all
+  // wholly transparent, a call blended by alpha or added leaves the pixels.
+  texture* t = find(span.texture);
+  if (t && t->version != span.version) t = nullptr;
+  for (uint32_t k = span.first; k < span.first + span.count && k < commands.size(); ++k) {
+    const command& c = commands[k];
+    if (c.x0 > c.x1 || c.y0 > c.y1) continue;
     const int b0 = std::max(0, c.y0) / band_rows, b1 = std::min(height_ - 1, c.y1) / band_rows;
     const int t0 = std::max(0, c.x0) / tile_w, t1 = std::min(width_ - 1, c.x1) / tile_w;
+    const bool polygon = c.kind == command::kind_t::polygon;
+    const part_state& p0 = c.part[0];
+    const bool see_through = polygon && t && p0.tex0 == t->texels.data() &&
+                             (p0.blend == soft_blend::alpha || p0.blend == soft_blend::add) &&
+                             (c.parts == 1 || c.part[1].blend == p0.blend);
     for (int b = b0; b <= b1; ++b) {
       uint8_t* row = tiles_dirty_.data() + size_t(b) * size_t(tile_cols_);
-      std::fill(row + t0, row + t1 + 1, 1);
+      // The pixel centres of the tiles within the command's box.
+      const int64_t ya = std::max(b * band_rows, c.y0), yb = std::min(std::min(height_, (b + 1) * band_rows) - 1, c.y1);
+      for (int i = t0; i <= t1; ++i) {
+        if (row[i] || cover[size_t(b) * size_t(tile_cols_) + size_t(i)] > index) continue;
+        if (!polygon) {
+          row[i] = 1;
+          continue;
+        }
+        const int64_t xa = std::max(i * tile_w, c.x0), xb = std::min(std::min(width_, (i + 1) * tile_w) - 1, c.x1);
+        // Outside an edge at all four corners: the polygon misses the tile.
+        bool misses = false;
+        for (int e = 0; e < c.edges && !misses; ++e) {
+          const raster::edge_fn& f = c.edge[e];
+          auto inside = [&](int64_t px, int64_t py) {
+            return f.a * px + f.dx * (py * sub_one - f.ay) + f.dy * f.ax + f.bias >= 0;
+          };
+          misses = !inside(xa, ya) && !inside(xb, ya) && !inside(xa, yb) && !inside(xb, yb);
+        }
+        if (misses) continue;
+        if (see_through) {
+          // The texels the tile's pixels read lie within the box of those at
+          // its corners, one more on every side for the filter and rounding.
+          bool visible = false;
+          for (int part = 0; part < c.parts && !visible; ++part) {
+            const part_state& st = c.part[part];
+            double s_lo = 1e300, s_hi = -1e300, t_lo = 1e300, t_hi = -1e300;
+            for (int corner = 0; corner < 4; ++corner) {
+              const double x = double((corner & 1) ? xb : xa), y = double((corner & 2) ? yb : ya);
+              const double s = st.s0.at(x, y, st.ox, st.oy), tt = st.t0.at(x, y, st.ox, st.oy);
+              s_lo = std::min(s_lo, s);
+              s_hi = std::max(s_hi, s);
+              t_lo = std::min(t_lo, tt);
+              t_hi = std::max(t_hi, tt);
+            }
+            if (!(s_lo > -1e9 && s_hi < 1e9 && t_lo > -1e9 && t_hi < 1e9)) {
+              visible = true;
+              break;
+            }
+            auto texel = [](double v, int last) { return int(std::clamp(std::floor(v), -2.0, double(last) + 2.0)); };
+            const int u0 = std::clamp(texel(s_lo, t->w) - 1, 0, t->w - 1), u1 = std::clamp(texel(s_hi, t->w) + 2, 0, t->w - 1);
+            const int v0 = std::clamp(texel(t_lo, t->h) - 1, 0, t->h - 1), v1 = std::clamp(texel(t_hi, t->h) + 2, 0, t->h - 1);
+            visible = any_visible(*t, u0, v0, u1, v1);
+          }
+          if (!visible) continue;
+        }
+        row[i] = 1;
+      }
     }
-  };
+  }
+}
+
+void soft_device::mark_changed_tiles(int band_rows, int bands) const {
+  const size_t tiles = size_t(bands) * size_t(tile_cols_);
+  tiles_dirty_.assign(tiles, 0);
   // Whether call `now` of the frame recorded is call `was` of the frame in
   // the buffer, byte for byte.
   auto same = [&](size_t now, size_t was) {
@@ -261,14 +433,17 @@ void soft_device::mark_changed_tiles(int band_rows, int bands) const {
   // The frames are matched call by call in order. Where they part (a call
   // changed, came or went), the nearest pair of calls that agree again, a
   // few calls on in either frame, takes the matching on; where none does,
-  // the two calls are taken as one that changed. Every call left unmatched,
-  // in either frame, is drawn again in its tiles: a tile that none of them
-  // touches sees the same calls in the same order in both frames.
+  // the two calls are taken as one that changed.
   constexpr size_t reach = 16;
   const size_t now_count = spans_.size(), was_count = drawn_spans_.size();
+  partner_.assign(now_count, -1);
+  std::vector<uint8_t>& was_matched = was_matched_;
+  was_matched.assign(was_count, 0);
   size_t i = 0, j = 0;
   while (i < now_count && j < was_count) {
     if (same(i, j)) {
+      partner_[i] = int(j);
+      was_matched[j] = 1;
       ++i;
       ++j;
       continue;
@@ -282,13 +457,27 @@ void soft_device::mark_changed_tiles(int band_rows, int bands) const {
           skip_was = d - a;
           found = true;
         }
-    for (size_t k = 0; k < skip_now; ++k) mark(spans_[i + k]);
-    for (size_t k = 0; k < skip_was; ++k) mark(drawn_spans_[j + k]);
     i += skip_now;
     j += skip_was;
   }
-  for (; i < now_count; ++i) mark(spans_[i]);
-  for (; j < was_count; ++j) mark(drawn_spans_[j]);
+  // Each matched call that hides a tile hides the calls before it there, in
+  // both frames: the tile's pixels follow from it and the calls after it.
+  // Only those after the first unmatched call of either frame hide one.
+  cover_now_.assign(tiles, -1);
+  cover_was_.assign(tiles, -1);
+  size_t first_now = 0, first_was = 0;
+  while (first_now < now_count && partner_[first_now] >= 0) ++first_now;
+  while (first_was < was_count && was_matched[first_was]) ++first_was;
+  for (size_t k = 0; k < now_count; ++k)
+    if (partner_[k] >= 0 && (k > first_now || size_t(partner_[k]) > first_was))
+      note_cover(spans_[k], band_rows, int(k), partner_[k]);
+  // Every call left unmatched, in either frame, is drawn again in the tiles
+  // it may change where no later matched call hides it: a tile that none of
+  // them touches sees the same calls in the same order in both frames.
+  for (size_t k = 0; k < now_count; ++k)
+    if (partner_[k] < 0) mark_call(spans_[k], commands_, band_rows, int(k), cover_now_);
+  for (size_t k = 0; k < was_count; ++k)
+    if (!was_matched[k]) mark_call(drawn_spans_[k], drawn_commands_, band_rows, int(k), cover_was_);
 }
 
 void soft_device::flush() const {
@@ -344,6 +533,8 @@ void soft_device::flush() const {
     for (int b = 0; b < bands; ++b) tasks_.push_back({b, 0, 1});
     tiles = size_t(bands) * size_t(tile_cols_);
   }
+  ++flushes_drawn_;
+  tiles_drawn_ += tiles;
   ++frame_version_;
   drawn_valid_ = false;
   band_lists_.resize(size_t(bands));
@@ -380,12 +571,13 @@ void soft_device::flush() const {
     if (!pool_ || pool_->threads() != threads_) pool_ = std::make_unique<worker_pool>(threads_);
     pool_->run(count, flush_job::run, &job, use);
   }
-  commands_.clear();
   if (whole) {
     drawn_calls_.swap(calls_);
     drawn_spans_.swap(spans_);
+    drawn_commands_.swap(commands_);
     drawn_valid_ = true;
   }
+  commands_.clear();
   calls_.clear();
   spans_.clear();
 }
@@ -518,27 +710,22 @@ void soft_device::draw(soft_primitive p, const soft_vertex_layout& layout, const
   note(versions);
   note(transform_);
   note_call(vertices, size_t(n) * size_t(layout.stride));
-  // The rows its commands may touch; a command that hides everything before
-  // it stands for the whole frame.
   const size_t before = commands_.size();
   const uint64_t erased = erasures_;
   record_draw(p, layout, vertices, n);
-  int x0 = width_, y0 = height_, x1 = -1, y1 = -1;
   if (erasures_ != erased) {
-    x0 = y0 = 0;
-    x1 = width_ - 1;
-    y1 = height_ - 1;
-  } else {
-    for (size_t i = before; i < commands_.size(); ++i) {
-      const command& c = commands_[i];
-      if (c.x0 > c.x1 || c.y0 > c.y1) continue;
-      x0 = std::min(x0, c.x0);
-      y0 = std::min(y0, c.y0);
-      x1 = std::max(x1, c.x1);
-      y1 = std::max(y1, c.y1);
+    // A command of this call hides everything recorded before it, which is
+    // gone: the calls before change no pixel, and this one's commands start
+    // with the one that hides them.
+    for (call_span& c : spans_) {
+      c.x0 = width_;
+      c.x1 = -1;
+      c.first = c.count = 0;
     }
+    end_call(0, stage_texture_[0]);
+    return;
   }
-  end_call(x0, y0, x1, y1);
+  end_call(before, stage_texture_[0]);
 }
 
 void soft_device::record_draw(soft_primitive p, const soft_vertex_layout& layout, const void* vertices, int n) {
@@ -980,6 +1167,8 @@ void soft_device::stretch(SDL_Surface* target, const SDL_Rect& dst, bool changed
   for (int y = 0; y < dst.h; ++y, pos += step_y) {
     const int row = int(pos >> 16);
     const uint8_t* tiles = tiles_changed_.data() + size_t(row) * size_t(tile_cols_);
+    // Most rows of a frame changed in places have no changed tile at all.
+    if (changed_only && !std::memchr(tiles, 1, size_t(tile_cols_))) continue;
     runs.clear();
     for (int i = 0; i < tile_cols_;) {
       if (changed_only && !tiles[i]) {

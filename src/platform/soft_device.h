@@ -17,8 +17,14 @@
 // buffer as it is (set_skip_repeated_frames). Where some calls differ, came
 // or went, the calls are matched in order with those of the frame in the
 // buffer, and only the tiles (32 columns of a band) that a call left
-// unmatched touches, in either frame, are drawn again: every other tile sees
-// the same calls in the same order over the same clear.
+// unmatched may change, in either frame, are drawn again: every other tile
+// sees the same calls in the same order over the same clear. A call may
+// change a tile where its polygons reach into the tile, and, blended by
+// alpha or added, only where the texels it reads there are not all wholly
+// transparent (such texels leave a pixel as it was); a call hidden by a
+// later opaque one over the whole frame changes nothing, and nor does it in
+// a tile that a later call, the same in both frames, covers with opaque
+// texels copied one to a pixel.
 // A device told so (set_skip_repeated_presents) also skips presenting a
 // frame the window already shows, and scaled to full screen hands over only
 // the tiles drawn since its last present.
@@ -165,11 +171,13 @@ class soft_device {
 
   // Frames a flush found repeated and left as they were, bands and tiles of
   // frames drawn in part that were left as they were, and presents skipped,
-  // since the device was made.
+  // since the device was made; flushes that drew, and the tiles they drew.
   uint64_t frames_repeated() const { return frames_repeated_; }
   uint64_t bands_kept() const { return bands_kept_; }
   uint64_t tiles_kept() const { return tiles_kept_; }
   uint64_t presents_skipped() const { return presents_skipped_; }
+  uint64_t flushes_drawn() const { return flushes_drawn_; }
+  uint64_t tiles_drawn() const { return tiles_drawn_; }
 
  private:
   struct texture;
@@ -196,11 +204,29 @@ class soft_device {
   void record_draw(soft_primitive p, const soft_vertex_layout& layout, const void* vertices, int n);
   // Adds to the calls of the frame being recorded.
   void note_call(const void* bytes, size_t n);
-  // Ends the call being noted: its commands touch pixels (x0, y0) to (x1, y1).
-  void end_call(int x0, int y0, int x1, int y1);
+  // Ends the call being noted: its commands are those from `first` on, drawn
+  // from the texture `t` (0: none).
+  void end_call(size_t first, uint32_t t);
   // Marks the tiles of the bands that must be drawn again to turn the frame
   // in the buffer into the one recorded.
   void mark_changed_tiles(int band_rows, int bands) const;
+  struct call_span;
+  // Marks the tiles of bands of `band_rows` rows that the call `index`,
+  // whose commands are in `commands`, may change: those where no later call
+  // of its frame given in `cover` (by tile, -1 for none) hides it.
+  void mark_call(const call_span& c, const std::vector<raster::command>& commands, int band_rows, int index,
+                 const std::vector<int>& cover) const;
+  // Notes in cover_now_ (and cover_was_) the tiles that the call `now` of
+  // the frame recorded (and `was` of the frame in the buffer, the same call)
+  // covers with opaque texels copied one to a pixel.
+  void note_cover(const call_span& c, int band_rows, int now, int was) const;
+  // Whether any texel of columns u0 to u1 and rows v0 to v1 (inclusive,
+  // within the texture) has an alpha above 0, and whether all of them have
+  // an alpha of 255.
+  bool any_visible(texture& t, int u0, int v0, int u1, int v1) const;
+  bool all_opaque(texture& t, int u0, int v0, int u1, int v1) const;
+  // Makes the texture's cell sums for its version, at the first question.
+  static void sum_cells(texture& t);
   template <class T>
   void note(const T& v) {
     note_call(&v, sizeof v);
@@ -234,15 +260,27 @@ class soft_device {
   // drawn_valid_): a frame drawn at one flush from its clear on.
   mutable std::vector<uint8_t> calls_;
   mutable std::vector<uint8_t> drawn_calls_;
-  // Per call: where it ends in the calls, a hash of its bytes, and the box
-  // of pixels its commands may touch (x0 > x1 or y0 > y1: none).
+  // Per call: where it ends in the calls, a hash of its bytes, the box of
+  // pixels its commands may touch (x0 > x1 or y0 > y1: none), its commands
+  // (count from first) and the texture they read, by handle and version.
   struct call_span {
     size_t end;
     uint64_t hash;
     int x0, y0, x1, y1;
+    uint32_t first, count;
+    uint32_t texture;
+    uint64_t version;
   };
   mutable std::vector<call_span> spans_;
   mutable std::vector<call_span> drawn_spans_;
+  // The commands of the frame the buffer holds, which drawn_spans_ index.
+  mutable std::vector<raster::command> drawn_commands_;
+  // While tiles are marked: the call of the frame in the buffer that each
+  // call of the frame recorded matches (-1: none), and by tile, the last
+  // matched call of each frame that hides everything before it there.
+  mutable std::vector<int> partner_;
+  mutable std::vector<uint8_t> was_matched_;
+  mutable std::vector<int> cover_now_, cover_was_;
   // Scales the frame into `dst` of the window's surface (of the frame's
   // layout): every pixel, or those of tiles that changed since the last
   // present only. The rectangles written go to rects_.
@@ -267,6 +305,8 @@ class soft_device {
   // Renewed whenever the buffer's pixels may change.
   mutable uint64_t frame_version_ = 0;
   mutable uint64_t frames_repeated_ = 0;
+  mutable uint64_t flushes_drawn_ = 0;
+  mutable uint64_t tiles_drawn_ = 0;
 
   // What the window was last given.
   bool skip_presents_ = false;

@@ -67,6 +67,7 @@ class fake_gui_env : public e_gui::i_gui_env {
   void set_anim(e_gui::s_obj* obj, const char* name) override;
   void play_anim(e_gui::s_obj*, float, const char*, int32_t, float) override {}
   void set_anim_pos(e_gui::s_obj*, float) override {}
+  void set_anim_rate(e_gui::s_obj*, float) override {}
   float get_anim_pos(e_gui::s_obj*) override { return 0.0f; }
   bool load_ani_set(const char* path) override { return m_anim.load(path); }
   void unload_ani_set(const char* name) override { m_anim.unload_ani_set(name); }

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "common/golden_image.h"
 #include "common/level_harness.h"
+#include "common/solvers.h"
 #include "e2e/e2e_harness.h"
+#include "engine/e_graph_dx7.h"
 #include "gui/gui_manager.h"
 #include "gui/o_button.h"
 #include "game/minigames/chain_game.h"
@@ -173,6 +176,76 @@ TEST(MiniGames, TriangleTakesTurnsAndThrowsAwayATile) {
     EXPECT_EQ(held->i_state, triangle_game::s_figure_copy::state_dissolving);
     run.step(20);
   });
+}
+
+// What the device shows, drawn in part frame after frame, against the same
+// tree drawn whole on a frame the device must draw again in full.
+testing::AssertionResult shows_what_a_whole_draw_shows(e2e::game_run& run) {
+  const e2e::frame partial = run.capture();
+  run.run_on_game([&] {
+    if (auto* graph = dynamic_cast<e_engine::s_graph_dx7*>(run.app()->get_graph())) graph->device().frame();
+  });
+  const e2e::frame whole = run.capture();
+  if (partial.empty() || whole.empty()) return testing::AssertionFailure() << "no frame";
+  return test_support::same_pixels(whole.argb.data(), partial.argb.data(), whole.w, whole.h);
+}
+
+TEST(MiniGames, TheGlassStarLaidTileByTileShowsWhatAWholeDrawShows) {
+  e2e::game_run run(e2e::stored_player(u"Ada"));
+  ASSERT_TRUE(run.started());
+  ASSERT_GE(run.go_to_main_menu(), 0);
+  e_gui::s_obj* menu = run.active_screen();
+  auto* g = dynamic_cast<triangle_game::s_game*>(
+      run.gui()->load_object_file("data\\menu\\levels\\minigames\\triangle.xml", run.gui()->get_root()));
+  ASSERT_NE(g, nullptr);
+  g->dispatch_event(gui_event_rebuild, 0);
+  run.gui()->force_focus_object(g);
+  run.step(20);
+  const auto board_left = [g] {
+    for (const auto& entry : g->p_field->m_cells)
+      if (entry.second.state == triangle_game::s_cell::state_present) return true;
+    return false;
+  };
+  // Each tile from the chute laid where it fits or thrown away, the frames
+  // compared while it flies in, is laid, and the cells under it go.
+  int laid = 0;
+  for (int tiles = 0; board_left(); ++tiles) {
+    ASSERT_LT(tiles, 300) << "the board is not covered";
+    ASSERT_GE(run.step_until([&] { return !g->p_conveer->m_belt.empty() && g->p_conveer->m_belt[0]->m_pos.y > 150; },
+                             400),
+              0);
+    triangle_game::s_figure_copy* tile = g->p_conveer->m_belt[0];
+    const triangle_game::s_point at = triangle_game::centroid(tile->m_triangles[0]);
+    press_at(run, at.x, at.y);
+    ASSERT_EQ(g->p_held, tile);
+    int turns = 0;
+    float x = 0, y = 0;
+    if (solvers::triangle_place(g, *tile, turns, x, y)) {
+      for (int k = 0; k < turns; ++k) press_at(run, at.x, at.y, 1);
+      run.move(x, y);
+      run.step(1);
+      run.press(x, y);
+      ASSERT_EQ(tile->i_state, triangle_game::s_figure_copy::state_laid);
+      run.step(3);
+      EXPECT_TRUE(shows_what_a_whole_draw_shows(run)) << "tile " << tiles << " laid";
+      if (++laid == 3) run.save_capture(run.capture(), "three_laid");
+    } else {
+      press_at(run, 120, 600);
+      ASSERT_EQ(g->p_held, nullptr);
+    }
+    run.step(30);
+    EXPECT_TRUE(shows_what_a_whole_draw_shows(run)) << "tile " << tiles << " settled";
+  }
+  ASSERT_GE(run.step_until([&] { return g->is_passed(); }, 100), 0);
+  run.step(50);
+  EXPECT_TRUE(shows_what_a_whole_draw_shows(run)) << "the star finished";
+  run.save_capture(run.capture(), "finished");
+  run.gui()->delete_object(g);
+  run.gui()->force_focus_object(menu);
+  run.step(2);
+  run.close_window();
+  ASSERT_TRUE(run.wait_for_exit());
+  EXPECT_EQ(run.log_errors(), std::vector<std::string>{});
 }
 
 TEST(MiniGames, DifferenceFindsOneAndCountsIt) {

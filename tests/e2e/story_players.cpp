@@ -645,14 +645,14 @@ AssertionResult play_triangle(walker& w, s_base_level* level) {
       if (std::hypot(tile->m_pos.x - tx, tile->m_pos.y - ty) > 1.0f)
         return AssertionFailure() << "the tile does not follow the cursor";
       if (!(r = press_level(w, game, tx, ty))) return r;
-      if (game->p_held || tile->i_state != triangle_game::s_figure_copy::state_dissolving)
+      if (game->p_held || tile->i_state != triangle_game::s_figure_copy::state_laid)
         return AssertionFailure() << "the tile is not laid on the board at " << tx << "," << ty;
     } else {
       if (!(r = press_level(w, game, (basket[0] + basket[2]) / 2, (basket[1] + basket[3]) / 2))) return r;
       if (game->p_held) return AssertionFailure() << "the tile is not thrown away";
     }
   }
-  // The last cells fly off the screen.
+  // The level passes once the last cell is covered.
   if (!(r = rest(w, [game] { return game->is_passed(); }, "the board's last cells"))) return r;
   return won(level);
 }

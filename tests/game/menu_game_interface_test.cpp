@@ -739,6 +739,19 @@ TEST(GameInterface, TheRaysFollowTheHintButton) {
   f.ui->enable_hint_button(true);
   f.h.step(400);
   EXPECT_EQ(f.ui->m_hint_button.f_rays_speed, 0.005f);
+  // At the idle speed the pictures move every fourth step, by the turn of
+  // the four: the frames between draw them as before.
+  e_gui::s_sprite* rays = f.ui->m_hint_button.p_help_rays;
+  float angle_now = rays->m_frame.a;
+  ASSERT_GE(f.h.step_until([&] { return rays->m_frame.a != angle_now; }, 4), 0);
+  angle_now = rays->m_frame.a;
+  for (int step = 0; step < 3; ++step) {
+    f.h.step();
+    EXPECT_EQ(rays->m_frame.a, angle_now) << step;
+  }
+  f.h.step();
+  EXPECT_NEAR(rays->m_frame.a, angle_now + 4 * 0.005f, 1e-6);
+  EXPECT_FLOAT_EQ(f.ui->m_hint_button.p_help_rays_reverse->m_frame.a, -rays->m_frame.a);
 }
 
 TEST(GameInterface, TheToolPanelStaysInWhileTheCursorIsNearAndSlidesOutLater) {

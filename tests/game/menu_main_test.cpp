@@ -235,6 +235,26 @@ TEST(MainMenu, EachButtonAndItsShelfPlayOneSequenceBackAndForth) {
                                   "main_quit_btn 1003 100 0",   "main_quit_btn 1003 100 0",
                                   "main_credits_btn 1003 190 0", "main_credits_btn 1003 190 0"};
   for (size_t i = 0; i < 8; ++i) EXPECT_EQ(playing(f.h.find(std::string("main/") + animated[i])), expected[i]) << animated[i];
+
+  // At every step while a pair slides in (the first 1.2% of its sequence),
+  // ten places a second while it bobs, and every step again as it slides at
+  // the end of the way back.
+  e_gui::s_obj* play = f.h.find("main/btn_play");
+  e_gui::s_obj* shelf = f.h.find("main/eff_play_shlef");
+  ASSERT_TRUE(play && shelf);
+  f.h.step();
+  EXPECT_EQ(play->f_rate, 100.0f);
+  for (e_gui::s_obj* o : {play, shelf}) o->f_time = 0.02f * 220.0f;
+  f.h.step();
+  EXPECT_EQ(play->f_rate, 10.0f);
+  EXPECT_EQ(shelf->f_rate, 10.0f);
+  for (e_gui::s_obj* o : {play, shelf}) {
+    o->b_backward = 1;
+    o->f_time = 0.01f * 220.0f;
+  }
+  f.h.step();
+  EXPECT_EQ(play->f_rate, 100.0f);
+  EXPECT_EQ(shelf->f_rate, 100.0f);
 }
 
 TEST(MainMenu, TheMenuMusicStartsUnlessItPlays) {

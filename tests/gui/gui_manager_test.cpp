@@ -716,6 +716,34 @@ TEST_F(GuiManager, FramesAreAppliedOnlyWhenTheFrameIndexRises) {
   EXPECT_GE(count("O", "msg23"), 9u);
 }
 
+TEST_F(GuiManager, AChangedRateAppliesFramesAtTheNewRateFromWhereTheTimeIs) {
+  add_sequence("s");
+  const int32_t modes[] = {e_engine::anim_once, e_engine::anim_loop, e_engine::anim_ping_pong};
+  for (int32_t mode : modes) {
+    for (const bool backward : {false, true}) {
+      if (backward && mode != e_engine::anim_ping_pong) continue;
+      probe* obj = still("O");
+      mgr->play_anim(obj, 2.0f, "s", mode, 100.0f);
+      obj->b_backward = backward ? 1 : 0;
+      obj->f_time = 1.0f;
+      mgr->set_anim_rate(obj, 10.0f);
+      log.clear();
+      // Ten frames a second for half a second, time and direction kept.
+      for (int i = 0; i < 50; ++i) mgr->update(10);
+      EXPECT_NEAR(obj->f_time, backward ? 0.5f : 1.5f, 1e-3f) << mode;
+      // (Float time lands a tenth on either side of a step.)
+      EXPECT_NEAR(double(count("O", "msg23")), 5.0, 1.0) << mode << " backward " << backward;
+      // Back to every step.
+      mgr->set_anim_rate(obj, 100.0f);
+      log.clear();
+      for (int i = 0; i < 10; ++i) mgr->update(10);
+      EXPECT_EQ(count("O", "msg23"), 10u) << mode << " backward " << backward;
+      mgr->delete_object(obj);
+      mgr->flush_deleted();
+    }
+  }
+}
+
 TEST_F(GuiManager, AZeroStepReappliesTheFrameInEveryMode) {
   add_sequence("s");
   const int32_t modes[] = {e_engine::anim_once, e_engine::anim_loop, e_engine::anim_ping_pong};

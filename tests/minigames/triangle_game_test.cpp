@@ -1,6 +1,6 @@
 // The triangle game and its board: the lattice geometry, the level-shape
 // loader, the look-up of a cell by point, figures on the conveyor, taking,
-// turning, placing and throwing away, the win when the last cell drops out,
+// turning, laying and throwing away, the win when the last cell is covered,
 // drawing, the checks of the level's settings and the save record.
 #include "game/minigames/triangle_game.h"
 
@@ -125,6 +125,27 @@ void drop_on(level_harness& h, s_game* game, int32_t key) {
   const float x = held->m_pos.x + cell.x - last.x, y = held->m_pos.y + cell.y - last.y;
   h.move(x, y);
   h.press(x, y);
+}
+
+// Where the picture was drawn in the last frame: the middle of each quad and
+// the colour it was drawn with.
+struct drawn_copy {
+  float x, y;
+  uint32_t colour;
+};
+std::vector<drawn_copy> drawn(level_harness& h, const e_engine::i_image* picture) {
+  h.graph.clear();
+  h.env()->set_dirty();
+  h.step();
+  std::vector<drawn_copy> out;
+  uint32_t colour = 0;
+  for (const auto& c : h.graph.calls) {
+    if (c.name == "set_color_argb") colour = uint32_t(c.args[0]);
+    if (c.image != picture || c.name.compare(0, 10, "draw_image") != 0) continue;
+    const double* q = c.args.data();
+    out.push_back({float((q[0] + q[2] + q[4] + q[6]) / 4), float((q[1] + q[3] + q[5] + q[7]) / 4), colour});
+  }
+  return out;
 }
 
 // Records what the modal object is sent (the tooltip's messages).
@@ -252,21 +273,44 @@ TEST(TriangleField, ACellIsFoundInItsSearchOrderAndOnlyOnTheBoard) {
 // ---------------------------------------------------------------------------
 // Play
 
-TEST(TriangleGame, ATwoCellBoardPassesWhenItsLastCellDropsBelow650) {
+TEST(TriangleGame, ALaidFigureStaysInItsColoursAndTheLastCoveredCellPasses) {
   triangle_harness h;
+  test_support::fake_image picture(40, 34);
+  h.app.images = {{"one.tga", &picture}};
   const std::string board = board_file(h, {lattice_cell(0, 0), lattice_cell(0, 1)});
-  auto* game = h.open_level<s_game>(level_xml(board));
+  auto* game = h.open_level<s_game>(level_xml(
+      board, "<triangle_figure img=\"one.tga\" line_1=\"1\" center=\"20,17.32\" bound=\"25\" prob=\"1\">one</triangle_figure>"));
   ASSERT_NE(game, nullptr);
   ASSERT_EQ(game->p_field->m_cells.size(), 2u);
   h.step(200);
   ASSERT_FALSE(game->p_conveer->m_belt.empty());
   h.app.sounds.clear();
+  h.add_effect("sand_elems");
 
-  ASSERT_NE(take(h, game), nullptr);
-  EXPECT_EQ(game->p_held->i_state, s_figure_copy::state_carried);
+  s_figure_copy* first = take(h, game);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->i_state, s_figure_copy::state_carried);
   drop_on(h, game, 0);
   EXPECT_EQ(game->p_held, nullptr);
-  EXPECT_EQ(game->p_field->m_cells.at(0).state, s_cell::state_flying);
+  // Laid: sand runs from it, and the cell it covers leaves the board where
+  // it lies; nothing flies.
+  EXPECT_EQ(first->i_state, s_figure_copy::state_laid);
+  EXPECT_EQ(h.effects("sand_elems").size(), 1u);
+  EXPECT_EQ(game->p_field->m_cells.at(0).state, s_cell::state_gone);
+  const triangle_game::s_point cell = triangle_game::centroid(game->p_field->m_cells.at(0).record.triangle);
+  const triangle_game::s_point laid = triangle_game::centroid(first->m_triangles[0]);
+  EXPECT_NEAR(laid.x, cell.x, 1e-3);
+  EXPECT_NEAR(laid.y, cell.y, 1e-3);
+  // Long after a dissolving figure would have faded, it is drawn where it
+  // was laid, in its own colours.
+  h.step(100);
+  EXPECT_EQ(first->i_state, s_figure_copy::state_laid);
+  bool shown = false;
+  for (const drawn_copy& d : drawn(h, &picture))
+    shown = shown || (std::fabs(d.x - first->m_pos.x) < 0.01f && std::fabs(d.y - first->m_pos.y) < 0.01f &&
+                      d.colour == 0xFFFFFFFFu);
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(game->is_passed());
 
   // The second cell lies the other way: a figure dropped as it comes turns.
   s_figure_copy* second = take(h, game);
@@ -276,24 +320,17 @@ TEST(TriangleGame, ATwoCellBoardPassesWhenItsLastCellDropsBelow650) {
   EXPECT_EQ(game->p_field->m_cells.at(1).state, s_cell::state_present);
   drop_on(h, game, 1);
   EXPECT_EQ(game->p_held, nullptr);
+  EXPECT_EQ(second->i_state, s_figure_copy::state_laid);
   EXPECT_EQ(h.sound_names(), (std::vector<std::string>{"take.ogg", "right.ogg", "take.ogg", "rotate.ogg", "right.ogg"}));
 
-  // Passed in the step in which the last flying cell goes below 650.
+  // The board is covered: the level passes at the next step.
   h.scene->clear();
-  std::map<int32_t, float> flying;  // before each step
-  const int steps = h.step_until([&] {
-    if (game->is_passed()) return true;
-    flying.clear();
-    for (const auto& c : game->p_field->m_cells)
-      if (c.second.state == s_cell::state_flying) flying[c.first] = c.second.y;
-    return false;
-  });
-  ASSERT_GT(steps, 0);
-  ASSERT_EQ(flying.size(), 1u);
-  EXPECT_LE(flying.begin()->second, 650.0f);
-  EXPECT_GT(game->p_field->m_cells.at(flying.begin()->first).y, 650.0f);
-  EXPECT_TRUE(game->p_field->all_gone());
+  EXPECT_FALSE(game->is_passed());
+  h.step();
+  EXPECT_TRUE(game->is_passed());
   EXPECT_EQ(h.scene->protocol(), std::vector<int>{msg_level_passed});
+  for (const auto& c : game->p_field->m_cells) EXPECT_EQ(c.second.state, s_cell::state_gone) << c.first;
+  EXPECT_EQ(first->i_state, s_figure_copy::state_laid);
 }
 
 TEST(TriangleGame, AFailedDropTurnsTheFigureAndTheEraserThrowsItAway) {
@@ -379,7 +416,7 @@ TEST(TriangleGame, APlacementSnapsTheFigureAndHandlesMoreThanAHundredTriangles) 
   h.move(x, y);
   h.press(x, y);
   EXPECT_EQ(game->p_held, nullptr);
-  for (const auto& c : game->p_field->m_cells) EXPECT_EQ(c.second.state, s_cell::state_flying) << c.first;
+  for (const auto& c : game->p_field->m_cells) EXPECT_EQ(c.second.state, s_cell::state_gone) << c.first;
   const triangle_game::s_point first = triangle_game::centroid(held->m_triangles[0]);
   EXPECT_NEAR(first.x, triangle_game::centroid(cells[0].tri).x + 200, 1e-3);
   EXPECT_NEAR(first.y, triangle_game::centroid(cells[0].tri).y + 100, 1e-3);
@@ -528,19 +565,27 @@ struct in_folder {
   bool ok = false;
 };
 
-TEST(TriangleGame, ARestoreRefillsTheConveyorAndKeepsTheBoard) {
+TEST(TriangleGame, ARestoreRefillsTheConveyorAndKeepsTheBoardAndTheLaidFigures) {
   triangle_harness h;
   in_folder folder(h.dir);  // saved shape names are relative to the game folder
   ASSERT_TRUE(folder.ok);
-  test_support::write_file("board.lev", shape_file({lattice_cell(0, 0), lattice_cell(0, 1), lattice_cell(0, 2)}));
+  test_support::write_file("board.lev", shape_file({lattice_cell(0, 0), lattice_cell(0, 1), lattice_cell(0, 2),
+                                                    lattice_cell(0, 3)}));
   auto* game = h.open_level<s_game>(level_xml("board.lev"));
   ASSERT_NE(game, nullptr);
   h.step(200);
+  // Cell 1 lies apex down: the figure laid there was turned once.
   take(h, game);
-  drop_on(h, game, 0);
-  h.step(3);
+  drop_on(h, game, 1);
+  drop_on(h, game, 1);
+  ASSERT_EQ(game->p_held, nullptr);
+  const s_figure_copy laid = *game->m_templates[0]->m_copies[0];
+  ASSERT_EQ(laid.i_state, s_figure_copy::state_laid);
+  h.step(20);  // the turn has come round on the screen
   take(h, game);  // carried when the game is saved
-  ASSERT_EQ(game->p_field->m_cells.at(0).state, s_cell::state_flying);
+  // A cell flying as the end of the play sends it.
+  game->p_field->start_flying(game->p_field->m_cells.at(3));
+  h.step(3);
 
   auto* scene = h.reload();
   ASSERT_NE(scene, nullptr);
@@ -549,25 +594,54 @@ TEST(TriangleGame, ARestoreRefillsTheConveyorAndKeepsTheBoard) {
   EXPECT_EQ(copy->m_name_lev, "board.lev");
   EXPECT_EQ(copy->p_held, nullptr);
   EXPECT_TRUE(copy->p_conveer->m_belt.empty());
-  ASSERT_EQ(copy->p_field->m_cells.size(), 3u);
+  ASSERT_EQ(copy->p_field->m_cells.size(), 4u);
+  EXPECT_EQ(copy->p_field->m_cells.at(1).state, s_cell::state_gone);
+  // The laid figure lies where it was, turned as it was.
+  ASSERT_EQ(copy->m_templates[0]->m_copies.size(), 1u);
+  const s_figure_copy& again = *copy->m_templates[0]->m_copies[0];
+  EXPECT_EQ(again.i_state, s_figure_copy::state_laid);
+  EXPECT_EQ(again.m_pos.x, laid.m_pos.x);
+  EXPECT_EQ(again.m_pos.y, laid.m_pos.y);
+  EXPECT_EQ(again.turns(), 1);
+  EXPECT_EQ(again.f_shown_angle, again.f_target_angle);
+  EXPECT_TRUE(triangle_game::is_apex_down(again.m_triangles[0]));
   // The flying cell flies again from its place on the board.
-  const s_cell& flying = copy->p_field->m_cells.at(0);
+  const s_cell& flying = copy->p_field->m_cells.at(3);
   EXPECT_EQ(flying.state, s_cell::state_flying);
   EXPECT_EQ(flying.y, 100.0f);
   EXPECT_LT(flying.vy, 0.0f);
-  EXPECT_EQ(copy->p_field->m_cells.at(1).state, s_cell::state_present);
+  EXPECT_EQ(copy->p_field->m_cells.at(0).state, s_cell::state_present);
   EXPECT_EQ(copy->m_rc_eraser[3], 600.0f);
   ASSERT_NE(copy->m_templates[0]->f_bound, 0.0f);
 
   h.step(200);
   EXPECT_FALSE(copy->p_conveer->m_belt.empty()) << "the conveyor fills again";
-  for (int32_t key : {1, 2}) {
+  for (int32_t key : {0, 2}) {
     ASSERT_NE(take(h, copy), nullptr);
     drop_on(h, copy, key);
     if (copy->p_held) drop_on(h, copy, key);  // turned once to lie the cell's way
     EXPECT_EQ(copy->p_held, nullptr);
   }
   EXPECT_GT(h.step_until([&] { return copy->is_passed(); }), 0);
+}
+
+TEST(TriangleGame, ARestoreSavedAsTheLastCellWasCoveredPasses) {
+  triangle_harness h;
+  in_folder folder(h.dir);
+  ASSERT_TRUE(folder.ok);
+  test_support::write_file("board.lev", shape_file({lattice_cell(0, 0)}));
+  auto* game = h.open_level<s_game>(level_xml("board.lev"));
+  ASSERT_NE(game, nullptr);
+  h.step(200);
+  take(h, game);
+  drop_on(h, game, 0);  // saved before the step that would pass it
+  ASSERT_FALSE(game->is_passed());
+  auto* scene = h.reload();
+  ASSERT_NE(scene, nullptr);
+  auto* copy = scene->level<s_game>("tri");
+  ASSERT_NE(copy, nullptr);
+  h.step();
+  EXPECT_TRUE(copy->is_passed());
 }
 
 TEST(TriangleGame, ASavedShapeNameOutsideTheDataFolderIsNotRead) {
@@ -595,7 +669,19 @@ TEST(TriangleGame, ADamagedRecordFailsToLoad) {
 
   triangle_game::s_figure figure(h.env());
   figure.parse_line("12", 0);
+  figure.lay_copy(2, 100, 200);
   test_support::expect_cuts_fail<triangle_game::s_figure>(h.env(), test_support::write_bytes(figure));
+  // A laid copy's turns lie in 0 to 5, its place in numbers.
+  for (const auto& damage : std::vector<std::function<void(s_figure_copy&)>>{
+           [](s_figure_copy& c) { c.f_target_angle = s_figure_copy::turn; },
+           [](s_figure_copy& c) { c.m_pos.x = std::numeric_limits<float>::quiet_NaN(); }}) {
+    triangle_game::s_figure damaged(h.env());
+    damaged.parse_line("12", 0);
+    damage(*damaged.lay_copy(1, 100, 200));
+    triangle_game::s_figure into(h.env());
+    EXPECT_FALSE(test_support::read_bytes(into, test_support::write_bytes(damaged)));
+    EXPECT_TRUE(into.m_copies.empty());
+  }
   figure.f_bound = std::numeric_limits<float>::infinity();
   triangle_game::s_figure figure_into(h.env());
   EXPECT_FALSE(test_support::read_bytes(figure_into, test_support::write_bytes(figure)));

@@ -771,3 +771,90 @@ TEST(SoftDevice, AFrameChangedInPlacesIsDrawnAgainInTheirTilesOnly) {
     tiles_kept = two.kept.tiles_kept();
   }
 }
+
+TEST(SoftDevice, AChangedCallRedrawsOnlyTheTilesItsPolygonAndVisibleTexelsReachUnhidden) {
+  // A 160 x 128 frame of 4 bands of 32 rows and 5 tiles a band (20 tiles),
+  // under a picture turned about the middle by another angle in the second
+  // frame. Tiles its box holds but its polygon misses, and, blended by
+  // alpha or added, tiles where every texel it reads is wholly transparent,
+  // keep their pixels; multiplied, clear texels darken, so they draw again.
+  // So do tiles that a picture copied after it, the same in both frames,
+  // covers with opaque texels. Every frame equals a device drawing every
+  // frame whole.
+  const int w = 160, h = 128, side = 48, cover_side = 64;
+  std::vector<uint32_t> opaque = pattern(side, side), dot(size_t(side) * side, 0x00FFFFFFu);
+  for (int y = 22; y < 26; ++y)
+    for (int x = 22; x < 26; ++x) dot[size_t(y) * side + size_t(x)] = 0xFFFF8000u;
+  const std::vector<uint32_t> cover = pattern(cover_side, cover_side);
+  std::vector<uint32_t> cover_with_hole = cover;
+  cover_with_hole[40 * cover_side + 50] &= 0x00FFFFFFu;  // in its lower right tile
+  struct turn_case {
+    const char* name;
+    const std::vector<uint32_t>* first;   // the picture in the first frame
+    const std::vector<uint32_t>* second;  // and in the second (locked again in between when it differs)
+    soft_blend blend;
+    const std::vector<uint32_t>* cover;   // copied over tiles 2 and 3 of bands 1 and 2, or none
+    float cover_shift;                    // in the second frame
+    uint64_t kept;                        // tiles kept in the second frame
+  } cases[] = {
+      // The turned square's boxes hold 3 x 4 tiles; it misses the corner
+      // tiles of the top and bottom bands.
+      {"opaque picture", &opaque, &opaque, soft_blend::alpha, nullptr, 0, 12},
+      // The dot lies on tile 2 of bands 1 and 2.
+      {"clear picture with a dot, alpha", &dot, &dot, soft_blend::alpha, nullptr, 0, 18},
+      {"clear picture with a dot, added", &dot, &dot, soft_blend::add, nullptr, 0, 18},
+      {"clear picture with a dot, multiplied", &dot, &dot, soft_blend::multiply, nullptr, 0, 12},
+      // The first frame read opaque texels, which are gone: it drew there.
+      {"picture made clear after the first frame", &opaque, &dot, soft_blend::alpha, nullptr, 0, 12},
+      // The cover hides four of its eight tiles, three with a clear texel.
+      {"under an opaque cover", &opaque, &opaque, soft_blend::alpha, &cover, 0, 16},
+      {"under a cover with a clear texel", &opaque, &opaque, soft_blend::alpha, &cover_with_hole, 0, 15},
+      // A cover that moved hides nothing, and draws again itself, a tile further.
+      {"under a cover that moved", &opaque, &opaque, soft_blend::alpha, &cover, 1, 10},
+  };
+  for (const turn_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kept_and_drawn two(w, h);
+    const std::vector<uint32_t> back = pattern(w, h);
+    uint32_t textures[2][3];
+    for (int i = 0; i < 2; ++i) {
+      soft_device& d = i ? two.drawn : two.kept;
+      textures[i][0] = make_texture(d, w, h, back);
+      textures[i][1] = make_texture(d, side, side, *c.first);
+      textures[i][2] = c.cover ? make_texture(d, cover_side, cover_side, *c.cover) : 0;
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+      if (frame == 1 && c.second != c.first)
+        for (int i = 0; i < 2; ++i) {
+          soft_device& d = i ? two.drawn : two.kept;
+          int pitch = 0;
+          uint32_t* texels = d.lock_texture(textures[i][1], &pitch);
+          std::copy(c.second->begin(), c.second->end(), texels);
+          d.unlock_texture(textures[i][1]);
+        }
+      two.frame([&](soft_device& d) {
+        const uint32_t* t = textures[&d == &two.kept ? 0 : 1];
+        d.set_blend(soft_blend::alpha);
+        d.set_texture(0, t[0]);
+        draw(d, soft_primitive::triangle_strip, quad(-0.5f, -0.5f, w - 0.5f, h - 0.5f));
+        d.set_blend(c.blend);
+        d.set_texture(0, t[1]);
+        const float a = frame ? 0.785f : 0.6f, r = side * 0.5f, co = r * std::cos(a), si = r * std::sin(a);
+        const float cx = 80.0f, cy = 64.0f;
+        draw(d, soft_primitive::triangle_strip,
+             std::vector<tv>{{cx - co + si, cy - si - co, 1, 1, 0xFFFFFFFFu, 0, 1, 0, 1},
+                             {cx - co - si, cy - si + co, 1, 1, 0xFFFFFFFFu, 0, 0, 0, 0},
+                             {cx + co + si, cy + si - co, 1, 1, 0xFFFFFFFFu, 1, 1, 1, 1},
+                             {cx + co - si, cy + si + co, 1, 1, 0xFFFFFFFFu, 1, 0, 1, 0}});
+        if (t[2]) {
+          d.set_blend(soft_blend::alpha);
+          d.set_texture(0, t[2]);
+          const float l = 63.5f + (frame ? c.cover_shift : 0.0f);
+          draw(d, soft_primitive::triangle_strip, quad(l, 31.5f, l + cover_side, 31.5f + cover_side));
+        }
+      });
+      ASSERT_EQ(two.pixels(two.kept), two.pixels(two.drawn)) << frame;
+    }
+    EXPECT_EQ(two.kept.tiles_kept(), c.kept);
+  }
+}

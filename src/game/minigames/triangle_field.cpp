@@ -125,6 +125,8 @@ bool s_piece_field::init_object(bool restored) {
     else
       it->second.state = saved.second;
   }
+  // Saved after its last cell was covered and before the pass: it passes now.
+  if (!m_cells.empty() && all_gone()) b_covered = true;
   return true;
 }
 
@@ -196,6 +198,12 @@ void s_piece_field::start_flying(s_cell& cell) {
   cell.ay = 0.1f;
 }
 
+void s_piece_field::cover(s_cell& cell) {
+  cell.state = s_cell::state_gone;
+  b_covered = true;
+  p_env->set_dirty();
+}
+
 bool s_piece_field::all_gone() const {
   for (const auto& entry : m_cells)
     if (entry.second.state != s_cell::state_gone) return false;
@@ -220,7 +228,9 @@ bool s_piece_field::update(uint32_t step_ms) {
     }
   }
   if (flying) p_env->set_dirty();
-  if (dropped && all_gone())
+  const bool covered = b_covered;
+  b_covered = false;
+  if ((dropped || covered) && all_gone())
     if (auto* level = dynamic_cast<s_base_level*>(p_parent)) level->pass();
   return s_sprite::update(step_ms);
 }

@@ -98,7 +98,9 @@ struct s_level_shape {
 bool parse_level_shape(const uint8_t* data, size_t size, s_level_shape& out, const char* what);
 
 // One cell of the board. It holds its own copy of the file's record, moved
-// by the board's offset, so no later load can pull it away.
+// by the board's offset, so no later load can pull it away. A cell a figure
+// covers is gone at once; cells fly off the screen when the play ends
+// before the board is covered.
 struct s_cell {
   enum cell_state : int32_t { state_gone = 0, state_present = 1, state_flying = 2 };
 
@@ -124,7 +126,8 @@ class s_piece_field : public e_gui::s_sprite {
   void serialise(gui_stream& stream) override;
   // Present cells, then flying ones above them.
   bool draw() override;
-  // Flying cells move; the last one to drop out passes the level.
+  // Flying cells move; once the last cell is covered or has dropped out,
+  // the level passes.
   bool update(uint32_t step_ms) override;
 
   void build_cells(const s_level_shape& shape);
@@ -133,12 +136,16 @@ class s_piece_field : public e_gui::s_sprite {
   // The cell of that key when it is present, or null.
   s_cell* get_present_cell(int32_t key);
   void start_flying(s_cell& cell);
+  // A laid figure covers the cell: it leaves the board where it lies.
+  void cover(s_cell& cell);
   // True when no cell is present or flying (also for an empty board).
   bool all_gone() const;
 
   std::map<int32_t, s_cell> m_cells;
   std::vector<std::pair<int32_t, int32_t> > m_saved_states;  // key, state
   float m_offset[2] = {0.0f, 0.0f};
+  // A cell left the board under a laid figure since the last update.
+  bool b_covered = false;
 };
 
 }  // namespace triangle_game

@@ -69,10 +69,15 @@ void s_figure_copy::rotate() {
   }
 }
 
+int32_t s_figure_copy::turns() const {
+  // The target angle only ever goes down, a turn at a time.
+  return static_cast<int32_t>(std::lround(-f_target_angle / turn)) % 6;
+}
+
 void s_figure_copy::set_state(int32_t state) {
   if (i_state == state) return;
   i_state = state;
-  if (state != state_dissolving || !p_template) return;
+  if ((state != state_dissolving && state != state_laid) || !p_template) return;
   for (const s_triangle& t : m_triangles) {
     const s_point c = centroid(t);
     e_engine::s_point at;
@@ -181,6 +186,15 @@ s_figure_copy* s_figure::make_copy() {
   return m_copies.back().get();
 }
 
+s_figure_copy* s_figure::lay_copy(int32_t turns, float x, float y) {
+  s_figure_copy* copy = make_copy();
+  for (int32_t k = 0; k < turns; ++k) copy->rotate();
+  copy->f_shown_angle = copy->f_target_angle;
+  copy->move_to(x, y);
+  copy->i_state = s_figure_copy::state_laid;
+  return copy;
+}
+
 void s_figure::draw_copy(const s_figure_copy& copy, bool clip) {
   e_engine::i_graph* graph = p_env->get_graph();
   if (!graph) return;
@@ -215,12 +229,14 @@ bool s_figure::draw() {
 }
 
 bool s_figure::update(uint32_t) {
-  bool shown = false;
+  bool moving = false;
   for (const auto& copy : m_copies) {
+    // A laid copy that has stopped turning looks the same from step to step.
+    moving = moving || (copy->i_state != s_figure_copy::state_gone &&
+                        (copy->i_state != s_figure_copy::state_laid || copy->f_shown_angle != copy->f_target_angle));
     copy->update();
-    shown = shown || copy->i_state != s_figure_copy::state_gone;
   }
-  if (shown) p_env->set_dirty();
+  if (moving) p_env->set_dirty();
   return false;
 }
 
@@ -238,11 +254,34 @@ void s_figure::serialise(gui_stream& stream) {
     m_triangles.assign(count, s_triangle{0, 0, 0, 0, 0, 0});
   }
   for (s_triangle& t : m_triangles) stream.io_f32s(&t.x0, 6);
+  // The laid copies: turns, x, y.
+  struct laid {
+    int32_t turns;
+    float x, y;
+  };
+  std::vector<laid> laid_copies;
+  if (!stream.is_reading())
+    for (const auto& copy : m_copies)
+      if (copy->i_state == s_figure_copy::state_laid) laid_copies.push_back({copy->turns(), copy->m_pos.x, copy->m_pos.y});
+  uint32_t laid_count = static_cast<uint32_t>(laid_copies.size());
+  stream.io_count(laid_count, 12);
+  if (stream.is_reading() && stream.is_ok()) laid_copies.resize(laid_count);
+  for (laid& l : laid_copies) {
+    stream.io_i32(l.turns);
+    stream.io_f32(l.x);
+    stream.io_f32(l.y);
+  }
   if (!stream.is_reading() || !stream.is_ok()) return;
   bool ok = std::isfinite(f_prob) && std::isfinite(f_bound) && game_parts::all_finite(m_figure_center, 2);
   for (const s_triangle& t : m_triangles) ok = ok && game_parts::all_finite(&t.x0, 6);
+  for (const laid& l : laid_copies) ok = ok && std::isfinite(l.x) && std::isfinite(l.y);
   if (!check_record(stream, ok, "triangle figure", m_object_name, "values that are not numbers")) return;
+  bool turns_ok = true;
+  for (const laid& l : laid_copies) turns_ok = turns_ok && l.turns >= 0 && l.turns < 6;
+  if (!check_record(stream, turns_ok, "triangle figure", m_object_name, "a laid copy turned other than 0 to 5 times"))
+    return;
   b_center_set = b_bound_set = b_prob_set = true;
+  for (const laid& l : laid_copies) lay_copy(l.turns, l.x, l.y);
 }
 
 // ---------------------------------------------------------------------------
@@ -482,9 +521,9 @@ bool s_game::on_mouse_down(const e_engine::s_point* pos, int button) {
       // Snap by the offset between the last triangle and its cell.
       const s_point to = centroid(m_matched.back()->record.triangle), from = centroid(p_held->m_triangles.back());
       p_held->move_by(to.x - from.x, to.y - from.y);
-      p_held->set_state(s_figure_copy::state_dissolving);
+      p_held->set_state(s_figure_copy::state_laid);
       p_held = nullptr;
-      for (s_cell* cell : m_matched) p_field->start_flying(*cell);
+      for (s_cell* cell : m_matched) p_field->cover(*cell);
       game_parts::play_once(p_env, g_snd_right.c_str());
     } else if (in_eraser(pos->x, pos->y)) {
       p_held->set_state(s_figure_copy::state_dissolving);

@@ -2,9 +2,10 @@
 // (triangle_field.h). Figures come down a conveyor; the player takes one,
 // carries it, turns it by 60 degrees and drops it on the board. When every
 // triangle of the figure lands on a free cell lying the same way, the figure
-// dissolves into sand and the cells under it fly off the screen; dropped
-// elsewhere it turns instead, and dropped on the eraser it is thrown away.
-// The level is solved when the last cell has flown away.
+// is laid there: it stays in its colours over the cells it covers, which
+// leave the board, while sand runs from it; dropped elsewhere it turns
+// instead, and dropped on the eraser it dissolves into sand, thrown away.
+// The level is solved when the last cell is covered.
 //
 // Object file:
 //   <triangle_game name_lev="data\menu\levels\minigames\triangle\board_1.lev" rc_eraser="x1,y1,x2,y2"
@@ -36,7 +37,13 @@ class s_figure;
 
 // A live figure made from a template; not an object of the tree.
 struct s_figure_copy {
-  enum copy_state : int32_t { state_gone = 0, state_on_conveyor = 1, state_carried = 2, state_dissolving = 3 };
+  enum copy_state : int32_t {
+    state_gone = 0,
+    state_on_conveyor = 1,
+    state_carried = 2,
+    state_dissolving = 3,
+    state_laid = 4,  // on the board for good
+  };
   // One turn: 60 degrees, clockwise on the screen.
   static constexpr float turn = 1.0471976f;
 
@@ -45,7 +52,9 @@ struct s_figure_copy {
   bool contains(float x, float y) const;
   // Turns the triangles at once about the position; the shown angle follows.
   void rotate();
-  // Dissolving starts sand at every triangle.
+  // Turns made since the copy was made, 0 to 5.
+  int32_t turns() const;
+  // Dissolving and being laid start sand at every triangle.
   void set_state(int32_t state);
   // The shown angle follows the target; a dissolving copy fades out.
   void update();
@@ -68,6 +77,8 @@ class s_figure : public e_gui::s_sprite {
   void update_layout() override;
   // Registers with the game (msg_triangle_figure_register).
   bool init_object(bool restored) override;
+  // The record also keeps the laid copies (turns and place), which a restore
+  // lays again.
   void serialise(gui_stream& stream) override;
   // Every copy that is not gone; those on the conveyor clipped to it.
   bool draw() override;
@@ -78,6 +89,8 @@ class s_figure : public e_gui::s_sprite {
   // Appends one lattice row: '1' apex up, '2' apex down, by column.
   void parse_line(const std::string& text, int32_t row);
   s_figure_copy* make_copy();
+  // A copy laid at (x, y) after `turns` turns.
+  s_figure_copy* lay_copy(int32_t turns, float x, float y);
   // The picture at the copy's place and angle.
   void draw_copy(const s_figure_copy& copy, bool clip);
   // Fills in what the level does not give: centre, bound and (through the

@@ -26,6 +26,12 @@ constexpr float rays_step = 0.0001f;
 constexpr float rays_hover = 0.03f;
 constexpr float rays_idle = 0.005f;
 constexpr float rays_disabled = 0.0005f;
+// The rays' pictures move once they have turned this far (radians): under
+// two and a half pixels at their soft tips, every fourth step at their idle
+// speed (25 times a second, every other frame) and every step under the
+// cursor. The turn looks as smooth, and the frames between repeat, which
+// the software device all but skips.
+constexpr float rays_move = 0.0195f;
 
 // Hint recharge in seconds by difficulty.
 constexpr float hint_time_hard = 180.0f;
@@ -153,15 +159,17 @@ void s_hint_button::update_rays() {
         speed += speed < rays_idle ? rays_step : -rays_step;
       break;
   }
-  if (speed == 0.0f) return;
+  f_rays_turn += speed;
+  if (f_rays_turn < rays_move) return;
   if (p_help_rays) {
-    p_help_rays->m_frame.a += speed;
+    p_help_rays->m_frame.a += f_rays_turn;
     p_help_rays->dispatch_event(gui_event_rebuild, 0);
   }
   if (p_help_rays_reverse) {
-    p_help_rays_reverse->m_frame.a -= speed;
+    p_help_rays_reverse->m_frame.a -= f_rays_turn;
     p_help_rays_reverse->dispatch_event(gui_event_rebuild, 0);
   }
+  f_rays_turn = 0.0f;
 }
 
 void s_hint_button::update_recharge(e_gui::i_gui_env* env) {

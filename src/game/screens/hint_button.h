@@ -40,6 +40,7 @@ class s_hint_button {
   float f_flight_progress = 0.0f;
   float f_flight_rate = 0.0f;
   float f_rays_speed = 0.0f;
+  float f_rays_turn = 0.0f;  // turned since the rays' pictures last moved (not saved)
   script_handles::weak_obj<e_gui::s_button> p_help_btn;
   script_handles::weak_obj<e_gui::s_sprite> p_help_moon;
   script_handles::weak_obj<e_gui::s_sprite> p_help_rays;

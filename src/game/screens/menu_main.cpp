@@ -26,6 +26,13 @@ constexpr animated_child animated_children[] = {
     {"btn_credits", "main_credits_btn", 190.0f},   {"eff_credits_shlef", "main_credits_btn", 190.0f},
 };
 
+// A pair slides in over the first 1.2% of its sequence, at every step; then
+// it bobs by three pixels each 2.2 s or more, and ten places a second (a
+// seventh of a pixel apart at most) look the same while the frames between
+// repeat and are not drawn again. Ping-pong plays the slide again at the
+// end of the way back.
+constexpr float slide_rate = 100.0f, bob_rate = 10.0f, slide_part = 0.013f;
+
 s_user_struct* active_user() { return g_user_mgr ? g_user_mgr->get_active_user() : nullptr; }
 
 const char message_menu_file[] = "data/menu/message_menu.xml";
@@ -66,7 +73,7 @@ bool s_menu_main::init_object(bool flag) {
       continue;
     }
     obj->i_track = 0;
-    p_env->play_anim(obj, a.duration, a.sequence, e_engine::anim_ping_pong, 100.0f);
+    p_env->play_anim(obj, a.duration, a.sequence, e_engine::anim_ping_pong, slide_rate);
   }
   if (!missing.empty()) show_msg("Cannot find in main menu '%s': %s", m_object_name.c_str(), missing.c_str());
   return true;
@@ -94,6 +101,11 @@ void s_menu_main::update_welcome() {
 
 bool s_menu_main::update(uint32_t step_ms) {
   const bool result = s_menu_dark_basic::update(step_ms);
+  for (const animated_child& a : animated_children) {
+    e_gui::s_obj* obj = p_env->get_child(this, a.name);
+    if (obj && obj->i_state == e_engine::anim_playing)
+      p_env->set_anim_rate(obj, obj->f_time < slide_part * obj->f_duration ? slide_rate : bob_rate);
+  }
   if (b_message_open) {
     if (has_child_of_type(*this, message_menu_type)) return result;
     // Read and gone: what the message held back comes now.
