@@ -312,13 +312,20 @@ TEST(FifteenGame, ASaveInMidSlideRestoresTheGridByteForByte) {
   EXPECT_TRUE(g->is_passed());
 }
 
+// The record of the opened level's grid; empty when the level did not open.
+std::vector<uint8_t> opened_grid_record(fixture& f) {
+  s_game* g = f.open();
+  return g ? test_support::write_bytes(*grid_of(g)) : std::vector<uint8_t>();
+}
+
+// Where the piece records of a 3 x 3 grid's record begin.
+size_t pieces_of(const std::vector<uint8_t>& record) { return record.size() - 9 * sizeof(s_piece); }
+
 TEST(FifteenGame, SavedGridsThatBreakTheGridFailTheRecord) {
   fixture f;
-  s_game* g = f.open();
-  ASSERT_NE(g, nullptr);
-  const std::vector<uint8_t> good = test_support::write_bytes(*grid_of(g));
+  const std::vector<uint8_t> good = opened_grid_record(f);
   ASSERT_FALSE(good.empty());
-  const size_t pieces = good.size() - 9 * sizeof(s_piece);  // where the records begin
+  const size_t pieces = pieces_of(good);
   const size_t count = pieces - 4, rows = count - 4, cols = rows - 4;
   struct row {
     const char* what;
@@ -342,11 +349,9 @@ TEST(FifteenGame, SavedGridsThatBreakTheGridFailTheRecord) {
 
 TEST(FifteenGame, APieceReadsBackWhateverItsScreenCornersWereButNotImpossibleCorners) {
   fixture f;
-  s_game* g = f.open();
-  ASSERT_NE(g, nullptr);
-  const std::vector<uint8_t> good = test_support::write_bytes(*grid_of(g));
+  const std::vector<uint8_t> good = opened_grid_record(f);
   ASSERT_FALSE(good.empty());
-  const size_t pieces = good.size() - 9 * sizeof(s_piece);
+  const size_t pieces = pieces_of(good);
   const size_t quad = pieces + offsetof(s_piece, quad), rect = pieces + offsetof(s_piece, rect);
   // A transform far out of range (an ancestor's rectangle that is not a
   // number) leaves screen corners the arithmetic cannot hold: they are
