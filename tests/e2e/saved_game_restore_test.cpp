@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,7 +36,8 @@ struct saved_square {
 
 saved_square save_the_square() {
   saved_square saved;
-  e2e::game_run run(e2e::player_at(1));
+  // With the tutorial, whose walkthrough the cases play.
+  e2e::game_run run(e2e::player_at(1, 1));
   EXPECT_TRUE(run.started());
   if (e2e::enter_location(run) < 0) return saved;
   e2e::quit(run);
@@ -122,20 +122,6 @@ struct damage {
   bool to_the_win = false;
 };
 
-// The steps of a walkthrough, one line each.
-std::vector<e2e::walk_step> steps_of(const std::vector<std::string>& lines) {
-  std::vector<e2e::walk_step> steps;
-  for (const std::string& line : lines) {
-    e2e::walk_step s;
-    s.line = int(steps.size()) + 1;
-    std::istringstream words(line);
-    words >> s.verb;
-    for (std::string arg; words >> arg;) s.args.push_back(arg);
-    steps.push_back(s);
-  }
-  return steps;
-}
-
 const damage damages[] = {
     {"RootTypeLetter", [](s_serialisation_node& root) { return root.s_type = "gale_menu", true; },
      "'game_menu' has the type 'gale_menu', which no class has"},
@@ -203,10 +189,14 @@ TEST_P(SavedGameRestore, StartsTheLocationFreshAndThePlayerIsToldOnTheWayIn) {
     e2e::play_with_a_reload(run, 1, e2e::story_players, true);
   } else {
     e2e::walker w(*run, 1);
-    // The hint leads to the letter's two pages and the lamp before the door.
-    EXPECT_TRUE(w.walk(steps_of({"neutral 200 620", "level l1_square", "click l1_key", "click l1_letter",
-                                 "click l1_page2", "glow lamp", "hold l1_key", "click l1_door", "expect l1_door open",
-                                 "click l1_door", "level l1_house"})));
+    // The walkthrough as far as the house.
+    std::vector<e2e::walk_step> steps = e2e::read_walkthrough("loc_1.txt");
+    const auto house = std::find_if(steps.begin(), steps.end(), [](const e2e::walk_step& s) {
+      return s.verb == "level" && s.args == std::vector<std::string>{"l1_house"};
+    });
+    ASSERT_NE(house, steps.end());
+    steps.erase(house + 1, steps.end());
+    EXPECT_TRUE(w.walk(steps));
     EXPECT_TRUE(w.settle()) << w.unrest();
   }
   EXPECT_FALSE(std::filesystem::exists(run->user_folder() + "saves/" + saved.save_name));
