@@ -96,7 +96,8 @@ TEST(OutsideQuit, OneRequestOnAnOpeningLocationSavesAndQuitsOnceTheLockEnds) {
 // shows: the one request is kept, and the game saves and ends as the lock
 // ends, the mini-game counted.
 TEST(OutsideQuit, OneRequestAfterAMiniGameIsWonSavesAndQuitsOnceTheLockEnds) {
-  e2e::game_run run(e2e::player_at(1));
+  // The walkthrough is the tutorial's: the hint leads otherwise without it.
+  e2e::game_run run(e2e::player_at(1, 1));
   ASSERT_TRUE(run.started());
   ASSERT_GE(e2e::enter_location(run), 0);
   std::vector<e2e::walk_step> steps = e2e::read_walkthrough("loc_1.txt");

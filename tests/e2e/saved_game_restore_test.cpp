@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,7 +36,8 @@ struct saved_square {
 
 saved_square save_the_square() {
   saved_square saved;
-  e2e::game_run run(e2e::player_at(1));
+  // With the tutorial, whose walkthrough the cases play.
+  e2e::game_run run(e2e::player_at(1, 1));
   EXPECT_TRUE(run.started());
   if (e2e::enter_location(run) < 0) return saved;
   e2e::quit(run);
@@ -81,6 +81,37 @@ bool retype(s_serialisation_node& root, const std::vector<std::string>& path, co
   return node != nullptr;
 }
 
+// Where the object's key frame starts in its record: after the rectangle,
+// the colour, five flags, the focus name when there is one, and the
+// animation binding with its sequence name and timing when it plays. The
+// texts are a 32-bit length, the characters and a zero byte.
+size_t key_frame_at(const s_serialisation_node& node) {
+  const uint8_t* data = node.p_data;
+  size_t at = 32 + 4 + 5;
+  auto skip_text = [&] {
+    if (at + 4 > node.i_data_len) return;
+    at += 4 + (data[at] | data[at + 1] << 8 | data[at + 2] << 16 | size_t(data[at + 3]) << 24) + 1;
+  };
+  if (at < node.i_data_len && data[at++]) skip_text();
+  if (at < node.i_data_len && data[at++]) {
+    skip_text();
+    at += 6 * 4 + 1 + 2 * 4;
+  }
+  return at;
+}
+
+// The interface with its key frame's visible byte cleared.
+bool hide_interface(s_serialisation_node& root) {
+  // The changed record outlives the call: the tree is written from it.
+  static std::vector<uint8_t> record;
+  const size_t visible = key_frame_at(root) + 125;
+  if (visible >= root.i_data_len || root.p_data[visible] != 1) return false;
+  record.assign(root.p_data, root.p_data + root.i_data_len);
+  record[visible] = 0;
+  root.p_data = record.data();
+  return true;
+}
+
 struct damage {
   const char* name;
   std::function<bool(s_serialisation_node&)> change;
@@ -90,20 +121,6 @@ struct damage {
   // refusal every case is the same fresh start.
   bool to_the_win = false;
 };
-
-// The steps of a walkthrough, one line each.
-std::vector<e2e::walk_step> steps_of(const std::vector<std::string>& lines) {
-  std::vector<e2e::walk_step> steps;
-  for (const std::string& line : lines) {
-    e2e::walk_step s;
-    s.line = int(steps.size()) + 1;
-    std::istringstream words(line);
-    words >> s.verb;
-    for (std::string arg; words >> arg;) s.args.push_back(arg);
-    steps.push_back(s);
-  }
-  return steps;
-}
 
 const damage damages[] = {
     {"RootTypeLetter", [](s_serialisation_node& root) { return root.s_type = "gale_menu", true; },
@@ -124,6 +141,7 @@ const damage damages[] = {
      "'l1_door_locked' has the type 'quest_game_objekt', which no class has"},
     {"DoorOfAnotherType", [](s_serialisation_node& root) { return retype(root, door, "quest_game_object_glow"); },
      "'l1_square/l1_door_locked' is a 'quest_game_object_glow' in the save, the data makes a 'quest_game_object'"},
+    {"InterfaceHiddenByItsKeyFrame", hide_interface, "'game_menu': a key frame that hides it refused"},
 };
 
 // A case is named by its name.
@@ -171,8 +189,14 @@ TEST_P(SavedGameRestore, StartsTheLocationFreshAndThePlayerIsToldOnTheWayIn) {
     e2e::play_with_a_reload(run, 1, e2e::story_players, true);
   } else {
     e2e::walker w(*run, 1);
-    EXPECT_TRUE(w.walk(steps_of({"neutral 200 620", "level l1_square", "click l1_key", "hold l1_key", "click l1_door",
-                                 "expect l1_door open", "click l1_door", "level l1_house"})));
+    // The walkthrough as far as the house.
+    std::vector<e2e::walk_step> steps = e2e::read_walkthrough("loc_1.txt");
+    const auto house = std::find_if(steps.begin(), steps.end(), [](const e2e::walk_step& s) {
+      return s.verb == "level" && s.args == std::vector<std::string>{"l1_house"};
+    });
+    ASSERT_NE(house, steps.end());
+    steps.erase(house + 1, steps.end());
+    EXPECT_TRUE(w.walk(steps));
     EXPECT_TRUE(w.settle()) << w.unrest();
   }
   EXPECT_FALSE(std::filesystem::exists(run->user_folder() + "saves/" + saved.save_name));

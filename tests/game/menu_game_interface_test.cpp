@@ -955,6 +955,7 @@ TEST(GameInterface, RecordsThatCannotBeReadAreRefused) {
        [](interface_fixture& f) { f.h.app.cursor_name.assign(s_menu_game_interface::max_cursor_name + 1, 'c'); }},
       {"frame mode out of range", [](interface_fixture& f) { f.ui->m_frame_slider.i_frame_mode = 9; }},
       {"hint time not a number", [](interface_fixture& f) { f.ui->m_hint_button.f_hint_time = std::nanf(""); }},
+      {"a key frame that hides the interface", [](interface_fixture& f) { f.ui->m_frame.v = 0; }},
   };
   for (const row& r : rows) {
     interface_fixture f;

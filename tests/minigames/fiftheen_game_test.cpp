@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -311,13 +312,20 @@ TEST(FifteenGame, ASaveInMidSlideRestoresTheGridByteForByte) {
   EXPECT_TRUE(g->is_passed());
 }
 
+// The record of the opened level's grid; empty when the level did not open.
+std::vector<uint8_t> opened_grid_record(fixture& f) {
+  s_game* g = f.open();
+  return g ? test_support::write_bytes(*grid_of(g)) : std::vector<uint8_t>();
+}
+
+// Where the piece records of a 3 x 3 grid's record begin.
+size_t pieces_of(const std::vector<uint8_t>& record) { return record.size() - 9 * sizeof(s_piece); }
+
 TEST(FifteenGame, SavedGridsThatBreakTheGridFailTheRecord) {
   fixture f;
-  s_game* g = f.open();
-  ASSERT_NE(g, nullptr);
-  const std::vector<uint8_t> good = test_support::write_bytes(*grid_of(g));
+  const std::vector<uint8_t> good = opened_grid_record(f);
   ASSERT_FALSE(good.empty());
-  const size_t pieces = good.size() - 9 * sizeof(s_piece);  // where the records begin
+  const size_t pieces = pieces_of(good);
   const size_t count = pieces - 4, rows = count - 4, cols = rows - 4;
   struct row {
     const char* what;
@@ -337,6 +345,31 @@ TEST(FifteenGame, SavedGridsThatBreakTheGridFailTheRecord) {
   EXPECT_TRUE(test_support::read_bytes(copy, good));
   EXPECT_EQ(copy.piece_count(), 9u);
   copy.release();
+}
+
+TEST(FifteenGame, APieceReadsBackWhateverItsScreenCornersWereButNotImpossibleCorners) {
+  fixture f;
+  const std::vector<uint8_t> good = opened_grid_record(f);
+  ASSERT_FALSE(good.empty());
+  const size_t pieces = pieces_of(good);
+  const size_t quad = pieces + offsetof(s_piece, quad), rect = pieces + offsetof(s_piece, rect);
+  // A transform far out of range (an ancestor's rectangle that is not a
+  // number) leaves screen corners the arithmetic cannot hold: they are
+  // derived, so the record still reads, they come back as none and the
+  // grid saved again reads again.
+  for (const uint32_t bits : {0x7FC00000u, 0x7F800000u}) {
+    std::vector<uint8_t> patched = good;
+    for (int i = 0; i < 4; ++i) patched[quad + 4 + i] = uint8_t(bits >> (8 * i));
+    s_elem read(f.h.env());
+    ASSERT_TRUE(test_support::read_bytes(read, patched)) << bits;
+    for (const float q : read.m_pieces[0].quad) EXPECT_EQ(q, 0.0f);
+    s_elem again(f.h.env());
+    EXPECT_TRUE(test_support::read_bytes(again, test_support::write_bytes(read)));
+    again.release();
+    read.release();
+  }
+  // The corners in the grid's own coordinates are its layout: damage.
+  EXPECT_TRUE(test_support::patched_read_fails<s_elem>(f.h.env(), good, rect + 4, 0x7FC00000u));
 }
 
 TEST(FifteenGame, AGridWithoutColumnsOrRowsIsAContentError) {

@@ -134,8 +134,8 @@ bool s_elem::records_fit() const {
     const s_piece& p = m_pieces[static_cast<size_t>(k)];
     if (p.slot != k || p.id < 0 || p.id >= n || p.visible > 1 || p.hover > 1 || p.arrived > 1) return false;
     using game_parts::all_finite;
-    if (!all_finite(p.home, 2) || !all_finite(p.rect, 8) || !all_finite(p.quad, 8) || !all_finite(p.pos, 2) ||
-        !all_finite(p.from, 2) || !all_finite({p.frame_col, p.frame_row}))
+    if (!all_finite(p.home, 2) || !all_finite(p.rect, 8) || !all_finite(p.pos, 2) || !all_finite(p.from, 2) ||
+        !all_finite({p.frame_col, p.frame_row}))
       return false;
     if (!(p.progress >= 0.0f && p.progress <= 1.0f)) return false;
   }
@@ -153,7 +153,13 @@ void s_elem::serialise(gui_stream& stream) {
     m_pieces.assign(n, s_piece{});
   }
   for (s_piece& p : m_pieces) io_piece(stream, p);
-  if (stream.is_reading() && stream.is_ok() && !records_fit()) {
+  if (!stream.is_reading() || !stream.is_ok()) return;
+  // A piece's screen corners follow from its corners and the grid's
+  // transform at the next vertex update: ones the transform's arithmetic ran
+  // out of range with are written as they were and read back as none.
+  for (s_piece& p : m_pieces)
+    if (!game_parts::all_finite(p.quad, 8)) std::fill(p.quad, p.quad + 8, 0.0f);
+  if (!records_fit()) {
     write_log("> picture grid '%s': the saved pieces do not make a %d x %d grid\n", m_object_name.c_str(), el_cols,
               el_rows);
     stream.fail();

@@ -224,6 +224,13 @@ void s_menu_game_interface::fail_to_main_menu() {
 
 void s_menu_game_interface::serialise(gui_stream& stream) {
   s_menu_dark_basic::serialise(stream);
+  // The game never hides the interface by its key frame: its one animation
+  // keeps it where it stands. Once hidden so, no fade draws it again and it
+  // never takes the focus, so a location restored with it takes no input.
+  if (stream.is_reading() && stream.is_ok() && !m_frame.v) {
+    write_log("> in-game interface '%s': a key frame that hides it refused\n", m_object_name.c_str());
+    stream.fail();
+  }
   io_finite(stream, m_hint_button.f_hint_time);
   io_finite(stream, m_hint_button.f_hint_left);
   io_finite(stream, m_hint_button.f_rays_speed);
