@@ -127,6 +127,12 @@ void press_at(e2e::game_run& run, float x, float y, int button = -1) {
   run.press(x, y, button);
 }
 
+// Presses the middle of the triangle game's basket, where the held tile goes.
+void press_basket(e2e::game_run& run, const triangle_game::s_game* g) {
+  const float* basket = g->m_rc_eraser;
+  press_at(run, (basket[0] + basket[2]) / 2, (basket[1] + basket[3]) / 2);
+}
+
 TEST(MiniGames, TotemLiftsAPieceAndPutsItBack) {
   play_and_skip<totem_game::s_game>("totem", [](e2e::game_run& run, totem_game::s_game* g) {
     ASSERT_EQ(g->m_ceils.size(), 3u);
@@ -170,8 +176,7 @@ TEST(MiniGames, TriangleTakesTurnsAndThrowsAwayATile) {
     ASSERT_NE(held, nullptr);
     press_at(run, 600, 300, 1);
     EXPECT_EQ(held->f_target_angle, -triangle_game::s_figure_copy::turn);
-    const float* basket = g->m_rc_eraser;
-    press_at(run, (basket[0] + basket[2]) / 2, (basket[1] + basket[3]) / 2);
+    press_basket(run, g);
     EXPECT_EQ(g->p_held, nullptr);
     EXPECT_EQ(held->i_state, triangle_game::s_figure_copy::state_dissolving);
     run.step(20);
@@ -230,7 +235,7 @@ TEST(MiniGames, TheGlassStarLaidTileByTileShowsWhatAWholeDrawShows) {
       EXPECT_TRUE(shows_what_a_whole_draw_shows(run)) << "tile " << tiles << " laid";
       if (++laid == 3) run.save_capture(run.capture(), "three_laid");
     } else {
-      press_at(run, 120, 600);
+      press_basket(run, g);
       ASSERT_EQ(g->p_held, nullptr);
     }
     run.step(30);
