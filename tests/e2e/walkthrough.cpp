@@ -480,7 +480,11 @@ AssertionResult walker::follow_hint(const walk_step& s, const walk_step* next) {
   menu->dispatch_event(msg_find_hint, reinterpret_cast<intptr_t>(&hint));
   const int32_t count = std::min(hint.count, s_hint_record::max_entries);
   const s_tutorial_object* tutorial = sc->tutorial.get();
-  if (tutorial && tutorial->step_index >= 0) {
+  const s_tutorial_task* step = tutorial && tutorial->step_index >= 0 && tutorial->step_index < tutorial->step_count
+                                    ? tutorial->steps[tutorial->step_index]
+                                    : nullptr;
+  // A note that any press ends and lets through leaves the hint to the scene.
+  if (step && !(step->step_kind == s_tutorial_task::kind_any && !step->block)) {
     // A tutorial step on: the hint shows the press the step waits for, which
     // is the step's own press.
     const quest_game::s_game_object* item =

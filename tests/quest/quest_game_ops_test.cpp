@@ -342,6 +342,7 @@ TEST(SceneHint, ATutorialStepIsTheHintAndOnlyWhatTakesThePressNowIsShown) {
       {"a step on the door", "s_focus_obj=\"door\"", 4, {{220, 120}}},
       {"a step in an area", "rc_area=\"290,680,380,760\"", 4, {{335, 720}}},
       {"a step any press completes", "block=\"1\"", 0, {}},
+      {"a note any press ends and lets through: the scene's own hint", "block=\"0\"", 1, {{120, 120}, {650, 350}}},
   };
   for (const row& r : rows) {
     scene_harness h(room);

@@ -135,6 +135,9 @@ bool find_tutorial_hint(const s_tutorial_object* tutorial, e_gui::s_obj* under, 
   if (!tutorial || tutorial->step_index < 0 || tutorial->step_index >= tutorial->step_count) return false;
   const s_tutorial_task* step = tutorial->steps[tutorial->step_index];
   if (!step) return false;
+  // A step that any press ends and lets through (a note beside the play)
+  // leaves the press to the scene: the scene's own hint shows it.
+  if (step->step_kind == s_tutorial_task::kind_any && !step->block) return false;
   start_finder(record, s_hint_record::kind_one_point);
   if (step->step_kind == s_tutorial_task::kind_area) {
     add_from(record, e_engine::s_point{(step->rc_area[0] + step->rc_area[2]) * 0.5f,

@@ -47,8 +47,9 @@ e_engine::s_point hint_point(s_game_object& obj);
 // While a tutorial step is on, the press it waits for is the only one the
 // game takes, so the hint shows that: one point, free (the step shows it
 // too), on the step's object (found by name under `under`) or in the middle
-// of its area; nothing for a step that takes any press. False when no step
-// is on.
+// of its area; nothing for a step that keeps any press from the game. False
+// when no step is on, or the step ends on any press and lets it through to
+// the scene, whose own hint then shows the way.
 bool find_tutorial_hint(const s_tutorial_object* tutorial, e_gui::s_obj* under, s_hint_record& record);
 // Fills the record with the first kind of hint the location has, at most
 // six entries; false, with the record's count 0, when it has none.
