@@ -216,6 +216,31 @@ TEST(ChainGame, ATurnSavedHalfWayEndsAfterTheRestore) {
   EXPECT_FALSE(again->any_rotating());
 }
 
+// A script may delete an element or a ring while the level is open: the
+// cell it held stays empty (the level is not solved by it), the other rings
+// still turn, and the level saves and restores.
+TEST(ChainGame, AnElementOrRingDeletedByAScriptLeavesNoDanglingCellOrRing) {
+  chain_fixture f;
+  s_game* g = f.open_demo();
+  ASSERT_NE(g, nullptr);
+  s_elem* gone = g->m_cells[4];
+  s_chain* ring = g->m_chains[2];
+  f.h.env()->delete_object(gone);
+  f.h.env()->delete_object(g->m_chains[0]);
+  f.h.step(1);
+  EXPECT_EQ(g->m_cells[4], nullptr);
+  EXPECT_EQ(g->m_chains.size(), 2u);
+  f.press(g, ring);
+  EXPECT_GE(f.finish_turn(g), 0);
+
+  auto* scene = f.h.reload();
+  ASSERT_NE(scene, nullptr);
+  s_game* again = scene->level<s_game>("chain");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->m_chains.size(), 2u);
+  EXPECT_FALSE(again->is_passed());
+}
+
 TEST(ChainGame, CellsOutsideTheLevelAreRejectedAndOddDataReported) {
   chain_fixture f;
   std::string elems;

@@ -420,6 +420,14 @@ bool s_game::is_solved() const {
 
 void s_game::relayout() { dispatch_event(gui_event_rebuild, 0); }
 
+void s_game::on_child_removed(e_gui::s_obj* child) {
+  for (s_elem*& elem : m_cells)
+    if (static_cast<e_gui::s_obj*>(elem) == child) elem = nullptr;
+  m_chains.erase(std::remove_if(m_chains.begin(), m_chains.end(),
+                                [child](const s_chain* ring) { return static_cast<const e_gui::s_obj*>(ring) == child; }),
+                 m_chains.end());
+}
+
 void s_game::on_pass() {
   for (s_chain* ring : m_chains) {
     ring->b_use_focus = 0;

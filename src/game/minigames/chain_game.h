@@ -122,6 +122,9 @@ class s_game : public s_base_level, public s_game_listener {
   bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
   // No ring takes the hover or presses after the win.
   void on_pass() override;
+  // An element that leaves empties its cell (the cell stays, unsolved); a
+  // ring that leaves no longer turns.
+  void on_child_removed(e_gui::s_obj* child) override;
 
   s_elem* get_cell(int32_t index, e_engine::s_point* pos) override;
   void shift_elements(const std::vector<int32_t>& cells, bool cw) override;
