@@ -168,6 +168,33 @@ TEST(MinerGame, AShotCatchesAnElementAndThePullHomePassesTheLevel) {
   EXPECT_EQ(m->i_arm_mode, s_game_mech::stopped);
 }
 
+// A script may delete what the game plays with while it plays: a caught
+// element, another element, the grabber, the arm. The game drops each from
+// its lists and goes on; with the last element gone the level can pass.
+TEST(MinerGame, WhatAScriptDeletesLeavesTheGameAndItGoesOn) {
+  miner_fixture f;
+  s_game* g = f.open(level_xml(elem("gold", 400, 110, 20) + elem("rock", 400, 300, 15)));
+  ASSERT_NE(g, nullptr);
+  s_game_mech* m = g->p_mech;
+  f.h.step(30);
+  f.shoot();
+  ASSERT_GT(f.h.step_until([&] { return m->p_caught != nullptr; }), 0);
+  f.h.env()->delete_object(find_elem(g, "gold"));
+  f.h.env()->delete_object(find_elem(g, "rock"));
+  f.h.step(1);
+  EXPECT_EQ(m->p_caught, nullptr);
+  EXPECT_TRUE(g->m_elems.empty());
+  f.h.env()->delete_object(m->p_grabber);
+  f.h.step(1);
+  EXPECT_EQ(m->p_grabber, nullptr);
+  f.h.step(200);
+  f.h.env()->delete_object(m);
+  f.h.step(1);
+  EXPECT_EQ(g->p_mech, nullptr);
+  f.shoot();
+  f.h.step(5);
+}
+
 TEST(MinerGame, WhatSendsTheGrabberBackAndWhatItCatches) {
   struct shot_case {
     const char* what;

@@ -168,6 +168,10 @@ bool s_game_mech::draw() {
   return false;
 }
 
+void s_game_mech::on_child_removed(e_gui::s_obj* child) {
+  if (static_cast<e_gui::s_obj*>(p_grabber) == child) p_grabber = nullptr;
+}
+
 bool s_game_mech::on_child_event(e_gui::s_obj* sender, int code, intptr_t param) {
   if (code == msg_miner_chupa_register) {
     if (auto* grabber = dynamic_cast<s_game_chupa*>(sender)) p_grabber = grabber;
@@ -403,6 +407,17 @@ void s_game::check_win() {
   for (const s_game_elem* elem : m_elems)
     if (elem->i_gone == 0 && !elem->is_fading_out()) return;
   pass();
+}
+
+void s_game::on_child_removed(e_gui::s_obj* child) {
+  m_elems.erase(std::remove_if(m_elems.begin(), m_elems.end(),
+                               [child](const s_game_elem* elem) { return static_cast<const e_gui::s_obj*>(elem) == child; }),
+                m_elems.end());
+  if (static_cast<e_gui::s_obj*>(p_mech) == child) {
+    p_mech = nullptr;
+  } else if (p_mech && static_cast<e_gui::s_obj*>(p_mech->p_caught) == child) {
+    p_mech->p_caught = nullptr;
+  }
 }
 
 bool s_game::on_child_event(e_gui::s_obj* sender, int code, intptr_t param) {

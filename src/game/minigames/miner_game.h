@@ -99,6 +99,8 @@ class s_game_mech : public e_gui::s_sprite {
   // Takes its grabber's registration (msg_miner_chupa_register); the rest goes
   // up.
   bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
+  // A grabber that a script deletes is no longer held.
+  void on_child_removed(e_gui::s_obj* child) override;
 
   // A swinging arm starts a shot.
   void launch();
@@ -167,6 +169,8 @@ class s_game : public s_base_level, public s_mech_listener {
   // A left press shoots; every press then goes to the focused child.
   bool on_mouse_down(const e_engine::s_point* pos, int button) override;
   bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
+  // An element, or the arm, that a script deletes leaves the game's lists.
+  void on_child_removed(e_gui::s_obj* child) override;
   // Reports the good elements still there, fades every element out and stops the arm.
   void on_pass() override;
 
