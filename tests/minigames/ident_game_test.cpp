@@ -157,6 +157,30 @@ TEST(IdentGame, ATurnMatchesClosesOrKeepsTheSecondBug) {
   EXPECT_FALSE(g->is_passed());
 }
 
+// A script may delete an element of the turn, or a selector: the turn's
+// other element closes, a new turn begins, and the rest still plays.
+TEST(IdentGame, WhatAScriptDeletesMidTurnEndsTheTurn) {
+  ident_fixture f;
+  s_game* g = f.open();
+  ASSERT_NE(g, nullptr);
+  s_plitka* t3 = f.elem<s_plitka>(g, "t3");
+  f.press(g, "t1");
+  f.press(g, "t3");
+  ASSERT_EQ(g->p_second, t3);
+  f.h.env()->delete_object(f.elem(g, "t1"));
+  f.h.env()->delete_object(g->p_selector_2);
+  f.h.step(1);
+  EXPECT_EQ(g->p_first, nullptr);
+  EXPECT_EQ(g->p_second, nullptr);
+  EXPECT_EQ(g->p_selector_2, nullptr);
+  ASSERT_GT(f.step_until([&] { return t3->i_flip_state == s_plitka::closed; }), 0);
+  f.h.app.sounds.clear();
+  f.press(g, "t3");
+  f.press(g, "t4");
+  EXPECT_EQ(g->p_second, f.elem(g, "t4"));
+  EXPECT_GT(f.step_until([&] { return f.h.times_played(snd_match) == 1; }), 0) << "the next turn matches";
+}
+
 TEST(IdentGame, TwoTilePairsAndABugPairSolvedPassTheLevel) {
   ident_fixture f;
   s_game* g = f.open(level_xml(tile("t1", 1, 200, 200) + tile("t2", 1, 320, 200) + tile("t3", 2, 440, 200) +

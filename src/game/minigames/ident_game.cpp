@@ -112,6 +112,16 @@ bool s_game::all_gone() const {
   return true;
 }
 
+void s_game::on_child_removed(e_gui::s_obj* child) {
+  if (static_cast<e_gui::s_obj*>(p_selector_1) == child) p_selector_1 = nullptr;
+  if (static_cast<e_gui::s_obj*>(p_selector_2) == child) p_selector_2 = nullptr;
+  if (static_cast<e_gui::s_obj*>(p_first) != child && static_cast<e_gui::s_obj*>(p_second) != child) return;
+  s_elem* other = static_cast<e_gui::s_obj*>(p_first) == child ? p_second : p_first;
+  p_first = p_second = nullptr;
+  if (other) other->set_open(false);
+  hide_selectors();
+}
+
 void s_game::hide_selectors() {
   if (p_selector_1) p_selector_1->hide();
   if (p_selector_2) p_selector_2->hide();

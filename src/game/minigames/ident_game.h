@@ -199,6 +199,9 @@ class s_game : public s_base_level {
   bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
   // Elements still on the board and the selectors stop.
   void on_pass() override;
+  // A selector, or an element of the turn, that a script deletes is dropped:
+  // the turn's other element closes and a new turn begins.
+  void on_child_removed(e_gui::s_obj* child) override;
 
   // Every element child has gone.
   bool all_gone() const;
