@@ -347,6 +347,29 @@ TEST(ConnectGame, TheStorysBoardIsLitByPressesAlongTheSolversPathsWhateverTheRan
   }
 }
 
+// A script may delete a cell kind or the lamp while the board stands: the
+// cells and lamps of it show nothing, new cells are dealt from the kinds
+// left, and the board draws, takes presses and saves.
+TEST(ConnectGame, AKindOrLampAScriptDeletesLeavesNoCellPointingAtIt) {
+  connect_fixture f;
+  s_game* g = f.open();
+  ASSERT_NE(g, nullptr);
+  const size_t kinds = g->m_cell_types.size();
+  ASSERT_GE(kinds, 1u);
+  e_gui::s_obj* kind = g->m_cell_types.front();
+  f.h.env()->delete_object(kind);
+  f.h.env()->delete_object(g->p_lamp_template);
+  f.h.step(1);
+  EXPECT_EQ(g->m_cell_types.size(), kinds - 1);
+  EXPECT_EQ(g->p_lamp_template, nullptr);
+  for (const s_ceil& c : g->m_cells) EXPECT_NE(static_cast<const e_gui::s_obj*>(c.p_type), kind);
+  for (const s_lamp& lamp : g->m_lamps) EXPECT_EQ(lamp.p_type, nullptr);
+  const s_ceil& first = *g->cell(0, 0);
+  f.h.press(first.x, first.y);
+  f.h.step(60);
+  EXPECT_NE(f.h.reload(), nullptr);
+}
+
 TEST(ConnectGame, KindsAreChosenByWeightAndTheRestFallsToTheLast) {
   struct weights_case {
     const char* weights[3];

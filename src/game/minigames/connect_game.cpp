@@ -1,5 +1,6 @@
 #include "game/minigames/connect_game.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -269,6 +270,16 @@ void s_game::serialise(gui_stream& stream) {
   for (float v : {f_v_g, f_h_g, f_x_off, f_y_off}) ok = ok && std::isfinite(v);
   for (int32_t state : m_saved_lamp_states) ok = ok && (state == s_lamp::lit || state == s_lamp::unlit);
   check_record(stream, ok, "connect level", m_object_name, "values no board can have");
+}
+
+void s_game::on_child_removed(e_gui::s_obj* child) {
+  const auto is_child = [child](const e_gui::s_obj* obj) { return obj == child; };
+  m_cell_types.erase(std::remove_if(m_cell_types.begin(), m_cell_types.end(), is_child), m_cell_types.end());
+  if (is_child(p_lamp_template)) p_lamp_template = nullptr;
+  for (s_ceil& c : m_cells)
+    if (is_child(c.p_type)) c.p_type = nullptr;
+  for (s_lamp& lamp : m_lamps)
+    if (is_child(lamp.p_type)) lamp.p_type = nullptr;
 }
 
 s_ceil_type* s_game::pick_ceil_type() {

@@ -148,6 +148,9 @@ class s_game : public s_base_level {
   bool update(uint32_t step_ms) override;
   bool on_mouse_down(const e_engine::s_point* pos, int button) override;
   bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
+  // A cell kind or the lamp that a script deletes is no longer drawn or
+  // dealt: the cells and lamps of it show nothing.
+  void on_child_removed(e_gui::s_obj* child) override;
 
   // Places and deals every cell, shuffles them and places the lamps.
   void layout_board();
