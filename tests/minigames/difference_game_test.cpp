@@ -164,6 +164,21 @@ TEST(DifferenceGame, TheCounterAndBarFollowAndTheLastLandingPasses) {
   EXPECT_TRUE(f.h.scene->has(msg_level_finished));
 }
 
+// A script may delete the counter or its bar: the game counts on and passes.
+TEST(DifferenceGame, ACounterOrBarAScriptDeletesIsNoLongerUpdated) {
+  fixture f;
+  s_game* g = f.open(level_xml(1));
+  ASSERT_NE(g, nullptr);
+  f.h.env()->delete_object(f.h.env()->get_child(g, "bar_cnt_diff"));
+  f.h.env()->delete_object(f.h.env()->get_child(g, "cnt_object"));
+  f.h.step(1);
+  EXPECT_EQ(g->p_bar, nullptr);
+  EXPECT_EQ(g->p_cnt_progress, nullptr);
+  f.h.press(drawn_at(diff(g, 0)).x, drawn_at(diff(g, 0)).y);
+  EXPECT_GT(f.h.step_until([&] { return g->is_passed(); }, 400), 0);
+  EXPECT_EQ(g->m_counter_text, u"1/1 found");
+}
+
 TEST(DifferenceGame, ARestoreAtTwoOfFiveShowsTheCounterAndBarAtTwoFifths) {
   fixture f;
   s_game* g = f.open(level_xml(5));

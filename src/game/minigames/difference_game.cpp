@@ -244,6 +244,11 @@ void s_game::on_difference_found(s_difference* difference) {
   if (i_remaining == 0) pass();
 }
 
+void s_game::on_child_removed(e_gui::s_obj* child) {
+  if (static_cast<e_gui::s_obj*>(p_bar) == child) p_bar = nullptr;
+  if (static_cast<e_gui::s_obj*>(p_cnt_progress) == child) p_cnt_progress = nullptr;
+}
+
 void s_game::on_pass() {
   if (p_bar) p_bar->enable_draw(false);
   if (p_cnt_progress) p_cnt_progress->enable_draw(false);

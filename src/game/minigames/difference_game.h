@@ -99,6 +99,8 @@ class s_game : public s_base_level, public s_listener_difference {
   bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
   // Hides the counter, its bar and decoration.
   void on_pass() override;
+  // The bar or counter a script deletes is no longer updated.
+  void on_child_removed(e_gui::s_obj* child) override;
   void on_difference_found(s_difference* difference) override;
 
   // "%d/%d %s" of found, total and the counter's word, cut at 64 characters.
