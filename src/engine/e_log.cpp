@@ -49,6 +49,9 @@ int show_msg(const char* format, ...) {
   int n = std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
   if (n < 0) buffer[0] = 0;
+  // After a request to end from outside the message is not shown in a box:
+  // it goes to stderr, and here into the log.
+  if (platform::outside_quit_requested()) write_log("> on the way out, not shown in a box: %.1900s\n", buffer);
   platform::message_box("MSG", buffer);
   return 1;
 }

@@ -2,10 +2,14 @@
 
 #include "engine/e_app_impl.h"
 #include "engine/e_log.h"
+#include "platform/message_box.h"
 
 namespace e_engine {
 
-s_window_os::s_window_os(i_app* app) : p_app(app) {}
+s_window_os::s_window_os(i_app* app) : p_app(app) {
+  // A new game: nobody has asked it to end yet.
+  platform::forget_outside_quits();
+}
 
 s_window_os::~s_window_os() { window.destroy(); }
 
@@ -157,7 +161,9 @@ void s_window_os::handle_event(const platform::event& e) {
       // game still runs gives the screen the close again (the in-game
       // interface saves and quits on a second close) and ends the game
       // whatever it answers. With no screen to hear it (the game is still
-      // starting, or between screens) the game ends at once.
+      // starting, or between screens) the game ends at once. From here on
+      // the game is on its way out: no message box waits for anyone.
+      platform::note_outside_quit();
       if (!p_app->on_close()) {
         write_log("> asked to end from outside with no screen to answer: the game ends\n");
         p_app->quit();

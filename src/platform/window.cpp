@@ -2,6 +2,7 @@
 
 #include "platform/code_page.h"
 #include "platform/gl_context.h"
+#include "platform/message_box.h"
 #include "platform/x11_display.h"
 
 #include <SDL.h>
@@ -100,6 +101,9 @@ bool window::create(const char* title_cp1251, int width, int height, bool opengl
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   b_video = true;
+  // SDL's handlers of SIGTERM and SIGINT are in place now: ours goes on top,
+  // so a request to end also ends a message box that waits.
+  watch_outside_quits();
   // The frame-buffer format of an OpenGL window is fixed when it is made.
   if (opengl) gl_request_framebuffer(depth);
   // The software device's frame goes to X straight (shared memory), not

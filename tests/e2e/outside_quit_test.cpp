@@ -4,8 +4,13 @@
 // location is still opening), and saves and quits on the second request or
 // once the lock is over.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +21,8 @@
 #include "game/base/user_mgr.h"
 #include "gui/gui_manager.h"
 #include "gui/o_button.h"
+#include "platform/message_box.h"
+#include "platform/platform_os.h"
 
 namespace {
 
@@ -122,6 +129,108 @@ TEST(OutsideQuit, OneRequestAfterAMiniGameIsWonSavesAndQuitsOnceTheLockEnds) {
   ASSERT_TRUE(run.wait_for_exit(1000)) << "the lock ended long ago";
   expect_saved(run);
   EXPECT_NE(run.log().find("the close refused while it was locked goes through"), std::string::npos);
+}
+
+// The system's box waits in a process of its own. Here a stand-in forks one
+// and waits for it as SDL's box does, and the desktop's SIGTERM comes while
+// it waits: the box goes, and the game goes on to take the quit event the
+// signal became.
+struct box_ended_by_sigterm {
+  int boxes = 0;
+  pid_t process = 0;
+  int status = 0;
+
+  void operator()(const std::string&, const std::string&) {
+    ++boxes;
+    platform::run_box_process([this] {
+      struct sigaction action;
+      if (sigaction(SIGTERM, nullptr, &action) != 0 || !(action.sa_flags & SA_SIGINFO)) {
+        ADD_FAILURE() << "nothing of the game's watches SIGTERM";
+        return false;
+      }
+      const pid_t pid = fork();
+      if (pid == 0) {
+        for (;;) pause();
+      }
+      process = pid;
+      kill(getpid(), SIGTERM);
+      pid_t rc;
+      do {
+        rc = waitpid(pid, &status, 0);
+      } while (rc == -1 && errno == EINTR);
+      return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    });
+  }
+};
+
+// Messages are recorded again at the end, however the test ends.
+struct recording_again {
+  ~recording_again() {
+    test_support::record_messages();
+    platform::set_file_step_hook(nullptr);
+  }
+};
+
+// profile.dat that cannot be read is told in a box before the splash; one
+// SIGTERM ends the box and the game, and profile.dat stays as it was.
+TEST(OutsideQuit, ARequestWhileABoxWaitsEndsTheBoxAndTheGame) {
+  recording_again again;
+  box_ended_by_sigterm box;
+  platform::set_message_handler(std::ref(box));
+  e2e::run_options options;
+  options.prepare = [](const std::string& user_folder) {
+    std::filesystem::create_directories(user_folder + "profile");
+    ASSERT_EQ(mkfifo((user_folder + "profile/profile.dat").c_str(), 0644), 0);
+  };
+  e2e::game_run run(options);
+  ASSERT_EQ(box.boxes, 1);
+  ASSERT_GT(box.process, 0);
+  EXPECT_TRUE((WIFSIGNALED(box.status) && WTERMSIG(box.status) == SIGKILL) ||
+              (WIFEXITED(box.status) && WEXITSTATUS(box.status) == 1))
+      << "the box's process was not ended: " << box.status;
+  EXPECT_TRUE(platform::outside_quit_requested());
+  if (run.started()) {
+    run.quit_from_outside();  // what SDL makes of the signal
+    ASSERT_TRUE(run.wait_for_exit(50));
+  }
+  EXPECT_EQ(run.exit_code(), 0);
+  EXPECT_EQ(box.boxes, 1) << "no second box on the way out";
+  struct stat st;
+  ASSERT_EQ(lstat((run.user_folder() + "profile/profile.dat").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "profile.dat is kept as it was";
+}
+
+// Over a location whose save fails (the disk full: the save's new file never
+// takes the old one's place), the request from outside still ends the game:
+// the failure goes to the log and stderr, no box waits, the last save stays.
+TEST(OutsideQuit, AFailedSaveOnTheWayOutIsLoggedNotBoxedAndTheLastSaveStays) {
+  recording_again again;
+  e2e::game_run run(e2e::player_at(1));
+  ASSERT_TRUE(run.started());
+  ASSERT_GE(e2e::enter_location(run), 0);
+  // The last save, as the pause menu's Save makes it.
+  bool saved_now = false;
+  run.run_on_game([&] { saved_now = save_game(&g_save_enabled, run.gui()); });
+  ASSERT_TRUE(saved_now);
+  const std::string saved = g_user_mgr->get_active_user()->get_save_name();
+  const std::string save_path = run.user_folder() + "saves/" + saved;
+  const std::string save_bytes = test_support::read_file(save_path);
+  ASSERT_FALSE(save_bytes.empty());
+  platform::set_file_step_hook([](const char* step, const std::string& path) {
+    if (std::string(step) == "rename" && path.find("/saves/") != std::string::npos) std::remove((path + ".tmp").c_str());
+  });
+
+  run.quit_from_outside();
+  run.step(2);
+  if (!run.finished()) run.quit_from_outside();
+  ASSERT_TRUE(run.wait_for_exit(50));
+  EXPECT_EQ(run.exit_code(), 0);
+  EXPECT_TRUE(run.messages().empty()) << run.messages().front().text;
+  EXPECT_NE(run.log().find("> on the way out, not shown in a box: The game could not be saved"), std::string::npos);
+  EXPECT_EQ(test_support::read_file(save_path), save_bytes);
+  s_user_mgr users(nullptr);
+  ASSERT_TRUE(e2e::read_profile(run, users));
+  EXPECT_EQ(users.get_active_user()->get_save_name(), saved);
 }
 
 }  // namespace
