@@ -40,6 +40,7 @@ struct fuzz_game {
   }
   // Nothing of the last input stays: the tree, the player's progress, saving.
   void reset() {
+    h.app.clear_recorded();
     e_gui::s_obj* root = h.root();
     const std::vector<e_gui::s_obj*> children(root->m_children.begin(), root->m_children.end());
     for (e_gui::s_obj* child : children) h.env()->delete_object(child);

@@ -308,6 +308,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   rnd_reset();
   test_support::clear_messages();
+  h.app.clear_recorded();
   g_save_enabled = 1;
   if (s_user_struct* user = g_user_mgr ? g_user_mgr->get_active_user() : nullptr) {
     user->location = location - 1;

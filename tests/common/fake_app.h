@@ -75,6 +75,16 @@ class fake_app : public e_engine::i_app {
   int quit_calls = 0;
   std::vector<upload_call> uploads;
   int stop_all_sounds_calls = 0;
+  // Forgets the calls recorded so far (a fuzz target's next input starts
+  // with none, so what one input records is not held as if it leaked).
+  void clear_recorded() {
+    sounds.clear();
+    stopped_sounds.clear();
+    music.clear();
+    cursor_calls.clear();
+    draw_modes.clear();
+    uploads.clear();
+  }
 
   // The per-user data folder (ends with '/').
   void set_user_folder_path(const std::string& path) { user_folder_ = path; }

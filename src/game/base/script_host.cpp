@@ -50,7 +50,10 @@ const char* const stdout_text =
 void flush_script_stream(const char* name) {
   PyObject* stream = PySys_GetObject(name);  // borrowed
   if (!stream || stream == Py_None) return;
-  py_ref done(PyObject_CallMethod(stream, "flush", nullptr));
+  // The interned name: the same object every time, where a fresh name per
+  // call would stay behind in the interpreter's method cache.
+  py_ref method(PyUnicode_InternFromString("flush"));
+  py_ref done(method ? PyObject_CallMethodNoArgs(stream, method.get()) : nullptr);
   if (!done) PyErr_Clear();
 }
 
