@@ -8,10 +8,10 @@ per row, as the game registers them (name, frames, hot spot):
   hammer    data/img/lev/cursors/molotok.jpg    20 frames, 96 x 96, striking face at (18, 74)
   hand      data/img/cursors/cursor_hand.jpg    21 frames, 40 x 40 (take)
   sublevel  data/img/lev/cursors/legs.jpg       15 frames, 40 x 40 (walk there)
-  obj_obj   data/img/lev/cursors/shester.jpg    20 frames, 40 x 40 (use an item on it)
+  obj_obj   data/img/lev/cursors/shester.jpg    20 frames, 40 x 40 (the item or tool in hand works here)
   minigame  data/img/lev/cursors/pir.jpg        26 frames, 40 x 40 (a puzzle)
   vkladka   data/img/lev/cursors/eye.jpg        21 frames, 40 x 40 (look closer)
-  hero_obj  data/img/lev/cursors/item.jpg       21 frames, 40 x 40 (an item)
+  hero_obj  data/img/lev/cursors/item.jpg       21 frames, 40 x 40 (wants an item or tool not in hand)
   lock      data/img/lev/cursors/lock.jpg       21 frames, 40 x 40 (locked)
 The tool cursors animate once when the tool is used; the icons loop. The
 three tools also exist as Windows cursor files (32 x 32) for the system

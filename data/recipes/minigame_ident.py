@@ -11,8 +11,9 @@ selector frames 126 x 126.
   data/img/minigames/ident/tile_back.tga   110 x 110   the closed tile: carved wood with a leaf
   data/img/minigames/ident/face_1.tga ... face_6.tga   110 x 110  an apple, a pear, cherries, an acorn,
                                                        a toadstool and a daisy on a light tile
-  data/img/minigames/ident/ladybird.tga    90 x 90 x 8 rows  rows 1-4 at rest (antennae and legs
-  data/img/minigames/ident/beetle.tga      90 x 90 x 8 rows  stir), rows 5-8 flying (wings beat)
+  data/img/minigames/ident/ladybird.tga    90 x 90 x 8 rows  rows 1-4 astir on the spot (legs step,
+  data/img/minigames/ident/beetle.tga      90 x 90 x 8 rows  antennae feel, body sways), rows 5-8
+                                                             flying (wings beat)
   data/img/minigames/ident/selector.tga    126 x 126   a glowing gold frame round an opened element
 
 Bugs are drawn seen from above, head to the left: a bug flies away towards
@@ -217,20 +218,36 @@ for _i, _draw in enumerate(FACES):
 
 
 def bug_picture(cr, cell, shell, spots, legs_colour):
-    """A bug seen from above, head to the left. Rows 1-4: at rest, its
-    antennae and legs stirring; rows 5-8: flying, the wing cases lifted and
-    the wings beating."""
+    """A bug seen from above, head to the left. Rows 1-4: at rest and astir,
+    a step of its walk on the spot each: the legs stepping in two alternate
+    threes, the antennae feeling about, the body swaying and the wing cases
+    twitching, so a bug on the table reads as alive, never as a tile left
+    open; rows 5-8: flying, the wing cases lifted and the wings beating."""
     row = cell.row
     flying = row >= 4
     phase = (row % 4) * math.pi / 2
     cx, cy = 50, 45
-    # legs
+    # a soft shadow on the table under it
+    ellipse(cr, cx + 4, cy + 5, 34, 22)
+    fill_path(cr, alpha(BLACK, 0.22 if not flying else 0.12))
+    cr.save()
+    if not flying:
+        # the body sways on its legs and shuffles forward and back
+        cr.translate(cx + 2.5 * math.cos(phase), cy)
+        cr.rotate(0.09 * math.sin(phase))
+        cr.translate(-cx, -cy)
+    # legs: the first and last leg of one side step with the middle leg of
+    # the other
     for side in (-1, 1):
         for k, x in enumerate((38, 50, 62)):
-            swing = 0.25 * math.sin(phase + k * 2.1) if not flying else 0.5
+            if flying:
+                swing = 0.5
+            else:
+                tripod = (k % 2) ^ (1 if side > 0 else 0)
+                swing = 0.55 * math.sin(phase + tripod * math.pi)
             ang = side * (math.pi / 2 + (k - 1) * 0.55) + side * swing
             cr.move_to(x, cy + side * 14)
-            cr.line_to(x + 16 * math.cos(ang), cy + side * 14 + 16 * math.sin(ang) * 1.0)
+            cr.line_to(x + 17 * math.cos(ang), cy + side * 14 + 17 * math.sin(ang))
             stroke_path(cr, legs_colour, 2.5)
     if flying:
         beat = math.sin(phase)
@@ -244,16 +261,20 @@ def bug_picture(cr, cell, shell, spots, legs_colour):
     fill_path(cr, hex("#1a1410"))
     shaded(cr, lambda c: ellipse(c, 22, cy, 11, 10), hex("#1a1410"), outline=BLACK, width=1.5)
     for side in (-1, 1):
-        wiggle = 0.2 * math.sin(phase + (0 if side < 0 else 1.3)) if not flying else -0.3
+        if flying:
+            wiggle = -0.3
+        else:
+            wiggle = 0.45 * math.sin(phase + (0 if side < 0 else 2.2))
         a = math.pi + side * (0.5 + wiggle)
         cr.move_to(16, cy + side * 4)
-        cr.curve_to(10, cy + side * 8, 16 + 18 * math.cos(a), cy + 18 * math.sin(a),
-                    14 + 22 * math.cos(a), cy + 22 * math.sin(a))
+        cr.curve_to(11, cy + side * 7, 16 + 14 * math.cos(a), cy + 14 * math.sin(a),
+                    15 + 17 * math.cos(a), cy + 17 * math.sin(a))
         stroke_path(cr, BLACK, 1.8)
-        cr.arc(16 - 6 + 22 * math.cos(a) + 4, cy + 22 * math.sin(a), 2.2, 0, 2 * math.pi)
+        cr.arc(15 + 17 * math.cos(a), cy + 17 * math.sin(a), 2.2, 0, 2 * math.pi)
         fill_path(cr, BLACK)
     for side in (-1, 1):
-        lift = 0.55 if flying else 0.0
+        # at rest the wing cases part a little on every other step
+        lift = 0.55 if flying else 0.12 * (0.5 + 0.5 * math.sin(phase))
         cr.save()
         cr.translate(34, cy)
         cr.rotate(side * lift)
@@ -269,6 +290,7 @@ def bug_picture(cr, cell, shell, spots, legs_colour):
         cr.restore()
     cr.arc(30, cy - 6, 2.5, 0, 2 * math.pi)
     fill_path(cr, (1, 1, 1, 0.9))
+    cr.restore()
 
 
 @picture("data/img/minigames/ident/ladybird.tga", BUG, BUG, rows=8)

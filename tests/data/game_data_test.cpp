@@ -10,12 +10,16 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <regex>
 #include <sstream>
 #include <string>
 
 #include "common/test_support.h"
 #include "data/data_check.h"
+#include "engine/e_bitmap.h"
+#include "engine/e_tga.h"
 #include "game/app/game_factory.h"
 
 namespace {
@@ -213,4 +217,69 @@ TEST(GameData, TheCreditsShowSomeOfTheirTextAtEveryMomentOfTheirLoop) {
   EXPECT_GE(text_top + shifts.front(), clip_bottom - height / lines);
   EXPECT_GE(text_top + shifts.back() + height, clip_top);
   EXPECT_LE(text_top + shifts.back() + height, clip_top + height / lines);
+}
+
+// The pairs game's bugs sit on the table beside the open tiles' pictures: a
+// bug must be seen to be alive. Each step of its idle animations is a frame
+// its art has, clearly unlike the one before (a tenth of its pixels or more),
+// and lasts at most half a second; the rules the hint button shows name the
+// bugs, which are paired as the tiles are.
+TEST(GameData, ThePairsGamesBugsStirThroughFramesTheirArtHasAndTheRulesNameThem) {
+  const std::string game(AMB_GAME_DIR);
+  const std::string level = test_support::read_file(game + "/data/menu/levels/minigames/ident.xml");
+  const std::regex bug_element("<ident_bug ([^>]*)>([a-z_]+)</ident_bug>");
+  int bugs = 0;
+  for (auto it = std::sregex_iterator(level.begin(), level.end(), bug_element); it != std::sregex_iterator(); ++it) {
+    ++bugs;
+    const std::string attrs = (*it)[1], name = (*it)[2];
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(attrs, m, std::regex("img=\"([^\"]+)\""))) << name;
+    std::string path = m[1];
+    std::replace(path.begin(), path.end(), '\\', '/');
+    ASSERT_TRUE(std::regex_search(attrs, m, std::regex("rows=\"(\\d+)\""))) << name;
+    const int rows = std::stoi(m[1]);
+    const std::string bytes = test_support::read_file(game + "/" + path);
+    e_engine::s_tga_codec codec;
+    e_engine::s_bitmap_info info;
+    e_engine::s_bitmap_data* art =
+        codec.decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), info);
+    ASSERT_NE(art, nullptr) << path;
+    const int w = info.width, h = info.height / rows;
+    ASSERT_EQ(h * rows, int(info.height)) << path;
+    // The share of pixels two frames (from 1) differ in.
+    auto difference = [&](int a, int b) {
+      int differ = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w * 4; x += 4) {
+          const uint8_t* p = art->pixels + (size_t((a - 1) * h + y) * w) * 4 + x;
+          const uint8_t* q = art->pixels + (size_t((b - 1) * h + y) * w) * 4 + x;
+          int most = 0;
+          for (int c = 0; c < 4; ++c) most = std::max(most, std::abs(int(p[c]) - int(q[c])));
+          differ += most > 40 ? 1 : 0;
+        }
+      return float(differ) / float(w * h);
+    };
+    int idles = 0;
+    const std::regex idle("idle_anim_\\d+=\"(\\d+),(\\d+),([0-9.]+)\"");
+    for (auto a = std::sregex_iterator(attrs.begin(), attrs.end(), idle); a != std::sregex_iterator(); ++a) {
+      ++idles;
+      const int from = std::stoi((*a)[1]), to = std::stoi((*a)[2]);
+      const float v = std::stof((*a)[3]);
+      const std::string what = name + " " + (*a)[0].str();
+      // The frame shown runs from `from` up to `to`, which it fades into.
+      ASSERT_TRUE(from >= 1 && to > from && to <= rows) << what;
+      for (int f = from; f < to; ++f) EXPECT_GE(difference(f, f + 1), 0.1f) << what << ": frames " << f << ", " << f + 1;
+      // The slowest a frame may last: twice the step's 1 / ((to - from) v) per update step of 0.01 s.
+      EXPECT_LE(0.02f * float(to - from) * v, 0.5f) << what;
+    }
+    EXPECT_GE(idles, 1) << name;
+    e_engine::free_bitmap_data(art);
+  }
+  EXPECT_EQ(bugs, 4);
+  const std::string texts = test_support::read_file(std::string(AMB_SOURCE_DIR) + "/data/lang/en.txt");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(texts, m, std::regex("\nmg_ident_help\t([^\n]*)")));
+  const std::string rules = m[1];
+  EXPECT_NE(rules.find("ladybirds"), std::string::npos) << rules;
+  EXPECT_NE(rules.find("beetles"), std::string::npos) << rules;
 }

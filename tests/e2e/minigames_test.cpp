@@ -3,6 +3,8 @@
 // pass button once the countdown has run out; the game closes cleanly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -95,6 +97,54 @@ TEST(MiniGames, IdentMatchesAPairOfTiles) {
     ASSERT_GE(run.step_until([&] { return a->is_removed() && b->is_removed(); }, 200), 0);
     EXPECT_EQ(g->p_first, nullptr);
     run.step(60);
+  });
+}
+
+// The pixels of the frame inside the element's box that differ plainly (by
+// more than 40 in a channel) between two captures.
+int changed_pixels(const e2e::frame& a, const e2e::frame& b, const e_gui::s_obj* elem) {
+  const float* c = elem->m_frame.corners;
+  const int x0 = int(std::min({c[0], c[2], c[4], c[6]})), x1 = int(std::max({c[0], c[2], c[4], c[6]}));
+  const int y0 = int(std::min({c[1], c[3], c[5], c[7]})), y1 = int(std::max({c[1], c[3], c[5], c[7]}));
+  int changed = 0;
+  for (int y = std::max(0, y0); y < std::min(a.h, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(a.w, x1); ++x) {
+      const uint32_t p = a.at(x, y), q = b.at(x, y);
+      int most = 0;
+      for (int shift = 0; shift < 24; shift += 8)
+        most = std::max(most, std::abs(int((p >> shift) & 0xFFu) - int((q >> shift) & 0xFFu)));
+      changed += most > 40 ? 1 : 0;
+    }
+  return changed;
+}
+
+// Bugs on the table are seen to be alive: within a few tenths of a second
+// each one's picture has changed, while the closed tiles lie still.
+TEST(MiniGames, IdentBugsStirOnTheTableWhileTilesLieStill) {
+  play_and_skip<ident_game::s_game>("ident", [](e2e::game_run& run, ident_game::s_game* g) {
+    std::vector<const ident_game::s_bug*> bugs;
+    std::vector<const ident_game::s_plitka*> tiles;
+    for (const e_gui::s_obj* child : g->m_children) {
+      if (auto* b = dynamic_cast<const ident_game::s_bug*>(child)) bugs.push_back(b);
+      if (auto* t = dynamic_cast<const ident_game::s_plitka*>(child)) tiles.push_back(t);
+    }
+    ASSERT_EQ(bugs.size(), 4u);
+    ASSERT_EQ(tiles.size(), 12u);
+    // The cursor rests away from the table.
+    run.move(200, 100);
+    run.step(2);
+    const e2e::frame before = run.capture();
+    std::vector<int> moved(bugs.size(), 0);
+    for (int step = 0; step < 5; ++step) {
+      run.step(10);
+      const e2e::frame now = run.capture();
+      for (size_t i = 0; i < bugs.size(); ++i) moved[i] = std::max(moved[i], changed_pixels(before, now, bugs[i]));
+      for (const ident_game::s_plitka* t : tiles) EXPECT_EQ(changed_pixels(before, now, t), 0) << t->m_object_name;
+    }
+    // Within half a second a fair part of its 90 x 90 picture has changed
+    // plainly: 600 of its 8100 pixels at least (a bug that only twitches a
+    // leg changes some 250).
+    for (size_t i = 0; i < bugs.size(); ++i) EXPECT_GE(moved[i], 600) << bugs[i]->m_object_name;
   });
 }
 

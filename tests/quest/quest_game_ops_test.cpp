@@ -141,6 +141,102 @@ TEST(SceneClick, EachResultHasItsSoundCallbackAndGuideTextInItsOrder) {
   }
 }
 
+// The last cursor icon the scene asked for.
+std::string last_icon(const scene_harness& h) {
+  for (auto it = h.app.cursor_calls.rbegin(); it != h.app.cursor_calls.rend(); ++it)
+    if (it->rfind("icon:", 0) == 0) return it->substr(5);
+  return "(none)";
+}
+
+void take_in_hand(scene_harness& h, const std::string& hold) {
+  if (hold == "brush") h.scene->dispatch_event(msg_take_brush, 0);
+  if (hold == "hummer") h.scene->dispatch_event(msg_take_hummer, 0);
+  if (hold == "spade") h.scene->dispatch_event(msg_take_spade, 0);
+  if (hold == "coin") h.scene->panel->held = h.object("coin");
+}
+
+TEST(SceneClick, TheCursorSignOverAnObjectSaysWhatThePressThenDoes) {
+  // The sign shown while the cursor rests on the object with the thing in
+  // hand, and the first thing the press then does ("" when the guide only
+  // answers a wrong click).
+  const struct row {
+    const char* object;
+    const char* hold;
+    const char* icon;
+    const char* press;
+  } rows[] = {
+      {"key", "", "hand", "on_m_down_game_object"},
+      {"key", "brush", "", ""},
+      {"key", "coin", "", ""},
+      {"box", "", "hero_obj", ""},
+      {"box", "coin", "obj_obj", "on_m_down_obj_obj"},
+      {"box", "spade", "hero_obj", ""},
+      {"web", "brush", "obj_obj", "on_m_down_obj_obj"},
+      {"web", "hummer", "hero_obj", ""},
+      // Either of the two tools the object takes: the wedge under the mill wheel.
+      {"nail", "", "hero_obj", ""},
+      {"nail", "spade", "obj_obj", "on_m_down_obj_obj"},
+      {"nail", "hummer", "obj_obj", "on_m_down_obj_obj"},
+      {"nail", "brush", "hero_obj", ""},
+      {"nail", "coin", "hero_obj", ""},
+      {"game", "coin", "minigame", "say"},
+      {"door", "", "sublevel", "say"},
+      {"door", "spade", "", ""},
+      {"wall", "brush", "", "say"},
+      {"lock", "coin", "lock", ""},
+  };
+  for (const row& r : rows) {
+    const std::string what = std::string(r.object) + " with '" + r.hold + "'";
+    scene_harness h(judged_room());
+    take_in_hand(h, r.hold);
+    s_game_object* obj = h.object(r.object);
+    ASSERT_NE(obj, nullptr) << what;
+    h.hover(obj->m_center.x, obj->m_center.y);
+    ASSERT_TRUE(obj->has_global_focus()) << what;
+    EXPECT_EQ(last_icon(h), r.icon) << what;
+    h.scene->calls.clear();
+    h.scene->on_game_object_mouse_down(obj);
+    const std::string first = h.scene->calls.empty() ? "" : h.scene->calls.front();
+    if (*r.press)
+      EXPECT_EQ(first.rfind(r.press, 0), 0u) << what << ": " << first;
+    else
+      EXPECT_TRUE(first.empty() || first.rfind("say 1_m_err", 0) == 0 || first.rfind("rnd ", 0) == 0)
+          << what << ": " << first;
+    h.scene->panel->held = nullptr;
+  }
+}
+
+TEST(SceneClick, TheSignChangesWithWhatIsTakenInHandOverTheObject) {
+  scene_harness h(judged_room());
+  s_game_object* nail = h.object("nail");
+  h.hover(nail->m_center.x, nail->m_center.y);
+  EXPECT_EQ(last_icon(h), "hero_obj");
+  h.scene->dispatch_event(msg_take_spade, 0);
+  h.step();
+  EXPECT_EQ(last_icon(h), "obj_obj");
+  h.scene->tools.put_away(false);
+  h.step();
+  EXPECT_EQ(last_icon(h), "hero_obj");
+  // The same for an item carried in and put back while the cursor rests on
+  // what wants it.
+  s_game_object* box = h.object("box");
+  h.hover(box->m_center.x, box->m_center.y);
+  EXPECT_EQ(last_icon(h), "hero_obj");
+  h.scene->panel->held = h.object("coin");
+  h.step();
+  EXPECT_EQ(last_icon(h), "obj_obj");
+  h.scene->panel->held = nullptr;
+  h.step();
+  EXPECT_EQ(last_icon(h), "hero_obj");
+  // Nothing under the cursor: no sign is set.
+  h.hover(900.0f, 700.0f);
+  const size_t calls = h.app.cursor_calls.size();
+  h.scene->dispatch_event(msg_take_brush, 0);
+  h.step();
+  for (size_t i = calls; i < h.app.cursor_calls.size(); ++i)
+    EXPECT_NE(h.app.cursor_calls[i].rfind("icon:", 0), 0u) << h.app.cursor_calls[i];
+}
+
 TEST(SceneClick, TheBrushStrokesTheObjectAndItsLastStrokeBrushesItAway) {
   scene_harness h(judged_room());
   h.scene->dispatch_event(msg_take_brush, 0);

@@ -159,25 +159,50 @@ TEST(SceneObject, EachBrushStrokeTakesAThirdOfTheAlphaAndTheLastReportsOnce) {
 // ---------------------------------------------------------------------------
 // Hover, hit test, focus
 
-TEST(SceneObject, TheCursorIconFollowsTheActionType) {
+TEST(SceneObject, TheCursorIconSaysWhatAPressWithTheActionInHandDoes) {
   game_test::game_harness h;
   s_game_object obj(h.env());
+  // Icons with nothing in hand, the hammer, the spade, the key and a coin;
+  // "=" marks the sign of a tool or item applied ("obj_obj"), "?" the sign
+  // of something waiting for one ("hero_obj").
   const struct row {
     int32_t type;
-    const char* action;
-    const char* icon;
+    const char* go_action;
+    const char* go_action_1;
+    const char* icons[5];
   } rows[] = {
-      {0, "", "hand"},      {1, "spade", "hero_obj"}, {1, "key", "obj_obj"}, {2, "", "minigame"},
-      {3, "", "sublevel"},  {4, "", "vkladka"},       {5, "", ""},         {6, "hummer", "hero_obj"},
-      {6, "key", "lock"},   {17, "", "hand"},
+      {0, "", "", {"hand", "", "", "", ""}},
+      {1, "hummer", "spade", {"?", "=", "=", "?", "?"}},
+      {1, "brush", "", {"?", "?", "?", "?", "?"}},
+      {1, "key", "", {"?", "?", "?", "=", "?"}},
+      {2, "totem", "", {"minigame", "minigame", "minigame", "minigame", "minigame"}},
+      {3, "cellar", "", {"sublevel", "", "", "", ""}},
+      {4, "chest", "", {"vkladka", "vkladka", "vkladka", "vkladka", "vkladka"}},
+      {5, "", "", {"", "", "", "", ""}},
+      {6, "hummer", "", {"?", "?", "?", "?", "?"}},
+      {6, "key", "", {"lock", "lock", "lock", "lock", "lock"}},
+      {17, "key", "", {"", "", "", "", ""}},
   };
+  const char* in_hand[5] = {"", "hummer", "spade", "key", "coin"};
   for (const row& r : rows) {
     obj.g_type_action = r.type;
-    obj.go_action = r.action;
-    h.app.cursor_calls.clear();
-    obj.on_focus_gained();
-    EXPECT_EQ(h.app.cursor_calls, strings({std::string("icon:") + r.icon})) << r.type << " " << r.action;
+    obj.go_action = r.go_action;
+    obj.go_action_1 = r.go_action_1;
+    for (int a = 0; a < 5; ++a) {
+      std::string icon = r.icons[a];
+      if (icon == "=") icon = "obj_obj";
+      if (icon == "?") icon = "hero_obj";
+      EXPECT_EQ(obj.cursor_icon(in_hand[a]), icon) << r.type << " " << r.go_action << " with '" << in_hand[a] << "'";
+      // The sign of an applied action is shown exactly where the press applies it.
+      std::string key;
+      EXPECT_EQ(icon == "obj_obj", obj.check_click_action(in_hand[a], key) == quest_game::click_applied);
+    }
   }
+  // Without a listener nothing is in hand.
+  obj.g_type_action = s_game_object::action_take;
+  h.app.cursor_calls.clear();
+  obj.on_focus_gained();
+  EXPECT_EQ(h.app.cursor_calls, strings({"icon:hand"}));
   h.app.cursor_calls.clear();
   EXPECT_FALSE(obj.on_unfocus_event());
   EXPECT_EQ(h.app.cursor_calls, strings({"icon:"}));

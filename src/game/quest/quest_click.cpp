@@ -46,18 +46,25 @@ bool s_click_judge::on_press(const e_engine::s_point* pos, int button) {
 // ---------------------------------------------------------------------------
 // Presses on scene objects
 
+s_game_object* s_click_judge::hand(std::string& action, std::string& state) {
+  action.clear();
+  state.clear();
+  if (m_host.tools().action(action, state)) return nullptr;
+  s_game_object* item = m_host.held_item();
+  if (!item) return nullptr;
+  action = item->go;
+  const s_group_object* item_group = item->get_group();
+  if (item_group && item_group->current) state = item_group->current->gst;
+  return item;
+}
+
 void s_click_judge::on_object_press(s_game_object* obj) {
   s_tool_state& tools = m_host.tools();
   if (!obj || tools.is_tool_timer_armed() || m_host.dialogue_running()) return;
   std::string action, action_state, item_sound;
-  const bool with_tool = tools.action(action, action_state);
-  s_game_object* item = with_tool ? nullptr : m_host.held_item();
-  if (item) {
-    action = item->go;
-    s_group_object* item_group = item->get_group();
-    if (item_group && item_group->current) action_state = item_group->current->gst;
+  const bool with_tool = tools.any_in_hand();
+  if (s_game_object* item = hand(action, action_state))
     item_sound = item->gdsnd.empty() ? snd_item_applied : item->gdsnd;
-  }
   std::string part;
   const click_result result = obj->check_click_action(action, part);
   // Everything the steps need is taken now: the callback may change or

@@ -82,6 +82,11 @@ class s_click_judge {
   // A left press on a scene object: nothing while a tool's press is held
   // back or a dialogue runs.
   void on_object_press(s_game_object* obj);
+  // What a press is judged by, which the cursor's sign over an object shows
+  // as well: the active tool's action and action state, else the carried
+  // item's group and the state of its group's current object; both left
+  // empty with neither. The carried item, or null.
+  s_game_object* hand(std::string& action, std::string& state);
   // Inside a press that sent a guide's balloon away.
   bool press_hushed() const { return b_press_hushed != 0; }
   // Takes the script refused since the scene began (not saved).

@@ -212,6 +212,7 @@ void s_game::serialise(gui_stream& stream) {
 
 bool s_game::update(uint32_t step_ms) {
   update_focus();
+  update_cursor_icon();
   e_engine::s_point cursor;
   if (app) app->get_cursor_pos(&cursor);
   if (dialogue.is_running()) {
@@ -229,6 +230,22 @@ bool s_game::update(uint32_t step_ms) {
     update_glint();
   }
   return s_game_script::update(step_ms);
+}
+
+std::string s_game::action_in_hand() {
+  std::string action, state;
+  judge.hand(action, state);
+  return action;
+}
+
+void s_game::update_cursor_icon() {
+  std::string action = action_in_hand();
+  if (action == m_icon_action) return;
+  m_icon_action = std::move(action);
+  e_gui::s_obj* under = this;
+  while (under->p_focus) under = under->p_focus;
+  auto* obj = dynamic_cast<s_game_object*>(under);
+  if (obj && obj->has_global_focus()) obj->show_cursor_icon();
 }
 
 void s_game::update_glow(const e_engine::s_point& cursor) {

@@ -187,6 +187,7 @@ class s_game : public s_game_script,
   bool can_hide_hero_message() override { return !is_busy(); }
   // s_game_object_listener
   void on_game_object_mouse_down(s_game_object* obj) override;
+  std::string action_in_hand() override;
   bool is_brush_active() override { return tools.brush_on != 0; }
   bool is_hummer_active() override { return tools.hummer_on != 0; }
   bool is_spade_active() override { return tools.spade_on != 0; }
@@ -312,6 +313,11 @@ class s_game : public s_game_script,
   // The glow object under the cursor becomes the glow group's current one.
   void update_glow(const e_engine::s_point& cursor);
   void update_glint();
+  // When the tool or item in hand has changed, the object under the cursor
+  // shows the sign of the new one.
+  void update_cursor_icon();
+
+  std::string m_icon_action;  // the action in hand at the last update; not saved
 };
 
 // "quest_game" (the scene), "quest_object_panel_game" (the inventory panel),

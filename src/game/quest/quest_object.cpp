@@ -155,31 +155,34 @@ bool s_game_object::on_focus_lost() {
   return answer;
 }
 
-bool s_game_object::on_focus_gained() {
-  const char* icon = "hand";
-  switch (g_type_action) {
-    case action_use:
-      icon = is_tool(go_action) ? "hero_obj" : "obj_obj";
-      break;
-    case action_minigame:
-      icon = "minigame";
-      break;
-    case action_sublevel:
-      icon = "sublevel";
-      break;
-    case action_tab:
-      icon = "vkladka";
-      break;
-    case action_blocked:
-      icon = "";
-      break;
-    case action_locked:
-      icon = is_tool(go_action) ? "hero_obj" : "lock";
-      break;
+const char* s_game_object::cursor_icon(const std::string& action) const {
+  std::string key;
+  switch (check_click_action(action, key)) {
+    case click_take:
+      return "hand";
+    case click_applied:
+      return "obj_obj";
+    case click_open:
+      return g_type_action == action_tab ? "vkladka" : "minigame";
+    case click_sublevel:
+      return "sublevel";
     default:
       break;
   }
-  if (e_engine::i_app* app = p_env->get_app()) app->set_icon(icon);
+  // The press would do nothing here.
+  if (g_type_action == action_locked && !is_tool(go_action)) return "lock";
+  if (g_type_action == action_use || g_type_action == action_locked) return "hero_obj";
+  return "";
+}
+
+void s_game_object::show_cursor_icon() {
+  s_game_object_listener* judge = listener;
+  const std::string action = judge ? judge->action_in_hand() : std::string();
+  if (e_engine::i_app* app = p_env->get_app()) app->set_icon(cursor_icon(action));
+}
+
+bool s_game_object::on_focus_gained() {
+  show_cursor_icon();
   if (!gftxt.empty()) p_env->send_modal_message(reinterpret_cast<intptr_t>(gftxt.c_str()));
   return t_s_wraper_controller_show_alpha::on_focus_gained();
 }

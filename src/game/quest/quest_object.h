@@ -61,6 +61,9 @@ class s_game_object_listener {
   virtual ~s_game_object_listener() = default;
   // A left press on the object, to be judged.
   virtual void on_game_object_mouse_down(s_game_object* obj) = 0;
+  // What a press would be judged by now: the tool in hand ("brush"), else
+  // the carried item's group, else empty.
+  virtual std::string action_in_hand() = 0;
   virtual bool is_brush_active() = 0;
   virtual bool is_hummer_active() = 0;
   virtual bool is_spade_active() = 0;
@@ -111,7 +114,8 @@ class s_game_object : public t_s_wraper_controller_show_alpha<e_gui::s_sprite> {
   bool on_mouse_down(const e_engine::s_point* pos, int button) override;
   // Also lets go of the parent's focus unless the object is modal.
   bool on_focus_lost() override;
-  // The cursor icon of the action type and the hover text.
+  // The cursor icon of what a press would do (cursor_icon) and the hover
+  // text.
   bool on_focus_gained() override;
   // No icon, no hover text.
   bool on_unfocus_event() override;
@@ -126,6 +130,17 @@ class s_game_object : public t_s_wraper_controller_show_alpha<e_gui::s_sprite> {
 
   // The logical object's position: the rectangle's centre.
   virtual e_engine::s_point get_pos() const;
+
+  // The cursor icon over the object with the action in hand ("" for none),
+  // judged by check_click_action as the press will be, so the sign never
+  // promises what the press does not do: the hand where it is taken,
+  // "obj_obj" where the tool or item in hand is applied, the mini-game,
+  // close-up and path signs where they open; where it does nothing, "lock"
+  // on what is locked against an item, "hero_obj" on anything else that
+  // waits for a tool or an item, else no icon.
+  const char* cursor_icon(const std::string& action) const;
+  // The icon of the action the listener has in hand is shown.
+  void show_cursor_icon();
 
   // The script's changes; those that change how the object is clicked let
   // go of the hover focus, so the cursor icon is chosen again.

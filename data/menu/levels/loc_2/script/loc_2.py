@@ -17,7 +17,7 @@ The order a player meets it:
   pond    the dragonfly, once caught, settles on the soft bank; dig there: the
           cog
   inside  the cog into the gear train; the cupboard's ring lock, then its oil
-          can (it comes on the mouse); oil the gears and the millstone; the
+          can; oil the gears and the millstone; the
           gears game sets the wheel turning; the miller's painting mended and
           the wheel turning, the millstone's dial can be set; under the stone
           lies the lantern, which ends the location."""
@@ -154,9 +154,9 @@ def on_m_down_game_object(group, state):
         q.open_item_diary(FINDS)
         q.set_action_gobj("l2_gearbox", "missing", 1, "l2_cog")
     elif group == "l2_oil":
-        # two goes of oil: the gears and the millstone; Wren takes it in hand
+        # two goes of oil: the gears and the millstone
         q.set_cnt_to_collect(group, state, 2, 2)
-        q.attach_to_mouse_gobj(group, 1)
+        q.attach_to_panel_gobj(group, 1)
         q.change_state_gobj("l2_cupboard", "taken")  # the room's cupboard shows it gone too
         q.activate_minigame(0, CUPBOARD)
     elif group == "l2_lantern":
