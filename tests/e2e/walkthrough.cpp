@@ -7,11 +7,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/game_harness.h"
 #include "game/base/game_codes.h"
 #include "game/base/hero_object.h"
 #include "game/base/hint_result.h"
 #include "game/base/user_mgr.h"
 #include "game/screens/menu_game_interface.h"
+#include "game/screens/menu_slide.h"
 #include "gui/gui_manager.h"
 #include "gui/o_button.h"
 #include "game/minigames/base_level.h"
@@ -43,6 +45,10 @@ constexpr int press_answer_limit = 400;
 // Half a side of an inventory cell: a flight hint starts inside the cell of
 // the item it flies.
 constexpr float half_cell = 42.0f;
+
+// Steps between the presses of a quick player who presses on from a
+// location's last words through its story slides.
+constexpr int quick_press_steps = 5;
 
 // The middle and the box of an object's transformed quad.
 struct box {
@@ -197,7 +203,30 @@ int enter_from_main_menu(game_run& run) {
 
 int through_slides(game_run& run) {
   const int start = run.steps();
-  if (run.press_until_screen(512, 300, "game_menu", 6000, 50) < 0) return -1;
+  // A quick player presses on and on. Each picture of the slide file still
+  // stands whole for its first moment at least before a press takes it.
+  std::map<std::string, int> whole;  // steps each picture stood fully shown
+  int made = 0;
+  const int found = run.step_until(
+      [&] {
+        if (auto* slides = dynamic_cast<s_menu_slide*>(run.find("slide_menu")))
+          for (const s_slide_scene* scene : slides->p_scenes)
+            if (scene) whole[scene->m_object_name] += scene->i_show_state == show_state_shown ? 1 : 0;
+        if (run.active_screen_name() == "game_menu") return true;
+        if (made++ % quick_press_steps == 0) run.press(512, 300);
+        return false;
+      },
+      6000);
+  if (found < 0) {
+    ADD_FAILURE() << "no in-game interface after the story slides; active: '" << run.active_screen_name() << "'";
+    return -1;
+  }
+  const int moment = game_test::game_harness::timer_steps(s_slide_scene::first_moment);
+  if (whole.empty()) ADD_FAILURE() << "no story picture was on the screen";
+  for (const auto& picture : whole)
+    if (picture.second < moment)
+      ADD_FAILURE() << "the story picture '" << picture.first << "' stood whole " << picture.second
+                    << " steps before a press took it, less than its first moment (" << moment << " steps)";
   // the frames slide in; the interface takes presses once they are in
   auto* menu = dynamic_cast<s_menu_game_interface*>(run.active_screen());
   if (run.step_until([&] { return menu && menu->m_frame_slider.is_idle(); }, 1000) < 0) {
@@ -752,9 +781,15 @@ AssertionResult walker::dialog() {
 }
 
 AssertionResult walker::win() {
+  // The player goes on pressing as the location is left, as one does who
+  // pressed through its last words: the story slides that follow are still
+  // all seen (through_slides).
+  int made = 0;
   const auto next_screen = [&] {
     const std::string name = m_run.active_screen_name();
-    return name == "slide_menu" || name == "main_menu";
+    if (name == "slide_menu" || name == "main_menu") return true;
+    if (made++ % quick_press_steps == 0) m_run.press(m_neutral[0], m_neutral[1]);
+    return false;
   };
   if (m_run.step_until(next_screen, wait_limit) < 0)
     return AssertionFailure() << "the location is not won";

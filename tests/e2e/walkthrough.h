@@ -24,7 +24,8 @@
 //     dialog            press through a dialogue of two heroes to its end
 //     expect GROUP STATE  the group's current state is STATE ("-" for none)
 //     win               wait until the location is won and the game has gone
-//                       on to the next screen
+//                       on to the next screen, pressing on meanwhile as a
+//                       quick player does
 //     neutral X Y       where presses that must hit nothing go (dismissing a
 //                       modal message, a tutorial's "click to go on")
 //     wait N            N steps
@@ -106,14 +107,17 @@ std::vector<walk_step> read_walkthrough(const std::string& file);
 // 2 no).
 run_options player_at(int location, int tutorial = 2);
 
-// From the start of the game to the location: the main menu's Play, then a
-// press on each story slide until the in-game interface holds the window and
-// its frames have slid in. The steps made, or -1 with a test failure.
+// From the start of the game to the location: the main menu's Play, then
+// the story slides pressed through (through_slides) until the in-game
+// interface holds the window and its frames have slid in. The steps made, or
+// -1 with a test failure.
 int enter_location(game_run& run);
 // The same road from the main menu holding the focus.
 int enter_from_main_menu(game_run& run);
-// From the story slides shown to the location they lead to, by a press on
-// each slide: the steps made, or -1 with a test failure.
+// From the story slides shown to the location they lead to, pressed through
+// by a quick player (a press every few steps): the steps made, or -1 with a
+// test failure. A picture of the slide file that did not stand whole on the
+// screen for its first moment before a press took it is a test failure.
 int through_slides(game_run& run);
 
 class walker;

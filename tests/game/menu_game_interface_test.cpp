@@ -48,8 +48,15 @@ class recording_scene : public game_test::scene_without_script {
     ++presses;
     return s_game::on_mouse_down(pos, button);
   }
+  // As a location's script does after a talk held with the frames away: once
+  // the guide's words are pressed away the frames come back.
+  void on_hero_message(s_hero_object* hero, int32_t shown) override {
+    s_game::on_hero_message(hero, shown);
+    if (!shown && frames_back_after_words) show_kashka(0);
+  }
   std::vector<int> commands;
   int presses = 0;
+  bool frames_back_after_words = false;
 };
 
 // An open mini-game under the scene that answers the hint search.
@@ -502,6 +509,49 @@ TEST(GameInterface, TwoTitleChangesRestoreTheFirstChange) {
   f.ui->set_title(u"");  // an empty title changes nothing
   f.ui->restore_title();
   EXPECT_EQ(f.ui->p_title->m_text, u"Clock");
+}
+
+TEST(GameInterface, ThePressAfterTheOneThatHidesTheGuidesWordsGoesToTheHintButton) {
+  // The guide's words hold the presses; the pointer rests on the hint button.
+  // The first press hides the words and does nothing else; the next, a
+  // quarter of a second later without a move, asks for the hint. When the
+  // words' end brings the frames back (a talk held with the frames away),
+  // the buttons stand in place, lit, while the frames slide in under them.
+  const char* hint_sound = "data\\sound\\quest\\q_hint.ogg";
+  for (bool frames_away : {false, true}) {
+    SCOPED_TRACE(frames_away ? "the frames come back as the words end" : "the frames stay");
+    interface_fixture f;
+    f.open();
+    const e_engine::s_point at = e_gui::quad_centre(f.button("btnHint")->m_frame.corners);
+    if (frames_away) {
+      f.scene->show_kashka(1);
+      ASSERT_GE(f.h.step_until([&] { return f.ui->m_frame_slider.is_idle(); }, 1000), 0);
+      EXPECT_FALSE(f.button("btnHint")->is_draw_enabled());
+      f.scene->frames_back_after_words = true;
+    }
+    f.h.app.texts["words"] = u"Who rang the bell?";
+    s_hero_object* owl = f.ui->p_main_hero;
+    owl->show_message("words", true);
+    f.h.move(at.x, at.y);
+    f.h.step(30);
+    ASSERT_EQ(f.ui->p_focus, owl);
+
+    f.h.press(at.x, at.y);
+    EXPECT_EQ(owl->b_message_modal, 0);
+    EXPECT_EQ(owl->p_cur_baloon.get(), nullptr);
+    EXPECT_FALSE(f.h.played(hint_sound));
+    EXPECT_EQ(f.scene->presses, 0);
+
+    f.h.step(25);
+    EXPECT_EQ(f.ui->m_frame_slider.i_frame_mode,
+              frames_away ? s_menu_game_interface::frames_in : s_menu_game_interface::frames_idle);
+    EXPECT_EQ(f.button("btnHint")->get_state(), e_gui::s_button::state_hover);
+    f.h.press_in_place();
+    EXPECT_EQ(f.h.times_played(hint_sound), 1u);
+    // The scene still waits for the frames.
+    f.h.press(500, 400);
+    EXPECT_EQ(f.scene->presses, frames_away ? 0 : 1);
+  }
 }
 
 TEST(GameInterface, TheTutorialMessageOpensAndAPressClosesIt) {

@@ -121,6 +121,10 @@ struct slides {
   int until_shown(int id) {
     return until([&] { return scene(id) && scene(id)->i_show_state == show_state_shown; });
   }
+  // Steps until the scene is past its first moment on screen: a press ends it.
+  int until_takes_press(int id) {
+    return until([&] { return scene(id) && scene(id)->takes_press(); });
+  }
   int until_handed_over() {
     return until([&] { return !alive(); });
   }
@@ -187,14 +191,22 @@ TEST(SlideMenu, APreloadCompletingDuringTheSecondSceneLetsClicksEndShownScenes) 
   EXPECT_FALSE(s.drawn("bar_preloading"));
   EXPECT_FALSE(s.drawn("ucenter"));
 
-  // A click while the scene still fades in does nothing.
+  // A click while the scene still fades in does nothing, nor one in its
+  // first moment fully shown (a click meant for the scene before); the
+  // first click after that moment ends it.
   s.h.press(500, 300);
   EXPECT_EQ(s.scene(1)->i_show_state, show_state_showing);
   ASSERT_GE(s.until_shown(1), 0);
+  const int moment = game_harness::timer_steps(s_slide_scene::first_moment);
+  for (int i = 0; i < moment; ++i) {
+    s.h.press(500, 300);
+    ASSERT_EQ(s.scene(1)->i_show_state, show_state_shown) << "step " << i << " of the first moment";
+    s.step();
+  }
   s.h.press(500, 300);
   EXPECT_EQ(s.scene(1)->i_show_state, show_state_hiding);
   EXPECT_GT(s.scene(1)->f_time_left, 2.0f);  // ended early
-  ASSERT_GE(s.until_shown(2), 0);
+  ASSERT_GE(s.until_takes_press(2), 0);
   s.h.press(500, 300);
   EXPECT_EQ(s.scene(2)->i_show_state, show_state_hiding);
   ASSERT_GE(s.until_handed_over(), 0);
@@ -261,7 +273,7 @@ TEST(SlideMenu, APreloadNotStartedOrAlreadyLoadedMakesTheScreenReadyOnceShown) {
     EXPECT_TRUE(s.screen->is_ready);
     // The player clicks through every scene.
     for (int id : {0, 1}) {
-      ASSERT_GE(s.until_shown(id), 0);
+      ASSERT_GE(s.until_takes_press(id), 0);
       s.h.press(500, 300);
       EXPECT_EQ(s.scene(id)->i_show_state, show_state_hiding);
     }
@@ -271,13 +283,14 @@ TEST(SlideMenu, APreloadNotStartedOrAlreadyLoadedMakesTheScreenReadyOnceShown) {
 }
 
 TEST(SlideMenu, TheClosingStoryPreloadsNothingSkipsNothingAndEndsInTheMainMenu) {
-  slides s(5, 2, slide_file({{0, 0.3f}, {1, 0.3f}}));
+  slides s(5, 2, slide_file({{0, 1.0f}, {1, 1.0f}}));
   s.open();
   EXPECT_FALSE(s.drawn("bar_preloading"));
   EXPECT_FALSE(s.drawn("loading"));
   EXPECT_FALSE(s.drawn("ucenter"));
+  // A click past the scene's first moment, which would end a story scene.
   ASSERT_GE(s.until_shown(0), 0);
-  s.step(5);
+  s.step(game_harness::timer_steps(s_slide_scene::first_moment) + 5);
   s.h.press(500, 300);
   EXPECT_EQ(s.scene(0)->i_show_state, show_state_shown);
   ASSERT_GE(s.until_handed_over(), 0);

@@ -372,8 +372,14 @@ void s_menu_game_interface::restore_title() {
 // ---------------------------------------------------------------------------
 // Input and reports
 
+bool s_menu_game_interface::live_while_frames_return(const e_gui::s_obj* obj) const {
+  if (m_frame_slider.i_frame_mode != frames_in || !obj || obj->p_parent != this) return false;
+  const auto* button = dynamic_cast<const e_gui::s_button*>(obj);
+  return button && button->is_draw_enabled() && button->get_state() != e_gui::s_button::state_disabled;
+}
+
 bool s_menu_game_interface::on_mouse_down(const e_engine::s_point* pos, int button) {
-  if (!m_frame_slider.is_idle()) return true;
+  if (!m_frame_slider.is_idle() && !live_while_frames_return(p_focus)) return true;
   if (i_tutorial_state == tutorial_open) {
     hide_tutorial_message();
     return true;
@@ -412,7 +418,7 @@ bool s_menu_game_interface::on_child_event(e_gui::s_obj* sender, int code, intpt
   switch (code) {
     case gui_msg_button_released:
       // The pause menu's exit comes whatever the frames do.
-      if (!m_frame_slider.is_idle() && !is_named(sender, "btn_exit")) break;
+      if (!m_frame_slider.is_idle() && !is_named(sender, "btn_exit") && !live_while_frames_return(sender)) break;
       if (sender && on_button(sender)) return true;
       break;
     case gui_msg_anim_stopped: {

@@ -64,7 +64,10 @@ class s_menu_game_interface : public s_menu_dark_basic {
   bool update(uint32_t step_ms) override;
   // Swallowed during a frame slide and by the open tutorial message; a press
   // near the tool panel puts the active tool back; a running tutorial judges
-  // presses on the scene, the inventory panel and the tool buttons.
+  // presses on the scene, the inventory panel and the tool buttons. While
+  // the frames slide back in over a location in play, the interface's own
+  // buttons already stand in place and light up under the cursor: a press
+  // on one of them goes through, only the scene waits for the frames.
   bool on_mouse_down(const e_engine::s_point* pos, int button) override;
   bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
   // The next screen: the main menu after "btn_exit", else the story slides
@@ -131,6 +134,10 @@ class s_menu_game_interface : public s_menu_dark_basic {
   void open_next_screen();
   // Whether a mini-game (a tab with a pass button) is open over the scene.
   bool game_in_front() const;
+  // Whether the object is one of the interface's own buttons, enabled, and
+  // the frames slide back in over a location in play (frames_in): its press
+  // and its click are taken though the frames still move.
+  bool live_while_frames_return(const e_gui::s_obj* obj) const;
   // What the end of a frame slide does, by mode and the sender's track.
   void on_frame_slide_end(int32_t track);
   // Draws or hides what stands on the frames and hangs from them: every

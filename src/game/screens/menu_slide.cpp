@@ -90,6 +90,7 @@ bool s_slide_scene::init_object(bool flag) {
 
 bool s_slide_scene::update(uint32_t step_ms) {
   if (f_time_left != 0.0f && f_scene_duration != 0.0f) f_time_left = count_down(f_time_left);
+  if (f_first_moment_left != 0.0f) f_first_moment_left = count_down(f_first_moment_left);
   return t_s_wraper_controller_show_dark::update(step_ms);
 }
 
@@ -113,7 +114,10 @@ bool s_slide_scene::set_param(const std::string& key, const std::string& value) 
   return false;
 }
 
-void s_slide_scene::on_shown() { f_time_left = f_scene_duration; }
+void s_slide_scene::on_shown() {
+  f_time_left = f_scene_duration;
+  f_first_moment_left = first_moment;
+}
 
 void s_slide_scene::on_hidden() {
   if (p_listener) p_listener->on_scene_hidden();
@@ -271,7 +275,9 @@ bool s_menu_slide::on_mouse_down(const e_engine::s_point* pos, int button) {
       is_ready = 0;
       i_show_state = show_state_hiding;
     } else if (s_slide_scene* scene = p_scenes[i_cur_scene]) {
-      if (scene->i_show_state == show_state_shown) scene->i_show_state = show_state_hiding;
+      // A press while the scene still comes in, or in its first moment on
+      // screen, was meant for the one before: it is not taken.
+      if (scene->takes_press()) scene->i_show_state = show_state_hiding;
     }
   }
   return s_menu_dark_basic::on_mouse_down(pos, button);

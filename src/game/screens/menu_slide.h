@@ -44,31 +44,38 @@ class s_listener_slide_menu {
 
 // One picture scene: a container whose children are the scene's images. It
 // fades in from black, stays its time and fades out; the screen decides
-// when it starts and when it ends.
+// when it starts and when it ends. A press ends it early only once it has
+// been fully shown for its first moment: a press that comes sooner was
+// meant for what the player saw before (the picture or screen it replaced).
 class s_slide_scene : public t_s_wraper_controller_show_dark<e_gui::s_obj> {
  public:
   // The scenes' and the caption's fade: 128 update steps.
   static constexpr float fade_step = 2.0f;
   // Scene ids index the screen's table of scenes.
   static constexpr int32_t max_scenes = 10;
+  // Seconds a fully shown scene lets no press end it.
+  static constexpr float first_moment = 0.4f;
 
   explicit s_slide_scene(e_gui::i_gui_env* env);
 
   // The object's init, then the scene registers with the screen above.
   bool init_object(bool flag) override;
-  // The stay counts down, then the fade.
+  // The stay and the first moment count down, then the fade.
   bool update(uint32_t step_ms) override;
   // "time_duration_scene" (seconds, for the scene and its caption) and
   // "id" (its place in the show, 0 to 9) answer true.
   bool set_param(const std::string& key, const std::string& value) override;
-  // Fully shown: the stay starts.
+  // Fully shown: the stay and the first moment start.
   void on_shown() override;
   // Faded out: the listener asks for the next scene.
   void on_hidden() override;
+  // Fully shown and past its first moment: a press may end it.
+  bool takes_press() const { return i_show_state == show_state_shown && f_first_moment_left == 0.0f; }
 
   script_handles::weak_obj<s_listener_slide_menu> p_listener;  // the screen it registered with
   float f_scene_duration = 10.0f;  // seconds fully shown; 0 ends the scene once shown
   float f_time_left = 0.0f;        // of the stay
+  float f_first_moment_left = 0.0f;  // of the first moment, in which no press ends the scene
   float f_text_time = 10.0f;       // hold time of the caption shown with the scene
   int32_t i_id = 0;
 };
@@ -98,8 +105,8 @@ class s_menu_slide : public s_menu_dark_basic, public s_listener_slide_menu, pub
   // Applies what the loader posted, the caption's hold, the end of the
   // current scene, then the fade.
   bool update(uint32_t step_ms) override;
-  // Once the preload is complete, a press ends the shown scene early, or
-  // hands over when no scene is left.
+  // Once the preload is complete, a press ends the shown scene early (once
+  // past its first moment), or hands over when no scene is left.
   bool on_mouse_down(const e_engine::s_point* pos, int button) override;
   // Takes the scenes' registrations; other codes go up.
   bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override;
