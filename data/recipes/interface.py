@@ -38,6 +38,8 @@ Places in pixels of the 1024 x 768 screen, top-left corners:
                  owl, text inside at (170, 376, 300, 92) in data/fonts/text.xml, ink
 
   data/img/fx/glow.tga  64 x 64  a soft white glow, the hints' light
+  data/img/fx/hint_ring.tga  64 x 64  a gold ring edged in dark brown: the ripple that
+                 marks where a hint points, seen on a lit doorway as on the night
 
 Sounds: data/sound/quest/q_hint.ogg (the hint button), q_hint_full.ogg (the hint
 is ready again), q_to_panel.ogg (an item lands in its cell), q_begin_fly.ogg (an
@@ -413,6 +415,18 @@ rays_picture("data/img/interface/rays_2.tga", 9, 0.05, 316)
 def fx_glow(cr, cell):
     fill_path_rect(cr, 0, 0, 64, 64, radial(32, 32, 0, 32, [(0, (1, 1, 1, 1)), (0.35, (1, 1, 1, 0.55)),
                                                             (1, (1, 1, 1, 0))]))
+
+
+@picture("data/img/fx/hint_ring.tga", 64, 64)
+def fx_hint_ring(cr, cell):
+    """A ring drawn with its own colours (not added to what lies under it): the
+    dark edge shows on a bright place, the gold on a dark one."""
+    cr.arc(32, 32, 25, 0, 2 * math.pi)
+    stroke_path(cr, alpha(WOOD_DARK, 0.9), 9)
+    cr.arc(32, 32, 25, 0, 2 * math.pi)
+    stroke_path(cr, AMBER_LIGHT, 4.5)
+    cr.arc(32, 32, 24, math.pi * 1.1, math.pi * 1.6)
+    stroke_path(cr, (1, 1, 1, 0.85), 1.5)
 
 
 # ---------------------------------------------------------------------------

@@ -605,9 +605,14 @@ void draw_particles(i_graph& graph, const s_particle_manager& mgr, uintptr_t own
   if (const s_particle_storage* storage = mgr.get_storage()) lock = storage->lock();
   for (const s_particle* p = mgr.get_first_particle(); p; p = p->p_next) {
     if (p->i_owner != owner || !p->p_settings || !p->p_settings->p_image) continue;
+    // The corners go round the particle (bottom left, top left, top right,
+    // bottom right); the quad takes them as bottom left, top left, bottom
+    // right, top right, so the picture is not folded over its diagonal.
+    static const int order[4] = {0, 1, 3, 2};
     float quad[8];
     for (int i = 0; i < 4; ++i) {
-      const s_point2 in = {p->f_x + p->corners[2 * i], p->f_y + p->corners[2 * i + 1]};
+      const int c = order[i];
+      const s_point2 in = {p->f_x + p->corners[2 * c], p->f_y + p->corners[2 * c + 1]};
       s_point2 out;
       mat3_transform_point(in, m, out);
       quad[2 * i] = out.x;

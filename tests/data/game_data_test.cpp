@@ -77,7 +77,7 @@ const std::vector<std::string> game_sequences = {"loading_bar",     "main_play_b
                                                  "slide_frame",     "quest_win_anim",   "quest_menu_hero",
                                                  "quest_tutorial",  "switch_rotate",    "menu_anim",
                                                  "quest_object_finded", "quest_object_to_object"};
-const std::vector<std::string> game_effects = {"excellent",    "button_hint", "hint",     "shelf_hint", "button_hint_full",
+const std::vector<std::string> game_effects = {"excellent",    "button_hint", "hint",     "hint_mark",  "shelf_hint", "button_hint_full",
                                                "shelf_item",   "diary_glow",  "glint",    "hummer",     "dust_portion",
                                                "click_miss",   "add_task",    "del_task", "eff_end_connection",
                                                "brush_dust",   "sand_elems",  "air_dust"};

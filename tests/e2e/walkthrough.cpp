@@ -20,6 +20,7 @@
 #include "game/quest/quest_game.h"
 #include "game/quest/quest_object.h"
 #include "game/quest/quest_object_panel.h"
+#include "game/quest/quest_task_panel.h"
 #include "game/quest/quest_tutorial.h"
 
 namespace e2e {
@@ -136,6 +137,53 @@ std::string hint_text(const s_hint_record& hint) {
     if (hint.kind == s_hint_record::kind_flight) text << " -> " << point_text(e.x2, e.y2);
   }
   return text.str();
+}
+
+// The current state of the group, "" when it has none (or is gone).
+std::string state_of(const quest_game::s_game& s, const std::string& group) {
+  auto it = s.objects.find(group);
+  return it == s.objects.end() || !it->second.current ? std::string() : it->second.current->gst;
+}
+
+bool in_panel(const quest_game::s_game& s, const std::string& group) {
+  return s.panel && s.panel->find_item(group) != nullptr;
+}
+
+// Whether the player has stood in the sub-level.
+bool seen(quest_game::s_game& s, const std::string& level) {
+  const s_base_level* l = s.find_level(level);
+  return l && l->b_shown_once;
+}
+
+// When each task of the story is done, told by the scene: once it holds, the
+// task's line must have left the note. A task the location's win ends has no
+// rule here (the win must leave the note empty).
+using task_rule = std::function<bool(quest_game::s_game&)>;
+const std::map<std::string, task_rule>& task_rules() {
+  static const std::map<std::string, task_rule> rules = {
+      {"l1_t_house", [](auto& s) { return seen(s, "l1_house"); }},
+      {"l1_t_letter", [](auto& s) { return state_of(s, "l1_letter") == "whole"; }},
+      {"l1_t_chest", [](auto& s) { return state_of(s, "l1_chest") == "open"; }},
+      {"l1_t_baker", nullptr},
+      {"l2_t_door", [](auto& s) { return seen(s, "l2_inside"); }},
+      {"l2_t_wheel", [](auto& s) { return !s.objects.count("l2_gearbox") || state_of(s, "l2_gearbox") == "turning"; }},
+      {"l2_t_stone", [](auto& s) { return state_of(s, "l2_millstone") == "open"; }},
+      {"l2_t_lantern", nullptr},
+      {"l3_t_keeper", [](auto& s) { return !state_of(s, "l3_key").empty(); }},
+      {"l3_t_climb", [](auto& s) { return seen(s, "l3_lamp"); }},
+      {"l3_t_spyglass", [](auto& s) { return in_panel(s, "l3_spyglass"); }},
+      {"l3_t_look", nullptr},
+      {"enter", [](auto& s) { return seen(s, "l4_nave"); }},
+      {"posts", [](auto& s) { return state_of(s, "posts") == "sorted"; }},
+      {"bell", [](auto& s) { return seen(s, "l4_garden"); }},
+      {"fireflies", [](auto& s) { return state_of(s, "jar") == "lit" || in_panel(s, "candlestick"); }},
+      {"road", nullptr},
+      {"gate", [](auto& s) { return state_of(s, "gates") == "open"; }},
+      {"amber", [](auto& s) { return state_of(s, "amber") == "whole"; }},
+      {"window", [](auto& s) { return seen(s, "l5_tower"); }},
+      {"lamp", [](auto& s) { return state_of(s, "lamp") == "lit"; }},
+  };
+  return rules;
 }
 
 }  // namespace
@@ -436,14 +484,18 @@ AssertionResult walker::step(const walk_step& s, const walk_step* next) {
     return AssertionSuccess();
   }
   if (s.verb == "optional") {
-    b_hint_led = false;
+    b_optional = true;
     return AssertionSuccess();
   }
   if (s.verb == "win") return win();
   if (s.verb == "dialog") return dialog();
   if (!settle()) return AssertionFailure() << "the scene does not come to rest: " << unrest();
-  if (b_hint_led && (s.verb == "click" || s.verb == "glow" || s.verb == "hold" || s.verb == "tool")) {
-    AssertionResult hinted = follow_hint(s, next);
+  // The note and the hint as the player finds them after the step before.
+  AssertionResult tasks = check_tasks();
+  if (!tasks) return tasks;
+  if (b_hint_led) {
+    const bool presses = s.verb == "click" || s.verb == "glow" || s.verb == "hold" || s.verb == "tool";
+    AssertionResult hinted = presses && !b_optional ? follow_hint(s, next) : hint_shows_something();
     if (!hinted) return hinted;
   }
   if (s.verb == "level") {
@@ -502,11 +554,8 @@ AssertionResult walker::follow_hint(const walk_step& s, const walk_step* next) {
   const bool hands_full = sc->tools.active() || (sc->panel && sc->panel->held);
   // A press with something in hand was shown by the hint of its hold or tool.
   if ((s.verb == "click" || s.verb == "glow") && hands_full) return AssertionSuccess();
-  // The hint as the player gets it: the interface asks the scene, as its hint button does.
   s_hint_record hint;
-  auto* menu = dynamic_cast<s_menu_game_interface*>(sc->get_parent());
-  if (!menu) return AssertionFailure() << "no in-game interface round the scene";
-  menu->dispatch_event(msg_find_hint, reinterpret_cast<intptr_t>(&hint));
+  if (!ask_hint(hint)) return AssertionFailure() << "no in-game interface round the scene";
   const int32_t count = std::min(hint.count, s_hint_record::max_entries);
   const s_tutorial_object* tutorial = sc->tutorial.get();
   const s_tutorial_task* step = tutorial && tutorial->step_index >= 0 && tutorial->step_index < tutorial->step_count
@@ -618,6 +667,80 @@ AssertionResult walker::press_hinted(quest_game::s_game_object* obj) {
   }
   return AssertionFailure() << "the press the hint shows on '" << name << "' at " << point_text(x, y)
                             << " neither takes nor uses it";
+}
+
+bool walker::ask_hint(s_hint_record& hint) {
+  quest_game::s_game* sc = scene();
+  auto* menu = sc ? dynamic_cast<s_menu_game_interface*>(sc->get_parent()) : nullptr;
+  if (!menu) return false;
+  menu->dispatch_event(msg_find_hint, reinterpret_cast<intptr_t>(&hint));
+  return true;
+}
+
+bool walker::hint_pressable() const {
+  quest_game::s_game* sc = scene();
+  auto* menu = sc ? dynamic_cast<s_menu_game_interface*>(sc->get_parent()) : nullptr;
+  if (!menu || !sc->b_use_focus) return false;
+  const e_gui::s_button* button = menu->m_hint_button.p_help_btn.get();
+  if (!button || !button->is_draw_enabled() || button->get_state() == e_gui::s_button::state_disabled) return false;
+  // A tutorial step that waits for its own press shows that press itself.
+  const s_tutorial_object* t = sc->tutorial.get();
+  const s_tutorial_task* on = t && t->step_index >= 0 && t->step_index < t->step_count ? t->steps[t->step_index] : nullptr;
+  return !on || (on->step_kind == s_tutorial_task::kind_any && !on->block);
+}
+
+AssertionResult walker::hint_shows_something() {
+  if (!hint_pressable()) return AssertionSuccess();
+  quest_game::s_game* sc = scene();
+  s_hint_record hint;
+  if (!ask_hint(hint)) return AssertionFailure() << "no in-game interface round the scene";
+  const int32_t count = std::min(hint.count, s_hint_record::max_entries);
+  const e_gui::s_obj* tab = sc->p_focus;
+  const std::string where = "in '" + sc->current_name + "'" +
+                            (tab && tab->m_object_name != sc->current_name ? " (tab '" + tab->m_object_name + "')" : "");
+  if (hint.kind == s_hint_record::kind_none || count <= 0)
+    return AssertionFailure() << "a press of the hint shows nothing " << where;
+  for (int32_t i = 0; i < count; ++i) {
+    const s_hint_record::entry& e = hint.entries[i];
+    const bool flight = hint.kind == s_hint_record::kind_flight;
+    const float x = flight ? e.x2 : e.x1, y = flight ? e.y2 : e.y1;
+    const quest_game::s_game_object* there = object_at(sc, x, y);
+    if (there && there->is_decoration())
+      return AssertionFailure() << "the hint shows the decoration '" << there->m_object_name << "' " << where;
+    if (there) continue;
+    // The way out of a close-up is its close button.
+    const auto* level = dynamic_cast<const s_base_level*>(tab);
+    if (!flight && level && level->p_btn_close) {
+      const box b = box_of(level->p_btn_close);
+      if (b.x0 <= x && x <= b.x1 && b.y0 <= y && y <= b.y1) continue;
+    }
+    return AssertionFailure() << "the hint shows " << point_text(x, y) << " " << where
+                              << ", where nothing takes a press (" << hint_text(hint) << ")";
+  }
+  return AssertionSuccess();
+}
+
+AssertionResult walker::check_tasks() {
+  quest_game::s_game* sc = scene();
+  const auto* menu = sc ? dynamic_cast<const s_menu_game_interface*>(sc->get_parent()) : nullptr;
+  const auto* note = menu ? dynamic_cast<const quest_game::s_game_task_panel*>(
+                                m_run.find("game_menu/panel_tasks"))
+                          : nullptr;
+  if (!note) return AssertionSuccess();
+  const bool won = !sc->b_use_focus;
+  int open = 0;
+  for (const quest_game::s_task* line : note->tasks) {
+    if (!line || line->is_free()) continue;
+    const std::string& task = line->m_object_name;
+    if (won) return AssertionFailure() << "the location is won, and the note still shows the task '" << task << "'";
+    auto rule = task_rules().find(task);
+    if (rule == task_rules().end()) return AssertionFailure() << "the story test knows no rule for the task '" << task << "'";
+    if (rule->second && rule->second(*sc))
+      return AssertionFailure() << "the note still asks for what is done: the task '" << task << "'";
+    open += line->enabled;
+  }
+  if (!won && open == 0) return AssertionFailure() << "the note shows no task in '" << sc->current_name << "'";
+  return AssertionSuccess();
 }
 
 AssertionResult walker::hold(const std::string& group) {

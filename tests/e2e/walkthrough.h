@@ -30,7 +30,8 @@
 //                       modal message, a tutorial's "click to go on")
 //     wait N            N steps
 //     optional          from here on the player takes a road the hint does
-//                       not lead (an optional task); the hint is not asked
+//                       not lead (an optional task): the hint need not show
+//                       the step's thing, but must still show something
 //     capture NAME      a frame capture, build/<preset>/e2e/<test>_loc_N_NAME.png;
 //                       "capture saved" also marks where the story tests quit
 //                       the game (it is saved as the window closes) and start
@@ -40,11 +41,21 @@
 //   flight, no tutorial fading, no frame slide) and dismisses a modal message
 //   of the guide with a press at the neutral point.
 //
+// The note and the hint at every step
+//   Before every step that waits for the scene to come to rest, the driver
+//   looks at the task note: no task line may ask for what is done (each
+//   task's rule is in walkthrough.cpp, task_rules), one task stays open
+//   while the location goes on, and none is left once it is won.
+//   In the locations led by the hint (hint_led(location)) it then asks for
+//   the hint the player would get (the search the hint button makes), at
+//   every such step while the hint button can be pressed: a press of the
+//   hint must show something (a sparkle on a thing that takes the cursor,
+//   never a decoration; a flight onto one; or a close-up's close button).
+//
 // Led by the hint
-//   In the locations led by the hint (hint_led(location)) a new player with
-//   the hint alone could walk the file: at each step that presses something
-//   in the scene the driver asks for the hint the player would get (the
-//   search the hint button makes) and the hint must show that very thing:
+//   In these locations a new player with the hint alone could walk the
+//   file: at each step that presses something in the scene the hint must
+//   show that very thing:
 //     click G / glow S  with empty hands: a sparkle on it (one of the
 //                       hint's points lies on it), and every other point
 //                       the hint may show instead lies on something that
@@ -85,6 +96,7 @@
 #include "e2e/e2e_harness.h"
 
 class s_base_level;
+struct s_hint_result;
 namespace quest_game {
 class s_game;
 class s_game_object;
@@ -193,6 +205,18 @@ class walker {
   // hold or a tool, the flight to the next click's object). Sets where the
   // press that follows is made.
   testing::AssertionResult follow_hint(const walk_step& s, const walk_step* next);
+  // The hint as the player gets it: the interface asks the scene, as its
+  // hint button does. False without an interface.
+  bool ask_hint(s_hint_result& hint);
+  // Whether the player can press the hint button now: the frames are in, it
+  // is not recharging, and no tutorial step waits for a press of its own.
+  bool hint_pressable() const;
+  // A press of the hint shows something: every point on a thing that takes
+  // the cursor (never a decoration) or on the close-up's close button.
+  testing::AssertionResult hint_shows_something();
+  // No task line asks for what is done; one task stays open while the
+  // location goes on, and none once it is won.
+  testing::AssertionResult check_tasks();
   // The object the step presses, or null.
   quest_game::s_game_object* target_of(const walk_step& s) const;
   // Presses the object at the hint's point (after the delay a wandering thing
@@ -216,6 +240,8 @@ class walker {
   std::map<std::string, player> m_players;
   bool b_require_players = false;
   bool b_hint_led = false;
+  // On a road the hint does not lead: it must still show something.
+  bool b_optional = false;
   // Where the hint showed the next press, while one is due.
   bool b_press_at = false;
   float m_press_at[2] = {0.0f, 0.0f};

@@ -947,9 +947,12 @@ TEST_F(GuiManager, DrawPassDrawsTheTreeThenUntaggedParticlesThenTheModalObject) 
     expected.push_back("set_color");
     expected.push_back("draw_image_frame_unsnapped");
     drawn d;
+    // The corners go round the particle; the picture's quad takes them as
+    // corners 0, 1, 3, 2.
+    const int order[4] = {0, 1, 3, 2};
     for (int i = 0; i < 4; ++i) {
-      d.quad[2 * i] = p->f_x + p->corners[2 * i] + 10.0f;
-      d.quad[2 * i + 1] = p->f_y + p->corners[2 * i + 1] + 20.0f;
+      d.quad[2 * i] = p->f_x + p->corners[2 * order[i]] + 10.0f;
+      d.quad[2 * i + 1] = p->f_y + p->corners[2 * order[i] + 1] + 20.0f;
     }
     const float value[4] = {p->f_alpha, p->f_red, p->f_green, p->f_blue};
     const int channel[4] = {0x80, 0xFF, 0x80, 0x40};

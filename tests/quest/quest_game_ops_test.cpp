@@ -418,6 +418,78 @@ TEST(SceneHint, TheFirstKindFoundFillsTheRecordElseTheOpenLevelIsAsked) {
   EXPECT_EQ(record.count, 6);
 }
 
+TEST(SceneHint, WithNothingToDoHereTheHintShowsTheWayOnNeverADecoration) {
+  auto obj = [](const std::string& name, float x, const std::string& attrs) {
+    return object_xml("quest_game_object", name, x, 100, x + 40, 140, "go=\"" + name + "\" gm=\"1\" " + attrs);
+  };
+  const auto door = [&](const std::string& name, float x, const std::string& to) {
+    return obj(name, x, "ga=\"1\" g_type_action=\"3\" go_action=\"" + to + "\"");
+  };
+  // The room leads to the hall and the cellar, the hall on to the attic;
+  // a rose window that only lights up hangs in the room.
+  const std::string room = door("to_hall", 100, "hall") + door("to_cellar", 200, "cellar") +
+                           object_xml("quest_game_object_glow", "window", 300, 100, 340, 140,
+                                      "go=\"glow\" gst=\"window\" gm=\"1\" ghint=\"0\"");
+  const std::string hall = door("to_attic", 10, "attic") + door("to_room", 60, "room");
+  // In the cellar a moth that has not come out yet, and a box that wants a
+  // coin nobody has.
+  const std::string moth = obj("moth", 10, "ghint=\"1\"");
+  const std::string box = obj("box", 60, "ga=\"1\" g_type_action=\"1\" go_action=\"coin\"");
+  const std::string game = obj("game", 10, "ga=\"1\" g_type_action=\"2\" go_action=\"totem\"");
+  const struct row {
+    const char* what;
+    std::string cellar, attic;
+    bool moth_out;
+    uint8_t kind;
+    std::vector<std::vector<float> > entries;
+  } rows[] = {
+      {"a mini-game two doors away: the door on the way, not the other", moth + box, game, false, 3, {{120, 120}}},
+      {"the moth out: the nearer thing to do", moth + box, game, true, 3, {{220, 120}}},
+      {"nothing to do anywhere: every door, not the window", moth + box, "", false, 3, {{120, 120}, {220, 120}}},
+  };
+  for (const row& r : rows) {
+    scene_harness h(room);
+    for (const auto& level : {std::make_pair("hall", hall), std::make_pair("cellar", r.cellar),
+                              std::make_pair("attic", r.attic)}) {
+      auto* l = dynamic_cast<s_base_level*>(
+          h.load_xml("<quest_level>" + std::string(level.first) + level.second + "</quest_level>", h.scene));
+      ASSERT_TRUE(l && h.scene->add_level(l)) << r.what;
+    }
+    if (r.moth_out) h.scene->change_state_gobj("moth", "moth");
+    s_hint_record record;
+    h.scene->search_hint(&record);
+    EXPECT_EQ(record.kind, r.kind) << r.what;
+    std::vector<std::vector<float> > shown;
+    for (int32_t i = 0; i < record.count; ++i) shown.push_back({record.entries[i].x1, record.entries[i].y1});
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, r.entries) << r.what;
+  }
+}
+
+TEST(SceneHint, ACloseUpWithNothingLeftShowsItsCloseButton) {
+  scene_harness h;
+  auto* chest = dynamic_cast<s_base_level*>(h.load_xml(
+      "<quest_level>chest<button " + scene_test::rect(900, 60, 940, 100) +
+          ">btn_close</button>" + object_xml("quest_game_object", "coin", 500, 300, 540, 340,
+                                             "go=\"coin\" ga=\"1\" gm=\"1\"") +
+          "</quest_level>",
+      h.scene));
+  ASSERT_TRUE(chest && h.scene->add_level(chest));
+  h.scene->open_tab(true, "chest");
+  ASSERT_GE(h.step_until([&] { return !h.scene->is_tab_running(); }, 1000), 0);
+  ASSERT_TRUE(chest->has_global_focus());
+  s_hint_record record;
+  h.scene->search_hint(&record);
+  ASSERT_EQ(record.count, 1);
+  EXPECT_EQ(record.kind, s_hint_record::kind_point);  // the coin
+  h.scene->change_state_gobj("", "coin");  // taken
+  h.scene->search_hint(&record);
+  EXPECT_EQ(record.kind, s_hint_record::kind_one_point);
+  ASSERT_EQ(record.count, 1);
+  EXPECT_EQ(record.entries[0].x1, 920.0f);
+  EXPECT_EQ(record.entries[0].y1, 80.0f);
+}
+
 TEST(SceneHint, ATutorialStepIsTheHintAndOnlyWhatTakesThePressNowIsShown) {
   auto obj = [](const std::string& name, float x, const std::string& attrs) {
     return object_xml("quest_game_object", name, x, 100, x + 40, 140, "go=\"" + name + "\" gm=\"1\" " + attrs);

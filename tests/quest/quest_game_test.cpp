@@ -219,6 +219,27 @@ TEST(Scene, AGlowObjectGlintsThoughItLightsOnlyUnderTheCursorAndAFadingThingDoes
   EXPECT_EQ(record.entries[0].y1, 320.0f);
 }
 
+TEST(Scene, ADecorationLightsUpUnderTheCursorWithNoTakeHandAndNeverGlints) {
+  const struct row {
+    const char* what;
+    const char* ghint;
+    int32_t glints;
+    const char* icon;
+  } rows[] = {{"a lamp to press", "1", 1, "icon:hand"}, {"a rose window that only lights up", "0", 0, "icon:"}};
+  for (const row& r : rows) {
+    scene_harness h(object_xml("quest_game_object_glow", "lamp", 600, 300, 640, 340,
+                               std::string("img=\"solid\" go=\"glow\" gst=\"lamp\" gm=\"1\" ghint=\"") + r.ghint + "\""));
+    s_hint_record record;
+    h.scene->collect_glint_points(record);
+    EXPECT_EQ(record.count, r.glints) << r.what;
+    h.hover(620.0f, 320.0f);
+    h.step();
+    ASSERT_EQ(h.room->p_focus, h.object("lamp")) << r.what << ": it lights up and takes the cursor";
+    ASSERT_FALSE(h.app.cursor_calls.empty()) << r.what;
+    EXPECT_EQ(h.app.cursor_calls.back(), r.icon) << r.what;
+  }
+}
+
 TEST(Scene, ATransparentMiddleGlintsOnAnOpaquePixel) {
   scene_harness h(object_xml("quest_game_object", "ring", 100, 100, 140, 140, "img=\"ring\" go=\"ring\" ga=\"1\" gm=\"1\""));
   s_hint_record record;

@@ -11,6 +11,7 @@
 #include "game/base/user_mgr.h"
 #include "gui/gui_stream.h"
 #include "gui/i_gui_env.h"
+#include "gui/o_button.h"
 #include "gui/o_common.h"
 #include "game/minigames/base_level.h"
 #include "game/minigames/game_parts.h"
@@ -287,6 +288,16 @@ void s_game::search_hint(s_hint_record* record) {
   if (find_hints(s_hint_scene{objects, glow, tools}, *record)) return;
   record->kind = s_hint_record::kind_none;
   if (p_focus) p_focus->dispatch_event(msg_find_hint, reinterpret_cast<intptr_t>(record));
+  if (record->kind != s_hint_record::kind_none && record->count > 0) return;
+  // A close-up with nothing left to do here: the way on is its close button.
+  auto* close_up = dynamic_cast<s_base_level*>(p_focus);
+  e_gui::s_button* close = close_up && !close_up->p_btn_pass ? close_up->p_btn_close : nullptr;
+  if (!close || !close->is_draw_enabled() || close->get_state() == e_gui::s_button::state_disabled) return;
+  record->kind = s_hint_record::kind_one_point;
+  record->count = 1;
+  const e_engine::s_point at = screen_centre(*close);
+  record->entries[0].x1 = at.x;
+  record->entries[0].y1 = at.y;
 }
 
 std::string s_game::get_group_level(const std::string& group) const { return group_level(objects, group); }

@@ -216,16 +216,18 @@ class s_game : public s_game_script,
   // The glint's countdown starts again from its period.
   void restart_glint() { glint_left = glint_period; }
   // The glint's candidates: the current objects of the groups, then the
-  // glow objects, that the player can reach and take now; at most six.
+  // glow objects, that the player can reach and take now (no decoration);
+  // at most six.
   void collect_glint_points(s_hint_record& record);
   // Where a hint or glint shows on the object: the middle of its quad, or
   // a random opaque pixel when the middle of its image is transparent.
   static e_engine::s_point hint_point(s_game_object& obj);
   // While a tutorial step is on, the record shows the press it waits for
   // (quest_hint.h). Else fills it with the first kind of hint the location
-  // has (take, use, mini-game, door to a level with something to take, any
+  // has (take, use, mini-game, the door on the way to something to do, any
   // door), at most six entries; with none, kind 0 and the request goes on to
-  // the focused child (an open level or mini-game).
+  // the focused child (an open level or mini-game). A close-up that leaves
+  // it empty shows its close button: a press always shows the way on.
   void search_hint(s_hint_record* record);
   // The heroes' dialogue's next line: the first hero's line of the number,
   // else the second's; a dialogue with neither ends and reports

@@ -1,6 +1,8 @@
 #include "game/quest/quest_hint.h"
 
+#include <map>
 #include <set>
+#include <vector>
 
 #include "gui/o_obj.h"
 #include "game/minigames/base_level.h"
@@ -65,21 +67,27 @@ bool find_panel_item(const s_hint_scene& scene, s_hint_record::entry& entry, con
   return false;
 }
 
+// Where the tool or item an object wants is at hand: the tool on its button
+// (for group objects), else the first whole item of the panel; false when
+// neither is.
+bool find_use_from(const s_hint_scene& scene, bool is_glow, s_hint_record::entry& e, const std::string& wanted,
+                   const std::string& wanted_1) {
+  if (!is_glow && scene.tools.ready_state(wanted)) {
+    // The tool waits on its button.
+    e.x1 = tool_hint_x;
+    e.y1 = tool_hint_y;
+    return true;
+  }
+  return find_panel_item(scene, e, wanted, wanted_1);
+}
+
 void find_use_hints(const s_hint_scene& scene, s_hint_record& record) {
   start_finder(record, s_hint_record::kind_flight);
   for_each_candidate(scene, [&](s_game_object& obj, bool is_glow) {
     std::string wanted, wanted_1;
     if (full(record) || obj.hint_kind(wanted, wanted_1) != 2) return;
     s_hint_record::entry& e = record.entries[record.count];
-    bool from_found = false;
-    if (!is_glow && scene.tools.ready_state(wanted)) {
-      // The tool waits on its button.
-      e.x1 = tool_hint_x;
-      e.y1 = tool_hint_y;
-      from_found = true;
-    }
-    if (!from_found) from_found = find_panel_item(scene, e, wanted, wanted_1);
-    if (!from_found) return;
+    if (!find_use_from(scene, is_glow, e, wanted, wanted_1)) return;
     const e_engine::s_point to = hint_point(obj);
     e.x2 = to.x;
     e.y2 = to.y;
@@ -95,20 +103,68 @@ void find_minigame_hints(const s_hint_scene& scene, s_hint_record& record) {
   });
 }
 
+// The object name of the nearest level above the object, "" for none.
+std::string level_of(const e_gui::s_obj& obj) {
+  for (const e_gui::s_obj* o = obj.p_parent; o; o = o->p_parent)
+    if (dynamic_cast<const s_base_level*>(o)) return o->m_object_name;
+  return std::string();
+}
+
+// The way to where the next thing is: the levels that hold something to do
+// (a take, a use whose tool or item is at hand, a mini-game) and the doors
+// between the levels, each as it would be hinted once the player stands
+// beside it. Doors here lead on; of them, the ones on a shortest way to
+// something to do are shown, one entry each, however much lies behind.
 void find_level_hints(const s_hint_scene& scene, s_hint_record& record) {
   start_finder(record, s_hint_record::kind_every_point);
-  // One entry per door, however many things to take lie behind it.
-  std::set<const s_game_object*> doors;
-  for (const auto& entry : scene.objects) {
-    if (full(record)) break;
-    const s_game_object* obj = entry.second.current;
-    if (!obj || !obj->can_hint()) continue;
-    const std::string level = group_level(scene.objects, entry.first);
-    if (level.empty()) continue;
-    s_game_object* door = find_door_to(scene.objects, scene.glow, level);
-    if (!door || !doors.insert(door).second) continue;
-    add_from(record, hint_point(*door));
+  std::set<std::string> busy;                           // levels with something to do
+  std::multimap<std::string, std::string> ways;         // level -> level a door leads to
+  std::vector<std::pair<s_game_object*, std::string>> here;  // the doors here and where they lead
+  for_each_candidate(scene, [&](s_game_object& obj, bool is_glow) {
+    std::string a, b;
+    const int32_t kind = obj.hint_kind_where_it_lies(a, b);
+    if (kind == 5) {
+      ways.emplace(level_of(obj), a);
+      std::string x, y;
+      if (obj.hint_kind(x, y) == 5) here.emplace_back(&obj, a);
+      return;
+    }
+    s_hint_record::entry unused;
+    if (kind == 1 || kind == 6 || (kind == 2 && find_use_from(scene, is_glow, unused, a, b)))
+      busy.insert(level_of(obj));
+  });
+  if (here.empty() || busy.empty()) return;
+  // The steps from a level to the nearest one with something to do, never
+  // back through the level the player stands in.
+  std::set<std::string> standing;
+  for (const auto& door : here) standing.insert(level_of(*door.first));
+  const auto steps_to_work = [&](const std::string& start) {
+    std::set<std::string> seen = standing;
+    std::vector<std::string> front{start};
+    seen.insert(start);
+    for (int steps = 0; !front.empty(); ++steps) {
+      std::vector<std::string> next;
+      for (const std::string& level : front) {
+        if (busy.count(level)) return steps;
+        const auto range = ways.equal_range(level);
+        for (auto it = range.first; it != range.second; ++it)
+          if (seen.insert(it->second).second) next.push_back(it->second);
+      }
+      front.swap(next);
+    }
+    return -1;
+  };
+  int best = -1;
+  std::vector<std::pair<s_game_object*, int>> scored;
+  for (const auto& door : here) {
+    const int steps = standing.count(door.second) ? -1 : steps_to_work(door.second);
+    scored.emplace_back(door.first, steps);
+    if (steps >= 0 && (best < 0 || steps < best)) best = steps;
   }
+  if (best < 0) return;
+  std::set<const s_game_object*> shown;
+  for (const auto& door : scored)
+    if (door.second == best && !full(record) && shown.insert(door.first).second) add_from(record, hint_point(*door.first));
 }
 
 void find_door_hints(const s_hint_scene& scene, s_hint_record& record) {
@@ -179,7 +235,7 @@ void collect_glint_points(const group_table& objects, const s_group_object& glow
   // A glow object shows only while the cursor is on it.
   auto take = [&record](s_game_object* obj, bool is_glow) {
     if (record.count >= s_hint_record::max_entries || !obj || !obj->is_available() || (!obj->ga && !is_glow) ||
-        obj->g_type_action != s_game_object::action_take)
+        obj->g_type_action != s_game_object::action_take || obj->is_decoration())
       return;
     const e_engine::s_point p = hint_point(*obj);
     record.entries[record.count].x1 = p.x;

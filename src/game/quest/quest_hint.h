@@ -1,8 +1,8 @@
 // The location scene's hint search, over its groups, its glow objects and
 // its tool buttons: something to take, something to use an item or a tool
-// on, a mini-game, a door to a level with something to take, any door, in
-// this order. The glint's candidates and the points a hint shows at are
-// found here too.
+// on, a mini-game, the door on the shortest way to a level with any of
+// these, any door, in this order. Decorations are never shown. The glint's
+// candidates and the points a hint shows at are found here too.
 #pragma once
 
 #include <string>
@@ -56,7 +56,7 @@ bool find_tutorial_hint(const s_tutorial_object* tutorial, e_gui::s_obj* under, 
 bool find_hints(const s_hint_scene& scene, s_hint_record& record);
 // The glint's candidates: the current objects of the groups, then the glow
 // objects, that the player can reach and take now (shown, mouse-enabled, of
-// the take action type); at most six.
+// the take action type, no decoration); at most six.
 void collect_glint_points(const group_table& objects, const s_group_object& glow, s_hint_record& record);
 // The object name of the level (s_base_level) the group's current object
 // lies in; "" without a current object or a level above it.

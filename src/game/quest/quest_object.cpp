@@ -159,7 +159,8 @@ const char* s_game_object::cursor_icon(const std::string& action) const {
   std::string key;
   switch (check_click_action(action, key)) {
     case click_take:
-      return "hand";
+      // A decoration only lights up: no take hand over it.
+      return is_decoration() ? "" : "hand";
     case click_applied:
       return "obj_obj";
     case click_open:
@@ -311,11 +312,17 @@ bool s_game_object::is_available() const { return !in_panel && is_in_focused_lev
 
 bool s_game_object::can_hint() const { return ghint && gm && ga && g_type_action == action_take; }
 
+bool s_game_object::is_decoration() const { return go == glow_group && !ghint; }
+
 int32_t s_game_object::hint_kind(std::string& a, std::string& b) const {
   if (in_panel) return found == needed && ga && (go == a || go == b) ? 3 : 0;
+  return is_in_focused_level(p_parent) ? hint_kind_where_it_lies(a, b) : 0;
+}
+
+int32_t s_game_object::hint_kind_where_it_lies(std::string& a, std::string& b) const {
   // What does not take the cursor now (not shown, or fading out) is not
   // pointed at; a glow object shows only while the cursor is on it.
-  if (!is_in_focused_level(p_parent) || !ghint || !gm || (!ga && go != glow_group)) return 0;
+  if (in_panel || !ghint || !gm || (!ga && go != glow_group)) return 0;
   switch (g_type_action) {
     case action_take:
       return 1;

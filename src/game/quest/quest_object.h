@@ -167,12 +167,19 @@ class s_game_object : public t_s_wraper_controller_show_alpha<e_gui::s_sprite> {
   bool is_available() const;
   // Hint-enabled, mouse-enabled, active and taken by hand.
   bool can_hint() const;
+  // A glow object with its hint off: it lights up under the cursor and
+  // answers a word, but is nothing to take or use, so it shows no take hand
+  // and never glints.
+  bool is_decoration() const;
   // What a hint may point out here, once the object is shown, hint- and
   // mouse-enabled in the focused level (or whole in the panel): 1 take; 2 wants an item (a, b := the
   // wanted names); 3 a whole panel item whose group is a or b; 4 locked
   // (a, b := the wanted names); 5 a door (a := where it leads); 6 a
   // mini-game; 0 nothing.
   int32_t hint_kind(std::string& a, std::string& b) const;
+  // The same for the object where it lies, in whatever level: what a hint
+  // would point out once the player stands there (0 for a panel item).
+  int32_t hint_kind_where_it_lies(std::string& a, std::string& b) const;
   // One stroke takes 0.3 of the alpha target away; the last one reports
   // msg_object_brushed. Nothing without strokes left.
   void brush_stroke();

@@ -46,6 +46,13 @@ void start_effect(e_gui::i_gui_env* env, float x, float y, const char* name) {
   env->start_emmiter(&at, name);
 }
 
+// Where a hint points: its light, and the rings that mark the very point on
+// a bright place as on a dark one.
+void mark(e_gui::i_gui_env* env, float x, float y) {
+  start_effect(env, x, y, "hint");
+  start_effect(env, x, y, "hint_mark");
+}
+
 void stop_effect(e_gui::i_gui_env* env, const char* name) {
   if (e_engine::e_particles::s_particle_manager* particles = env->get_particle_manager())
     particles->stop_emmiter(name);
@@ -77,6 +84,7 @@ void s_hint_button::enable(bool flag) {
 
 void s_hint_button::clear(e_gui::i_gui_env* env) {
   stop_effect(env, "hint");
+  stop_effect(env, "hint_mark");
   stop_effect(env, "shelf_hint");
   m_hint.kind = s_hint_result::kind_none;
 }
@@ -102,10 +110,10 @@ void s_hint_button::show(e_gui::i_gui_env* env) {
     enable(true);
     f_hint_left = 0.0f;
     if (kind == s_hint_result::kind_every_point) {
-      for (int32_t i = 0; i < count; ++i) start_effect(env, m_hint.entries[i].x1, m_hint.entries[i].y1, "hint");
+      for (int32_t i = 0; i < count; ++i) mark(env, m_hint.entries[i].x1, m_hint.entries[i].y1);
     } else {
       const s_hint_result::entry& e = m_hint.entries[rnd_below(uint32_t(count))];
-      start_effect(env, e.x1, e.y1, "hint");
+      mark(env, e.x1, e.y1);
     }
     return;
   }
@@ -122,7 +130,7 @@ void s_hint_button::show(e_gui::i_gui_env* env) {
   // Two equal points have no distance to divide by.
   const float distance = squared > 0.0f ? 1.0f / fast_inv_sqrt(squared) : 0.0f;
   f_flight_rate = distance > 0.0f ? 3.0f / distance : 0.0f;
-  start_effect(env, e.x1, e.y1, "hint");
+  mark(env, e.x1, e.y1);
 }
 
 void s_hint_button::place_moon(e_gui::i_gui_env* env, float fraction) {
@@ -197,7 +205,7 @@ void s_hint_button::update_flight(e_gui::i_gui_env* env) {
     start_effect(env, x, y, "shelf_hint");
   } else {
     f_flight_progress = 1.0f;
-    start_effect(env, pt_flight_end[0], pt_flight_end[1], "hint");
+    mark(env, pt_flight_end[0], pt_flight_end[1]);
     m_hint.kind = s_hint_result::kind_none;
   }
 }

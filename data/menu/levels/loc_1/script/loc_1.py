@@ -75,6 +75,8 @@ def on_event(sender_name, sender, code, data):
         q.add_task("l1_t_baker", "l1_task_baker")
         q.enable_task("l1_t_baker", 0)
     elif code == 10104 and sender_name == HOUSE:
+        # inside at last: the house's task is done, the chest's begins
+        q.del_task("l1_t_house")
         q.add_task("l1_t_chest", "l1_task_chest")
     elif code == 10110 and sender_name == "l1_dust":
         q.stop_tutorial()
@@ -92,6 +94,9 @@ def game_won(game):
         q.change_state_gobj("l1_paintings", "moved")
     elif game == "fifteenth":
         q.change_state_gobj("l1_chest", "open")
+        # the chest is open: what it holds is for the baker to see
+        q.del_task("l1_t_chest")
+        q.enable_task("l1_t_baker", 1)
     elif game == "puzzle":
         q.change_state_gobj("l1_map", "rolled")
 
@@ -131,8 +136,6 @@ def on_m_down_game_object(group, state):
         q.attach_to_panel_gobj(group, 1)
         q.open_item_diary(NOTES)
         q.open_item_diary(FINDS)
-        q.del_task("l1_t_chest")
-        q.enable_task("l1_t_baker", 1)
         q.set_mdown_text("l1_sill", "loaves", "m_sill_map")
         q.set_mdown_text("l1_window", "baker", "m_sill_map")
 
@@ -154,7 +157,6 @@ def on_m_down_obj_obj(group, state, item, item_state):
     if group == "l1_door" and item == "l1_key":
         q.right_applyed()
         q.change_state_gobj("l1_door", "open")
-        q.del_task("l1_t_house")
     elif group == "l1_chest" and item == "hummer":
         q.right_applyed()
         q.change_state_gobj("l1_chest", "locked")

@@ -68,6 +68,8 @@ def on_event(sender_name, sender, code, data):
         q.add_task("l2_t_wheel", "l2_task_wheel")
     elif code == 10104 and sender_name == YARD:
         q.open_item_diary(NOTES)  # the jammed wheel
+    elif code == 10104 and sender_name == INSIDE:
+        q.del_task("l2_t_door")  # inside at last
     elif code == 10108 and sender_name == YARD:
         q.mess_hero_rnd("hero_main", "l2_m_mill_", 2.0)
     elif code == 10110 and sender_name == "l2_moss":
@@ -105,6 +107,7 @@ def game_won(game):
         q.change_state_gobj("l2_millstone", "open")
         q.change_state_gobj("l2_lantern", "shown")
         q.del_task("l2_t_stone")
+        q.add_task("l2_t_lantern", "l2_task_lantern")
 
 
 def door_text():
@@ -161,6 +164,7 @@ def on_m_down_game_object(group, state):
         q.activate_minigame(0, CUPBOARD)
     elif group == "l2_lantern":
         q.attach_to_panel_gobj(group, 1)
+        q.del_task("l2_t_lantern")
         q.mess_hero("hero_main", "l2_m_lantern", 2.0)
         q.win()
 
@@ -169,7 +173,6 @@ def on_m_down_obj_obj(group, state, item, item_state):
     if group == "l2_door" and item == "l2_key":
         q.right_applyed()
         q.change_state_gobj("l2_door", "open")
-        q.del_task("l2_t_door")
     elif group == "l2_wedge":
         q.right_applyed()
         q.change_state_gobj("l2_wedge", "")

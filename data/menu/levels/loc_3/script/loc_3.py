@@ -55,6 +55,7 @@ def on_event(sender_name, sender, code, data):
         q.add_task("l3_t_keeper", "l3_task_keeper")
     elif code == 10104 and sender_name == LAMP:
         q.del_task("l3_t_climb")
+        q.add_task("l3_t_spyglass", "l3_task_spyglass")
     elif code == 10110 and sender_name == "l3_dust":
         q.change_state_gobj("l3_logbook", "open")
         q.mess_hero_modal("hero_main", "l3_m_log", 0.0)
@@ -117,6 +118,7 @@ def on_m_down_game_object(group, state):
     elif group == "l3_spyglass":
         q.attach_to_panel_gobj(group, 1)
         q.open_item_diary(FINDS)
+        q.del_task("l3_t_spyglass")
         q.add_task("l3_t_look", "l3_task_look")
         q.activate_minigame(0, CABINET)
 

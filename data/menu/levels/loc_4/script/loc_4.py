@@ -75,6 +75,13 @@ def on_event(sender_name, sender, code, data):
         q.mess_hero("hero_main", "l4_hello", 2.0)
     elif code == 10104 and sender_name == "l4_nave":
         story.next_note(NOTES_BEFORE, 3)
+        # Inside at last; whoever rang the bell was here.
+        q.del_task("enter")
+        q.add_task("bell", "l4_task_bell")
+    elif code == 10104 and sender_name == "l4_garden":
+        # The trail leads out here and up to the manor: the road is next.
+        q.del_task("bell")
+        q.add_task("road", "l4_task_road")
     elif code == 10110 and sender_name == "moss":
         stone_read()
     elif code == 10099 and sender_name == "l4_chest":
@@ -120,8 +127,10 @@ def take_jar():
     q.set_state_data("jar", "empty", "0")
     q.set_cnt_to_collect("jar", "empty", 0, 3)
     # Fireflies are one light for the dark road, the candlestick another: the
-    # task says so, and the hint shows the fireflies only once there is a jar.
-    q.add_task("fireflies", "l4_task_fireflies")
+    # task says so (unless the candle is found already), and the hint shows
+    # the fireflies only once there is a jar.
+    if q.get_state_data("candlestick", "standing") != "taken":
+        q.add_task("fireflies", "l4_task_fireflies")
     for fly in FIREFLIES:
         q.enable_hint(fly, "flying", 1)
 
@@ -141,9 +150,9 @@ def catch_firefly(fly):
     if caught < 3:
         q.mess_hero("hero_main", "l4_firefly_caught", 2.0)
         return
-    # The jar is a lantern now; its task stays on the note, done.
+    # The jar is a lantern now: the light is found.
     q.change_state_gobj_in_panel("jar", "lit")
-    q.enable_task("fireflies", 0)
+    q.del_task("fireflies")
     q.mess_hero_modal("hero_main", "l4_lantern_lit", 0.0)
 
 
@@ -160,6 +169,9 @@ def on_m_down_game_object(group, state):
         catch_firefly(group)
     elif group == "candlestick":
         take("candlestick")
+        q.set_state_data("candlestick", "standing", "taken")
+        # A light for the dark road is found.
+        q.del_task("fireflies")
         story.open_find(FIND_CANDLESTICK)
         story.next_note(NOTES_BEFORE, 3)
         # A candle lights the road as well as the fireflies do.
@@ -179,8 +191,6 @@ def on_m_down_obj_obj(group, state, item, item_state):
     if group == "chapel_door" and item == "key":
         q.change_state_gobj("chapel_door", "open")
         q.right_applyed()
-        q.del_task("enter")
-        q.add_task("bell", "l4_task_bell")
     elif group == "vestry_door" and item == "hummer":
         q.change_state_gobj("vestry_door", "open")
         q.right_applyed()
@@ -188,7 +198,6 @@ def on_m_down_obj_obj(group, state, item, item_state):
     elif group == "garden_gate" and item == "gate_key":
         q.change_state_gobj("garden_gate", "open")
         q.right_applyed()
-        q.add_task("road", "l4_task_road")
     elif group == "garden_gate" and item in ("jar", "candlestick"):
         q.right_applyed()
         for task in ("road", "fireflies", "bell"):
