@@ -67,11 +67,12 @@ void s_menu_loading::release() {
 }
 
 void s_menu_loading::on_preload_progress(const char*, const char*, float fraction) {
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_pending.push_back(fraction);
-  }
+  std::lock_guard<std::mutex> lock(m_mutex);
+  // The load is known complete before the main thread can see its end and
+  // leave: a screen that goes after that keeps the loaded section. Releasing
+  // the lock is the loader's last touch of the screen.
   if (fraction == 1.0f) m_preload.final_reported();
+  m_pending.push_back(fraction);
 }
 
 void s_menu_loading::apply_progress(float fraction) {

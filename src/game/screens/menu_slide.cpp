@@ -316,15 +316,15 @@ void s_menu_slide::on_preload_progress(const char* section_name, const char* res
   }
   std::vector<uint8_t> bytes;
   if (!s_save_path.empty()) bytes = read_bytes(s_save_path, max_save_bytes);
-  {
-    std::lock_guard<std::mutex> lock(m_post_mutex);
-    f_posted_fraction.store(fraction);
-    m_posted_save.swap(bytes);
-    b_final_posted = true;
-  }
-  // The last touch of the screen: the main thread may hand over and delete
-  // it from then on, and a screen deleted before stops the load first.
+  // The load is known complete before the main thread can see the post and
+  // hand over: a screen deleted after that keeps the loaded section, one
+  // deleted before stops the load first. Releasing the lock is the last
+  // touch of the screen.
+  std::lock_guard<std::mutex> lock(m_post_mutex);
   m_preload.final_reported();
+  f_posted_fraction.store(fraction);
+  m_posted_save.swap(bytes);
+  b_final_posted = true;
 }
 
 void s_menu_slide::apply_posted() {
