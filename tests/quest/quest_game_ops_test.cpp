@@ -935,6 +935,98 @@ TEST(ScenePanel, ConnectionsEndWithTheGuidesCommentAndTheScriptsCallback) {
   EXPECT_TRUE(f.h.scene->calls.empty());
 }
 
+// A save taken while a find flies, and the game loaded from it: the flight
+// goes on from where the save caught it and ends as in a game never saved,
+// with the find where that game has it, drawn or not as there, and its
+// arrival reported once. The hammer flies off the scene to the tool panel,
+// as the chapel's does, and unlocks its button there.
+TEST(ScenePanel, AFlightSavedOnItsWayEndsAfterTheLoadAsInAGameNeverSaved) {
+  const struct flight {
+    const char* what;
+    const char* flier;
+    std::function<void(scene_test::test_scene&)> start;
+  } flights[] = {
+      {"the hammer to the tool panel", "hummer",
+       [](scene_test::test_scene& s) { s.attach_gobj_to_coord(e_engine::s_point{1060.0f, 296.0f}, "hummer"); }},
+      {"a coin to a point", "coin",
+       [](scene_test::test_scene& s) { s.attach_gobj_to_coord(e_engine::s_point{500.0f, 300.0f}, "coin"); }},
+      {"a coin onto the purse", "coin",
+       [](scene_test::test_scene& s) {
+         s.attach_to_panel_gobj("purse", 2);
+         s.attach_gobj_to_gobj("purse", "coin");
+       }},
+      {"a coin into its cell", "coin", [](scene_test::test_scene& s) { s.attach_to_panel_gobj("coin", 1); }},
+  };
+  // What there is once the flight is over and the fades have ended.
+  struct outcome {
+    float x = 0.0f, y = 0.0f;
+    bool drawn = false, listed = false, hammer_button = false;
+    std::string state;
+    int32_t purse_found = 0;
+    strings calls;
+  };
+  // Flies, saves and loads the game after `save_at` steps (never when
+  // negative), and lets the flight end.
+  const auto fly = [](const flight& f, int save_at) {
+    scene_harness h(panel_room() + object_xml("quest_game_object", "hummer", 600, 400, 700, 450,
+                                              "go=\"hummer\" gst=\"in_chest\" ga=\"1\" gm=\"1\""));
+    h.scene->enable_btn_hummer(false);
+    f.start(*h.scene);
+    outcome out;
+    if (save_at >= 0) {
+      h.step(save_at);
+      out.calls = h.scene->calls;
+      if (!h.save_and_load()) return out;
+    }
+    const auto flying = [&] {
+      for (const s_game_object* item : h.scene->panel->items)
+        if (item->fly_t != 1.0f) return true;
+      return false;
+    };
+    EXPECT_GE(h.step_until([&] { return !flying(); }, 200), 0) << f.what;
+    h.step(30);
+    const s_game_object* flier = h.object(f.flier);
+    out.x = flier->m_center.x;
+    out.y = flier->m_center.y;
+    out.drawn = flier->is_draw_enabled();
+    out.listed = h.scene->panel->contains(flier);
+    out.hammer_button = h.scene->tools.btn_hummer->get_state() != e_gui::s_button::state_disabled;
+    const s_game_object* current = h.scene->find_gobj(f.flier)->current;
+    out.state = current ? current->gst : "-";
+    out.purse_found = h.object("purse")->found;
+    out.calls.insert(out.calls.end(), h.scene->calls.begin(), h.scene->calls.end());
+    return out;
+  };
+  for (const flight& f : flights) {
+    const outcome never = fly(f, -1);
+    for (int save_at : {1, 20, 48, 60}) {
+      const outcome loaded = fly(f, save_at);
+      const std::string what = std::string(f.what) + ", saved after " + std::to_string(save_at) + " steps";
+      EXPECT_EQ(loaded.x, never.x) << what;
+      EXPECT_EQ(loaded.y, never.y) << what;
+      EXPECT_EQ(loaded.drawn, never.drawn) << what;
+      EXPECT_EQ(loaded.listed, never.listed) << what;
+      EXPECT_EQ(loaded.state, never.state) << what;
+      EXPECT_EQ(loaded.purse_found, never.purse_found) << what;
+      EXPECT_EQ(loaded.hammer_button, never.hammer_button) << what;
+      EXPECT_EQ(loaded.calls, never.calls) << what;
+    }
+  }
+  // What a game never saved has: the hammer behind the tool panel, unseen,
+  // its button unlocked without a word to the script.
+  const outcome hammer = fly(flights[0], -1);
+  EXPECT_FLOAT_EQ(hammer.x, 1060.0f);
+  EXPECT_FLOAT_EQ(hammer.y, 296.0f);
+  EXPECT_FALSE(hammer.drawn);
+  EXPECT_FALSE(hammer.listed);
+  EXPECT_TRUE(hammer.hammer_button);
+  EXPECT_TRUE(hammer.calls.empty());
+  const outcome onto_purse = fly(flights[2], -1);
+  EXPECT_EQ(onto_purse.purse_found, 2);
+  EXPECT_EQ(onto_purse.state, "-");
+  EXPECT_EQ(onto_purse.calls, strings({"on_connections_obj(coin,purse)"}));
+}
+
 TEST(ScenePanel, ARightPressPutsTheCarriedItemBack) {
   panel_room_env e;
   e.hold_coin();

@@ -44,15 +44,16 @@ class scene_double : public e_gui::s_obj, public quest_game::s_panel_scene {
     if (panel) panel->scene = this;
     return true;
   }
-  bool on_child_event(e_gui::s_obj* sender, int code, intptr_t) override {
+  bool on_child_event(e_gui::s_obj* sender, int code, intptr_t param) override {
     auto* obj = dynamic_cast<s_game_object*>(sender);
     if (code != msg_object_register || !obj) return true;
     auto& group = groups[obj->go];
     if (!group) group.reset(new s_group_object(obj->go));
     group->add_state(obj);
-    if (obj->ga)
+    // A restored object keeps the look of its record.
+    if (obj->ga && !param)
       group->set_state(obj->gst);
-    else if (obj->in_cells && obj->in_panel)
+    else if (obj->ga || obj->in_panel)
       group->set_state_hidden(obj->gst);
     return true;
   }

@@ -116,6 +116,8 @@ scene_harness::scene_harness(const std::string& room_objects, int32_t difficulty
       if (dx * dx + dy * dy >= 100 && dx * dx + dy * dy < 400) ring->opaque.insert({x, y});
     }
   add_type("quest_game", [](e_gui::i_gui_env* env) { return new test_scene(env); });
+  // The interface as a saved game brings it back.
+  add_type("recording_parent", [](e_gui::i_gui_env* env) { return new game_test::recording_parent(env, ""); });
   set_fallback_creator(scene_types);
   for (const char* effect : {"glint", "dust_portion", "hummer", "shelf_item", "click_miss"}) add_effect(effect);
 
@@ -142,11 +144,30 @@ scene_harness::scene_harness(const std::string& room_objects, int32_t difficulty
     ADD_FAILURE() << "the scene does not load";
     return;
   }
+  scene->location = 1;
+  // The interface's guide, with two balloons.
+  guide = dynamic_cast<s_hero_object*>(load_xml("<hero>hero_main"
+                                                "<hero_baloon>b1<text>txt</text></hero_baloon>"
+                                                "<hero_baloon>b2<text>txt</text></hero_baloon></hero>",
+                                                ui));
+  if (!wire(tools)) return;
+  if (!scene->add_level(room)) {
+    ADD_FAILURE() << "the room is not filed";
+    return;
+  }
+  scene->show_level(room, true, true);
+  env()->set_focus_object(scene);
+  // Over the scene, clear of every object the tests place.
+  move(512.0f, 740.0f);
+  step();
+  scene->calls.clear();
+}
+
+bool scene_harness::wire(e_gui::s_obj* tools) {
   auto button = [&](const char* name) { return dynamic_cast<e_gui::s_button*>(env()->get_child(tools, name)); };
   auto sprite = [&](const char* name) {
     return dynamic_cast<quest_game::s_unical_gobj*>(env()->get_child(tools, name));
   };
-  scene->location = 1;
   scene->tools.btn_brush = button("btnBrush");
   scene->tools.btn_hummer = button("btnHummer");
   scene->tools.btn_spade = button("btnSpade");
@@ -158,27 +179,40 @@ scene_harness::scene_harness(const std::string& room_objects, int32_t difficulty
   scene->tools.obj_spade = sprite("obj_spade");
   for (quest_game::s_unical_gobj* s : {scene->tools.obj_brush, scene->tools.obj_hummer, scene->tools.obj_spade})
     s->listener = scene;
-  // The interface's guide, with two balloons.
-  guide = dynamic_cast<s_hero_object*>(load_xml("<hero>hero_main"
-                                                "<hero_baloon>b1<text>txt</text></hero_baloon>"
-                                                "<hero_baloon>b2<text>txt</text></hero_baloon></hero>",
-                                                ui));
   if (!guide) {
     ADD_FAILURE() << "the guide does not load";
-    return;
+    return false;
   }
   scene->add_hero(guide);
   room = dynamic_cast<s_base_level*>(env()->get_child(scene, "room"));
-  if (!room || !scene->add_level(room)) {
-    ADD_FAILURE() << "the room is not filed";
-    return;
+  if (!room) {
+    ADD_FAILURE() << "the scene has no room";
+    return false;
   }
-  scene->show_level(room, true, true);
+  return true;
+}
+
+bool scene_harness::save_and_load() {
+  if (!ui || !scene) return false;
+  ui->m_children.remove(scene);
+  ui->m_children.push_front(scene);
+  auto* copy = dynamic_cast<game_test::recording_parent*>(round_trip(ui));
+  auto* loaded = copy ? dynamic_cast<test_scene*>(env()->get_child(copy, "loc_1")) : nullptr;
+  guide = copy ? dynamic_cast<s_hero_object*>(env()->get_child(copy, "hero_main")) : nullptr;
+  e_gui::s_obj* tools = copy ? env()->get_child(copy, "tools") : nullptr;
+  env()->delete_object(ui);
+  env()->flush_deleted();
+  ui = copy;
+  scene = loaded;
+  room = nullptr;
+  if (!scene || !tools) {
+    ADD_FAILURE() << "the saved interface does not load";
+    return false;
+  }
+  if (!wire(tools)) return false;
+  env()->set_focus_object(ui);
   env()->set_focus_object(scene);
-  // Over the scene, clear of every object the tests place.
-  move(512.0f, 740.0f);
-  step();
-  scene->calls.clear();
+  return true;
 }
 
 scene_harness::~scene_harness() {

@@ -78,12 +78,23 @@ struct scene_harness : game_test::game_harness {
   quest_game::s_game_object* object(const std::string& name) const;
   // Hover: the cursor moves there and one step lets the focus follow it.
   void hover(float x, float y);
+  // The game saved and loaded again, as a window close and Play do: the
+  // interface (the scene first among its children, as the game keeps it,
+  // then the panel, the tools and the guide) written and read back in place
+  // of the one that was; ui, scene, guide and room are the loaded ones. False
+  // when the record does not load.
+  bool save_and_load();
 
   game_test::recording_parent* ui = nullptr;
   test_scene* scene = nullptr;
   s_hero_object* guide = nullptr;  // "hero_main"
   s_base_level* room = nullptr;
   std::map<std::string, std::unique_ptr<widget_test::pixel_image> > pictures;
+
+ private:
+  // What the in-game interface hands the scene: its tool buttons and
+  // sprites, and its guide; then the room is found.
+  bool wire(e_gui::s_obj* tools);
 };
 
 }  // namespace scene_test

@@ -7,7 +7,7 @@
 #include "game/base/code_range.h"
 
 enum scene_code : int {
-  msg_object_register = 10009,    // scene object -> scene: file me into my group
+  msg_object_register = 10009,    // scene object -> scene: file me into my group (param: restored)
   msg_tab_closed = 10099,         // navigation -> scene: a tab has closed (sender: the tab)
   msg_heroes_dialog_end = 10107,  // scene to itself: a heroes' dialogue has ended
   msg_object_brushed = 10110,     // scene object -> scene: its last brush stroke is made

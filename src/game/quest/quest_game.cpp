@@ -329,7 +329,7 @@ bool s_game::on_child_event(e_gui::s_obj* sender, int code, intptr_t param) {
       }
       break;
     case msg_object_register:
-      if (auto* obj = dynamic_cast<s_game_object*>(sender)) register_game_object(obj);
+      if (auto* obj = dynamic_cast<s_game_object*>(sender)) register_game_object(obj, param != 0);
       return true;
     case msg_hero_registers:
       if (auto* hero = dynamic_cast<s_hero_object*>(sender)) add_hero(hero);
@@ -397,7 +397,7 @@ bool s_game::dispatch_event(int code, intptr_t param) {
 // ---------------------------------------------------------------------------
 // Groups
 
-void s_game::register_game_object(s_game_object* obj) {
+void s_game::register_game_object(s_game_object* obj, bool restored) {
   if (!obj) return;
   obj->listener = this;
   if (obj->go == glow_name) {
@@ -411,9 +411,12 @@ void s_game::register_game_object(s_game_object* obj) {
   }
   s_group_object& group = it->second;
   group.add_state(obj);
-  if (obj->ga)
+  // The panel draws and updates what it holds, and a find that has flown
+  // to a point stays there undrawn: showing a restored object would put it
+  // on the screen again, so it keeps the look its record gives it.
+  if (obj->ga && !restored)
     group.set_state(obj->gst);
-  else if (obj->in_cells && obj->in_panel)
+  else if (obj->ga || obj->in_panel)
     group.set_state_hidden(obj->gst);
 }
 

@@ -203,8 +203,11 @@ class s_game : public s_game_script,
   bool hide_hero_messages();
   // Files a scene object: into the glow group, or into the group its "go"
   // names (made when missing), current and shown when it is active, current
-  // but hidden when it is an item in an inventory cell.
-  void register_game_object(s_game_object* obj);
+  // but hidden when the inventory panel holds it (in a cell or in flight).
+  // Restored from a save, an active object becomes current as its record
+  // left it, shown or not: a find that flew off the scene is not drawn
+  // again.
+  void register_game_object(s_game_object* obj, bool restored);
 
   // A tool on (its cursor, its flag, its button disabled) or off (the held
   // press dropped, cursor "arrow"; the sprite flies from the cursor back to

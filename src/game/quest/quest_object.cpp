@@ -71,7 +71,7 @@ bool s_game_object::init_object(bool restored) {
     show_msg("Cannot initiate game object '%s'", m_object_name.c_str());
     return false;
   }
-  on_child_event(this, msg_object_register, 0);
+  on_child_event(this, msg_object_register, restored ? 1 : 0);
   return true;
 }
 

@@ -100,8 +100,9 @@ class s_game_object : public t_s_wraper_controller_show_alpha<e_gui::s_sprite> {
   // The sprite's layout; then the state name is the object's name when no
   // "gst" gave one.
   void update_layout() override;
-  // Reports msg_object_register to the scene; "Cannot initiate game object
-  // '%s'" and false when the object's initialisation fails.
+  // Reports msg_object_register, with the restored flag, to the scene;
+  // "Cannot initiate game object '%s'" and false when the object's
+  // initialisation fails.
   bool init_object(bool restored) override;
   // The fade's record, then the object's fields and its connection target's
   // group name. Read numbers must be numbers.
