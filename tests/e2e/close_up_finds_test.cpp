@@ -3,7 +3,6 @@
 // cursor for the next click to put back unseen.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,18 +15,6 @@
 
 namespace {
 
-std::vector<e2e::walk_step> steps(std::initializer_list<const char*> lines) {
-  std::vector<e2e::walk_step> out;
-  for (const char* line : lines) {
-    std::istringstream words(line);
-    e2e::walk_step s;
-    words >> s.verb;
-    for (std::string a; words >> a;) s.args.push_back(a);
-    out.push_back(s);
-  }
-  return out;
-}
-
 TEST(CloseUpFinds, TheOilCanTakenInTheMillersCupboardFliesIntoItsCellAndOilsFromThere) {
   e2e::game_run run(e2e::player_at(2));
   ASSERT_TRUE(run.started());
@@ -39,8 +26,8 @@ TEST(CloseUpFinds, TheOilCanTakenInTheMillersCupboardFliesIntoItsCellAndOilsFrom
     scene->change_state_gobj("open", "l2_cupboard");
     scene->activate_sublev(scene->get_obj_sublev("l2_inside"), 1, 1);
   });
-  ASSERT_TRUE(w.walk(steps({"level l2_inside", "click l2_cupboard", "tab l2_cupboard", "click l2_oil"})));
-  ASSERT_TRUE(w.walk(steps({"expect l2_cupboard taken"})));
+  ASSERT_TRUE(w.walk(e2e::walk_steps({"level l2_inside", "click l2_cupboard", "tab l2_cupboard", "click l2_oil"})));
+  ASSERT_TRUE(w.walk(e2e::walk_steps({"expect l2_cupboard taken"})));
   ASSERT_TRUE(w.settle()) << w.unrest();
   const quest_game::s_game_object_panel* panel = w.scene()->panel;
   EXPECT_EQ(panel->held.get(), nullptr) << "the can was left on the cursor";
@@ -52,7 +39,7 @@ TEST(CloseUpFinds, TheOilCanTakenInTheMillersCupboardFliesIntoItsCellAndOilsFrom
   EXPECT_EQ(can->m_center.x, can->panel_pos.x);
   EXPECT_EQ(can->m_center.y, can->panel_pos.y);
   // Taken up from its cell, it oils the millstone.
-  ASSERT_TRUE(w.walk(steps({"hold l2_oil", "click l2_millstone", "expect l2_millstone still"})));
+  ASSERT_TRUE(w.walk(e2e::walk_steps({"hold l2_oil", "click l2_millstone", "expect l2_millstone still"})));
   e2e::expect_clean(run);
   e2e::quit(run);
 }

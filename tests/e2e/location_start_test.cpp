@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -119,18 +118,7 @@ TEST(LocationStart, ThePageBehindTheMirrorFoundBeforeTheLetterWaitsInACellAndJoi
   ASSERT_GE(e2e::enter_location(run), 0);
   e2e::walker w(run, 1);
   w.follow_hint(false);  // the hint leads to the notice board first
-  const auto steps = [](std::initializer_list<const char*> lines) {
-    std::vector<e2e::walk_step> out;
-    for (const char* line : lines) {
-      std::istringstream words(line);
-      e2e::walk_step s;
-      words >> s.verb;
-      for (std::string a; words >> a;) s.args.push_back(a);
-      out.push_back(s);
-    }
-    return out;
-  };
-  ASSERT_TRUE(w.walk(steps({"click l1_key", "hold l1_key", "click l1_door", "click l1_door", "level l1_house",
+  ASSERT_TRUE(w.walk(e2e::walk_steps({"click l1_key", "hold l1_key", "click l1_door", "click l1_door", "level l1_house",
                             "click brush", "tool brush", "click l1_dust 3", "click l1_page3"})));
   ASSERT_TRUE(w.settle()) << w.unrest();
   const quest_game::s_game_object_panel* panel = w.scene()->panel;
@@ -138,7 +126,7 @@ TEST(LocationStart, ThePageBehindTheMirrorFoundBeforeTheLetterWaitsInACellAndJoi
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->in_cells, 1);
   // Back in the square the letter takes it in: two pages of three.
-  ASSERT_TRUE(w.walk(steps({"click l1_exit", "level l1_square", "click l1_letter"})));
+  ASSERT_TRUE(w.walk(e2e::walk_steps({"click l1_exit", "level l1_square", "click l1_letter"})));
   ASSERT_TRUE(w.settle()) << w.unrest();
   panel = w.scene()->panel;
   const quest_game::s_game_object* letter = panel->find_item("l1_letter");
@@ -146,7 +134,7 @@ TEST(LocationStart, ThePageBehindTheMirrorFoundBeforeTheLetterWaitsInACellAndJoi
   EXPECT_EQ(letter->found, 2);
   EXPECT_EQ(letter->needed, 3);
   EXPECT_EQ(panel->find_item("l1_page3"), nullptr);
-  ASSERT_TRUE(w.walk(steps({"click l1_page2", "expect l1_letter whole"})));
+  ASSERT_TRUE(w.walk(e2e::walk_steps({"click l1_page2", "expect l1_letter whole"})));
   EXPECT_EQ(w.scene()->judge.refused_takes(), 0);
   e2e::expect_clean(run);
   e2e::quit(run);

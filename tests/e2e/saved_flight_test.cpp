@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,18 +20,6 @@
 #include "gui/o_button.h"
 
 namespace {
-
-std::vector<e2e::walk_step> steps(std::initializer_list<const char*> lines) {
-  std::vector<e2e::walk_step> out;
-  for (const char* line : lines) {
-    std::istringstream words(line);
-    e2e::walk_step s;
-    words >> s.verb;
-    for (std::string a; words >> a;) s.args.push_back(a);
-    out.push_back(s);
-  }
-  return out;
-}
 
 quest_game::s_game_object* hammer(e2e::walker& w) {
   auto it = w.scene()->objects.find("hummer");
@@ -78,10 +65,10 @@ TEST(SavedFlight, TheHammerSavedOnItsWayToTheToolPanelLandsThereUnseenAndBreaksT
       scene->set_action_gobj("chest", "locked", 4, "l4_chest");
       scene->activate_sublev(scene->get_obj_sublev("l4_nave"), 1, 1);
     });
-    ASSERT_TRUE(w.walk(steps({"neutral 600 640", "level l4_nave", "click chest", "tab l4_chest"})));
+    ASSERT_TRUE(w.walk(e2e::walk_steps({"neutral 600 640", "level l4_nave", "click chest", "tab l4_chest"})));
     ASSERT_TRUE(w.settle()) << w.unrest();
     before = chest_at_rest(*run, w);
-    ASSERT_TRUE(w.walk(steps({"click hummer"})));
+    ASSERT_TRUE(w.walk(e2e::walk_steps({"click hummer"})));
     run->step(10);
     const quest_game::s_game_object* flying = hammer(w);
     ASSERT_NE(flying, nullptr);
@@ -104,7 +91,7 @@ TEST(SavedFlight, TheHammerSavedOnItsWayToTheToolPanelLandsThereUnseenAndBreaksT
   ASSERT_GE(e2e::enter_location(*run), 0);
   e2e::walker w(*run, 4);
   w.follow_hint(false);
-  ASSERT_TRUE(w.walk(steps({"neutral 600 640", "tab l4_chest"})));
+  ASSERT_TRUE(w.walk(e2e::walk_steps({"neutral 600 640", "tab l4_chest"})));
   ASSERT_TRUE(w.settle()) << w.unrest();
   const e2e::frame after = chest_at_rest(*run, w);
   const quest_game::s_game_object* landed = hammer(w);
@@ -116,7 +103,7 @@ TEST(SavedFlight, TheHammerSavedOnItsWayToTheToolPanelLandsThereUnseenAndBreaksT
   EXPECT_NE(w.scene()->tools.btn_hummer->get_state(), e_gui::s_button::state_disabled);
   EXPECT_TRUE(edge_as_before(before, after)) << "something is drawn at the edge, see "
                                             << run->save_capture(after, "edge");
-  ASSERT_TRUE(w.walk(steps({"close l4_chest", "tool hummer", "click vestry_door", "expect vestry_door open"})));
+  ASSERT_TRUE(w.walk(e2e::walk_steps({"close l4_chest", "tool hummer", "click vestry_door", "expect vestry_door open"})));
   e2e::expect_clean(*run);
   e2e::quit(*run);
 }

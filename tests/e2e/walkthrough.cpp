@@ -190,18 +190,16 @@ const std::map<std::string, task_rule>& task_rules() {
 
 bool hint_led(int location) { return location >= 1 && location <= hint_led_through; }
 
-std::vector<walk_step> read_walkthrough(const std::string& file) {
+namespace {
+
+// One step a line, "#" starting a note; a line that is not a step fails the
+// test and gives no steps.
+std::vector<walk_step> parse_steps(std::istream& in, const std::string& where) {
   static const std::map<std::string, std::pair<size_t, size_t>> arity = {
       {"level", {1, 1}},    {"click", {1, 2}},   {"hold", {1, 1}},  {"tool", {1, 1}},    {"tutorial", {0, 0}},
       {"minigame", {1, 1}}, {"tab", {1, 1}},     {"close", {1, 1}}, {"dialog", {0, 0}},  {"expect", {2, 2}},
       {"win", {0, 0}},      {"neutral", {2, 2}}, {"wait", {1, 1}},  {"glow", {1, 1}},    {"capture", {1, 1}},
       {"optional", {0, 0}}};
-  const std::string path = std::string(AMB_SOURCE_DIR) + "/tests/fixtures/walkthrough/" + file;
-  std::ifstream in(path);
-  if (!in) {
-    ADD_FAILURE() << "no walkthrough " << path;
-    return {};
-  }
   std::vector<walk_step> steps;
   std::string text;
   for (int line = 1; std::getline(in, text); ++line) {
@@ -213,12 +211,31 @@ std::vector<walk_step> read_walkthrough(const std::string& file) {
     for (std::string w; words >> w;) s.args.push_back(w);
     auto it = arity.find(s.verb);
     if (it == arity.end() || s.args.size() < it->second.first || s.args.size() > it->second.second) {
-      ADD_FAILURE() << path << ":" << line << ": cannot read \"" << text << "\"";
+      ADD_FAILURE() << where << ":" << line << ": cannot read \"" << text << "\"";
       return {};
     }
     steps.push_back(s);
   }
   return steps;
+}
+
+}  // namespace
+
+std::vector<walk_step> read_walkthrough(const std::string& file) {
+  const std::string path = std::string(AMB_SOURCE_DIR) + "/tests/fixtures/walkthrough/" + file;
+  std::ifstream in(path);
+  if (!in) {
+    ADD_FAILURE() << "no walkthrough " << path;
+    return {};
+  }
+  return parse_steps(in, path);
+}
+
+std::vector<walk_step> walk_steps(std::initializer_list<const char*> lines) {
+  std::string text;
+  for (const char* line : lines) text.append(line).append("\n");
+  std::istringstream in(text);
+  return parse_steps(in, "steps");
 }
 
 run_options player_at(int location, int tutorial) {

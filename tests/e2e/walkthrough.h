@@ -88,6 +88,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -113,6 +114,8 @@ struct walk_step {
 // The steps of tests/fixtures/walkthrough/<file>; a bad file fails the test
 // that reads it and gives no steps.
 std::vector<walk_step> read_walkthrough(const std::string& file);
+// Steps written in a test, one a line as in the file.
+std::vector<walk_step> walk_steps(std::initializer_list<const char*> lines);
 
 // Options of a stored player who stands at the start of that location (1 to
 // 5), having chosen a difficulty; `tutorial` is the tutorial choice (1 yes,
