@@ -69,16 +69,18 @@ TEST(RealWindow, OpensTicksClosesAndShutsDown) {
 TEST(RealWindow, SystemCursorsComeFromFilesAndChangeOnTheMainThread) {
   std::string why;
   if (!test_support::open_display(&why)) GTEST_SKIP() << why;
-  use_temp_user_folder();
+  const std::string log_path = use_temp_user_folder();
+  const std::string file = std::string(AMB_SOURCE_DIR) + "/fuzz/corpus/cursor_file/arrow_32bpp.cur";
+  platform::cursor_image image;
+  ASSERT_TRUE(platform::load_cursor_file(file.c_str(), 32, &image)) << file;
   test_app app;
-  ASSERT_TRUE(app.init(320, 240, 32, 0, "Ambervale"));
+  ASSERT_TRUE(app.init(320, 240, 32, 0, "Ambervale")) << test_support::read_file(log_path);
   platform::window& window = app.p_window->get_platform_window();
   platform::event e;
   window.poll(e);
   SDL_Cursor* arrow = SDL_GetCursor();
 
   EXPECT_TRUE(app.add_system_cursor("broken", "no\\such\\file.cur")) << "a missing file is skipped, not refused";
-  std::string file = std::string(AMB_SOURCE_DIR) + "/fuzz/corpus/cursor_file/arrow_32bpp.cur";
   // Registered and chosen on a loader thread; shown by the main thread.
   std::thread loader([&] {
     EXPECT_TRUE(app.add_system_cursor("hand", file.c_str()));
@@ -89,7 +91,7 @@ TEST(RealWindow, SystemCursorsComeFromFilesAndChangeOnTheMainThread) {
   EXPECT_EQ(SDL_GetCursor(), arrow);
   window.poll(e);
   SDL_Cursor* hand = SDL_GetCursor();
-  EXPECT_NE(hand, arrow);
+  EXPECT_NE(hand, arrow) << "the cursor from the file is not shown: " << SDL_GetError();
   app.set_cursor("broken");  // not in the table: nothing changes
   window.poll(e);
   EXPECT_EQ(SDL_GetCursor(), hand);
