@@ -155,6 +155,17 @@ bool seen(quest_game::s_game& s, const std::string& level) {
   return l && l->b_shown_once;
 }
 
+// The tutorial step shown in the scene, null for none.
+const s_tutorial_task* tutorial_step(quest_game::s_game* sc) {
+  const s_tutorial_object* t = sc ? sc->tutorial.get() : nullptr;
+  return t ? t->current_step() : nullptr;
+}
+
+// The in-game interface round the scene, null for none.
+s_menu_game_interface* interface_of(quest_game::s_game* sc) {
+  return sc ? dynamic_cast<s_menu_game_interface*>(sc->get_parent()) : nullptr;
+}
+
 // When each task of the story is done, told by the scene: once it holds, the
 // task's line must have left the note. A task the location's win ends has no
 // rule here (the win must leave the note empty).
@@ -395,7 +406,7 @@ std::string walker::unrest() const {
   if (const s_tutorial_object* t = s->tutorial.get())
     if (t->step_index >= 0 && t->i_show_state != show_state_shown && t->i_show_state != show_state_hidden)
       return "the tutorial fades";
-  if (auto* menu = dynamic_cast<s_menu_game_interface*>(s->get_parent()))
+  if (auto* menu = interface_of(s))
     if (!menu->m_frame_slider.is_idle()) return "the frames slide";
   for (const auto& level : s->levels)
     if (level.second->is_passed() && level.second->f_delay_cur > 0.0f) return "a won level waits";
@@ -574,12 +585,9 @@ AssertionResult walker::follow_hint(const walk_step& s, const walk_step* next) {
   s_hint_record hint;
   if (!ask_hint(hint)) return AssertionFailure() << "no in-game interface round the scene";
   const int32_t count = std::min(hint.count, s_hint_record::max_entries);
-  const s_tutorial_object* tutorial = sc->tutorial.get();
-  const s_tutorial_task* step = tutorial && tutorial->step_index >= 0 && tutorial->step_index < tutorial->step_count
-                                    ? tutorial->steps[tutorial->step_index]
-                                    : nullptr;
+  const s_tutorial_task* step = tutorial_step(sc);
   // A note that any press ends and lets through leaves the hint to the scene.
-  if (step && !(step->step_kind == s_tutorial_task::kind_any && !step->block)) {
+  if (step && !step->lets_press_through()) {
     // A tutorial step on: the hint shows the press the step waits for, which
     // is the step's own press.
     const quest_game::s_game_object* item =
@@ -688,7 +696,7 @@ AssertionResult walker::press_hinted(quest_game::s_game_object* obj) {
 
 bool walker::ask_hint(s_hint_record& hint) {
   quest_game::s_game* sc = scene();
-  auto* menu = sc ? dynamic_cast<s_menu_game_interface*>(sc->get_parent()) : nullptr;
+  s_menu_game_interface* menu = interface_of(sc);
   if (!menu) return false;
   menu->dispatch_event(msg_find_hint, reinterpret_cast<intptr_t>(&hint));
   return true;
@@ -696,14 +704,13 @@ bool walker::ask_hint(s_hint_record& hint) {
 
 bool walker::hint_pressable() const {
   quest_game::s_game* sc = scene();
-  auto* menu = sc ? dynamic_cast<s_menu_game_interface*>(sc->get_parent()) : nullptr;
+  s_menu_game_interface* menu = interface_of(sc);
   if (!menu || !sc->b_use_focus) return false;
   const e_gui::s_button* button = menu->m_hint_button.p_help_btn.get();
   if (!button || !button->is_draw_enabled() || button->get_state() == e_gui::s_button::state_disabled) return false;
   // A tutorial step that waits for its own press shows that press itself.
-  const s_tutorial_object* t = sc->tutorial.get();
-  const s_tutorial_task* on = t && t->step_index >= 0 && t->step_index < t->step_count ? t->steps[t->step_index] : nullptr;
-  return !on || (on->step_kind == s_tutorial_task::kind_any && !on->block);
+  const s_tutorial_task* on = tutorial_step(sc);
+  return !on || on->lets_press_through();
 }
 
 AssertionResult walker::hint_shows_something() {
@@ -739,10 +746,9 @@ AssertionResult walker::hint_shows_something() {
 
 AssertionResult walker::check_tasks() {
   quest_game::s_game* sc = scene();
-  const auto* menu = sc ? dynamic_cast<const s_menu_game_interface*>(sc->get_parent()) : nullptr;
-  const auto* note = menu ? dynamic_cast<const quest_game::s_game_task_panel*>(
-                                m_run.find("game_menu/panel_tasks"))
-                          : nullptr;
+  const auto* note = interface_of(sc) ? dynamic_cast<const quest_game::s_game_task_panel*>(
+                                            m_run.find("game_menu/panel_tasks"))
+                                      : nullptr;
   if (!note) return AssertionSuccess();
   const bool won = !sc->b_use_focus;
   int open = 0;
@@ -825,7 +831,7 @@ AssertionResult walker::take_tool(const std::string& name) {
 AssertionResult walker::tutorial() {
   const s_tutorial_object* t = scene()->tutorial.get();
   if (!t || t->step_index < 0) return AssertionSuccess();
-  const s_tutorial_task* shown = t->steps[t->step_index];
+  const s_tutorial_task* shown = t->current_step();
   if (!shown || shown->step_kind != s_tutorial_task::kind_any) return AssertionFailure() << "the step waits for a press elsewhere";
   const int index = t->step_index;
   m_run.press(m_neutral[0], m_neutral[1]);

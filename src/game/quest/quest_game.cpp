@@ -300,12 +300,6 @@ void s_game::search_hint(s_hint_record* record) {
   record->entries[0].y1 = at.y;
 }
 
-std::string s_game::get_group_level(const std::string& group) const { return group_level(objects, group); }
-
-s_game_object* s_game::find_door_to(const std::string& level) const {
-  return quest_game::find_door_to(objects, glow, level);
-}
-
 // ---------------------------------------------------------------------------
 // Input and focus
 

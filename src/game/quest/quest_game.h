@@ -244,11 +244,6 @@ class s_game : public s_game_script,
                          const std::string& target_state) override;
   // s_panel_scene: whether a change of sub-level runs.
   bool is_sublevel_changing() override { return is_changing(); }
-  // The object name of the level (s_base_level) the group's current object
-  // lies in; "" without a current object or a level above it.
-  std::string get_group_level(const std::string& group) const;
-  // The first door (hint kind 5) leading to that level: glow objects first.
-  s_game_object* find_door_to(const std::string& level) const;
 
   // A mark of what a take may change (i_click_host::state_mark).
   std::string state_mark() const;

@@ -188,12 +188,10 @@ e_gui::s_obj* find_drawn(e_gui::s_obj* obj, const std::string& name) {
 }  // namespace
 
 bool find_tutorial_hint(const s_tutorial_object* tutorial, e_gui::s_obj* under, s_hint_record& record) {
-  if (!tutorial || tutorial->step_index < 0 || tutorial->step_index >= tutorial->step_count) return false;
-  const s_tutorial_task* step = tutorial->steps[tutorial->step_index];
-  if (!step) return false;
+  const s_tutorial_task* step = tutorial ? tutorial->current_step() : nullptr;
   // A step that any press ends and lets through (a note beside the play)
   // leaves the press to the scene: the scene's own hint shows it.
-  if (step->step_kind == s_tutorial_task::kind_any && !step->block) return false;
+  if (!step || step->lets_press_through()) return false;
   start_finder(record, s_hint_record::kind_one_point);
   if (step->step_kind == s_tutorial_task::kind_area) {
     add_from(record, e_engine::s_point{(step->rc_area[0] + step->rc_area[2]) * 0.5f,
@@ -244,27 +242,6 @@ void collect_glint_points(const group_table& objects, const s_group_object& glow
   };
   for (auto& entry : objects) take(entry.second.current, false);
   for (auto& entry : glow.states) take(entry.second, true);
-}
-
-std::string group_level(const group_table& objects, const std::string& group) {
-  auto it = objects.find(group);
-  if (it == objects.end() || !it->second.current) return std::string();
-  for (const e_gui::s_obj* o = it->second.current->p_parent; o; o = o->p_parent)
-    if (dynamic_cast<const s_base_level*>(o)) return o->m_object_name;
-  return std::string();
-}
-
-s_game_object* find_door_to(const group_table& objects, const s_group_object& glow, const std::string& level) {
-  s_game_object* door = nullptr;
-  auto check = [&](s_game_object& obj) {
-    std::string where, unused;
-    if (!door && obj.hint_kind(where, unused) == 5 && where == level) door = &obj;
-  };
-  for (const auto& entry : glow.states)
-    if (entry.second) check(*entry.second);
-  for (const auto& entry : objects)
-    if (entry.second.current) check(*entry.second.current);
-  return door;
 }
 
 }  // namespace quest_game

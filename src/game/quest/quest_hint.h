@@ -58,10 +58,5 @@ bool find_hints(const s_hint_scene& scene, s_hint_record& record);
 // objects, that the player can reach and take now (shown, mouse-enabled, of
 // the take action type, no decoration); at most six.
 void collect_glint_points(const group_table& objects, const s_group_object& glow, s_hint_record& record);
-// The object name of the level (s_base_level) the group's current object
-// lies in; "" without a current object or a level above it.
-std::string group_level(const group_table& objects, const std::string& group);
-// The first door (hint kind 5) leading to that level: glow objects first.
-s_game_object* find_door_to(const group_table& objects, const s_group_object& glow, const std::string& level);
 
 }  // namespace quest_game

@@ -153,8 +153,9 @@ void s_tutorial_object::on_hidden() {
 
 int32_t s_tutorial_object::check_task() {
   if (i_show_state != show_state_shown) return 0;
-  if (step_index < 0 || step_index >= step_count || !steps[step_index]) return 0;
-  const int32_t done = steps[step_index]->is_done();
+  s_tutorial_task* step = current_step();
+  if (!step) return 0;
+  const int32_t done = step->is_done();
   if (done == 0) return 0;
   i_show_state = show_state_hiding;
   if (step_index + 1 >= step_count) return 2;

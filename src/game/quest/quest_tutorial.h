@@ -38,6 +38,8 @@ class s_tutorial_task : public e_gui::s_obj {
   // 0: the step's press was not made; 1: it was; 2: it was and the step
   // keeps the press from the game (never for kind 0).
   int32_t is_done();
+  // A note beside the play: any press ends it and goes on to the game.
+  bool lets_press_through() const { return step_kind == kind_any && !block; }
 
   int32_t step_kind = kind_any;
   std::string s_focus_obj;
@@ -76,6 +78,10 @@ class s_tutorial_object : public t_s_wraper_controller_show_alpha<e_gui::s_obj> 
   // Hides the shown step and shows the next one, fading in; past the last
   // step "Check cnt tasks for tutorial:%s" and nothing changes.
   void next_step();
+  // The step shown; null before the first.
+  s_tutorial_task* current_step() const {
+    return step_index >= 0 && step_index < step_count ? steps[step_index] : nullptr;
+  }
 
   s_tutorial_task* steps[max_steps] = {};
   int32_t step_count = 0;
