@@ -16,8 +16,8 @@ run_display() {
 
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
-run_display ctest --preset tsan -j "$jobs"
+run_display ctest --preset tsan -j "$jobs" || { rc=$?; python3 scripts/failed_tests.py build/tsan; exit $rc; }
 
 cmake --preset test >/dev/null
 cmake --build --preset test -j "$jobs"
-run_display ctest --preset test -j "$jobs"
+run_display ctest --preset test -j "$jobs" || { rc=$?; python3 scripts/failed_tests.py build/test; exit $rc; }
