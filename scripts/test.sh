@@ -2,6 +2,8 @@
 # Installs what is needed, builds the test configuration (AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs every test; threaded tests also run
 # under ThreadSanitizer. Real-window tests get a virtual display when none is set.
+# A test that fails is run a second time (the presets); what any failed run
+# said is printed again at the end, also where the second run passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -16,8 +18,15 @@ run_display() {
 
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
-run_display ctest --preset tsan -j "$jobs" || { rc=$?; python3 scripts/failed_tests.py build/tsan; exit $rc; }
+status=0
+run_display ctest --preset tsan -j "$jobs" || status=$?
+tsan_report=$(python3 scripts/failed_tests.py build/tsan)
+if [ "$status" -ne 0 ]; then printf '%s\n' "$tsan_report"; exit "$status"; fi
 
 cmake --preset test >/dev/null
 cmake --build --preset test -j "$jobs"
-run_display ctest --preset test -j "$jobs" || { rc=$?; python3 scripts/failed_tests.py build/test; exit $rc; }
+status=0
+run_display ctest --preset test -j "$jobs" || status=$?
+[ -z "$tsan_report" ] || printf '%s\n' "$tsan_report"
+python3 scripts/failed_tests.py build/test
+[ "$status" -eq 0 ] || exit "$status"
