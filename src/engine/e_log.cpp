@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/message_box.h"
+#include "platform/outside_quit.h"
 
 e_engine::s_log_file* g_p_log = nullptr;
 
@@ -49,10 +50,18 @@ int show_msg(const char* format, ...) {
   int n = std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
   if (n < 0) buffer[0] = 0;
-  // After a request to end from outside the message is not shown in a box:
-  // it goes to stderr, and here into the log.
-  if (platform::outside_quit_requested()) write_log("> on the way out, not shown in a box: %.1900s\n", buffer);
-  platform::message_box("MSG", buffer);
+  // After a request to end from outside the message is not shown in a box,
+  // or its box is ended: it goes to stderr, and here into the log.
+  switch (platform::message_box("MSG", buffer)) {
+    case platform::box_result::fallen_back:
+      if (platform::outside_quit_requested()) write_log("> on the way out, not shown in a box: %.1900s\n", buffer);
+      break;
+    case platform::box_result::ended_by_request:
+      write_log("> on the way out, the box was closed unanswered: %.1900s\n", buffer);
+      break;
+    case platform::box_result::answered:
+      break;
+  }
   return 1;
 }
 

@@ -2,14 +2,11 @@
 
 #include "engine/e_app_impl.h"
 #include "engine/e_log.h"
-#include "platform/message_box.h"
+#include "platform/outside_quit.h"
 
 namespace e_engine {
 
-s_window_os::s_window_os(i_app* app) : p_app(app) {
-  // A new game: nobody has asked it to end yet.
-  platform::forget_outside_quits();
-}
+s_window_os::s_window_os(i_app* app) : p_app(app) {}
 
 s_window_os::~s_window_os() { window.destroy(); }
 
@@ -48,6 +45,14 @@ void s_window_os::enum_display_modes() {
 void s_window_os::message_loop() {
   platform::event e;
   for (;;) {
+    // Requests to end by a signal, caught since the last turn, take the
+    // quit event's road, one for each.
+    for (int n = platform::take_outside_quit_signals(); n > 0 && !p_app->is_quitting(); --n) {
+      platform::event request;
+      request.kind = platform::event_kind::quit;
+      handle_event(request);
+    }
+    if (!is_active() && p_app->is_quitting()) return;
     if (source()->poll(e)) {
       handle_event(e);
       // No tick runs while the window is inactive: a quit asked for then
@@ -60,7 +65,7 @@ void s_window_os::message_loop() {
     if (is_active() || (i_outside_quits > 0 && !p_app->is_quitting())) {
       // A request to end waits behind other input (at the start, behind the
       // window's first events): it is taken before a frame is drawn.
-      if (!p_app->is_quitting() && source()->quit_waiting()) continue;
+      if (!p_app->is_quitting() && quit_waiting()) continue;
       int r = p_app->tick();
       if (r == 2) return;
       if (r != 0) continue;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "engine/e_app.h"
+#include "platform/outside_quit.h"
 #include "platform/window.h"
 
 namespace e_engine {
@@ -84,8 +85,9 @@ class s_window_os : public i_window {
   void set_opengl(bool opengl) { b_opengl = opengl; }
   // Replaces where events come from (tests); null returns to the window's own.
   void set_event_source(platform::event_source* source) { p_source = source; }
-  // Whether the system's request to end waits in the input (main thread).
-  bool quit_waiting() { return source()->quit_waiting(); }
+  // Whether the system's request to end waits, caught as a signal or in the
+  // input (main thread).
+  bool quit_waiting() { return platform::outside_quit_signal_waiting() || source()->quit_waiting(); }
   // The window procedure: one event to the application.
   void handle_event(const platform::event& e);
   // The system cursor for the cursor poll, from any thread: false when its

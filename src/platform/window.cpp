@@ -2,7 +2,7 @@
 
 #include "platform/code_page.h"
 #include "platform/gl_context.h"
-#include "platform/message_box.h"
+#include "platform/outside_quit.h"
 #include "platform/x11_display.h"
 
 #include <SDL.h>
@@ -101,9 +101,6 @@ bool window::create(const char* title_cp1251, int width, int height, bool opengl
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   b_video = true;
-  // SDL's handlers of SIGTERM and SIGINT are in place now: ours goes on top,
-  // so a request to end also ends a message box that waits.
-  watch_outside_quits();
   // The frame-buffer format of an OpenGL window is fixed when it is made.
   if (opengl) gl_request_framebuffer(depth);
   // The software device's frame goes to X straight (shared memory), not
@@ -428,7 +425,9 @@ bool window::poll(event& e) {
 
 void window::wait() {
   if (queue_count > 0 || !b_video) return;
-  SDL_WaitEvent(nullptr);
+  // A request to end by a signal is no SDL event: it is looked for now and then.
+  while (!outside_quit_signal_waiting() && !SDL_WaitEventTimeout(nullptr, 100)) {
+  }
 }
 
 void window::wait_for(uint32_t milliseconds) {
@@ -440,7 +439,6 @@ bool window::quit_waiting() {
   for (int i = 0; i < queue_count; ++i)
     if (queue[(queue_head + i) % int(sizeof queue / sizeof queue[0])].kind == event_kind::quit) return true;
   if (!b_video) return false;
-  // Pumping also turns a SIGTERM or SIGINT caught since into its quit event.
   SDL_PumpEvents();
   return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
 }

@@ -33,7 +33,7 @@ enum class event_kind {
   restored,
   expose,
   close_request,
-  quit,  // the system asks the process to end (SIGTERM, SIGINT, the session ending)
+  quit,  // the system asks the process to end (the session ending); signals come through outside_quit.h
 };
 
 struct event {

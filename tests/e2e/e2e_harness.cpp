@@ -122,6 +122,7 @@ class game_run::watcher : public game_observer {
   void on_created(e_engine::i_app* app, e_gui::s_gui_manager* gui) override {
     p_run->p_app = app;
     p_run->p_gui = gui;
+    if (p_run->m_on_created) p_run->m_on_created();
   }
   void on_loop_start(s_game_app* game) override {
     p_run->p_game = game;
@@ -186,6 +187,7 @@ game_run::game_run(run_options options) : p_pump(new pump(this)), p_watcher(new 
   e_engine::make_dirs(s_user_folder.c_str());
   if (options.prepare) options.prepare(s_user_folder);
   test_support::clear_messages();
+  m_on_created = options.on_created;
 
   game_options game;
   game.video_driver = "dummy";

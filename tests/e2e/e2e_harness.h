@@ -138,6 +138,9 @@ struct run_options {
   // Called with the per-user data folder (".../Quillmoor/Tarnwick/
   // Ambervale/", made empty) before the game starts.
   std::function<void(const std::string& user_folder)> prepare;
+  // Called on the game thread once game_main has made the application and
+  // the GUI manager, before the window exists.
+  std::function<void()> on_created;
   // The game folder; the test build's by default.
   std::string game_folder;
 };
@@ -239,6 +242,7 @@ class game_run {
   bool next_event(platform::event& e);
 
   test_support::stepped_clock m_clock;
+  std::function<void()> m_on_created;
   std::unique_ptr<pump> p_pump;
   std::unique_ptr<watcher> p_watcher;
   std::thread m_thread;

@@ -9,18 +9,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "common/stand_in_box.h"
 #include "e2e/e2e_harness.h"
 #include "e2e/walkthrough.h"
 #include "game/base/save_interface.h"
 #include "game/base/user_mgr.h"
 #include "gui/gui_manager.h"
 #include "gui/o_button.h"
+#include "platform/box_process.h"
 #include "platform/message_box.h"
 #include "platform/platform_os.h"
 
@@ -131,38 +137,6 @@ TEST(OutsideQuit, OneRequestAfterAMiniGameIsWonSavesAndQuitsOnceTheLockEnds) {
   EXPECT_NE(run.log().find("the close refused while it was locked goes through"), std::string::npos);
 }
 
-// The system's box waits in a process of its own. Here a stand-in forks one
-// and waits for it as SDL's box does, and the desktop's SIGTERM comes while
-// it waits: the box goes, and the game goes on to take the quit event the
-// signal became.
-struct box_ended_by_sigterm {
-  int boxes = 0;
-  pid_t process = 0;
-  int status = 0;
-
-  void operator()(const std::string&, const std::string&) {
-    ++boxes;
-    platform::run_box_process([this] {
-      struct sigaction action;
-      if (sigaction(SIGTERM, nullptr, &action) != 0 || !(action.sa_flags & SA_SIGINFO)) {
-        ADD_FAILURE() << "nothing of the game's watches SIGTERM";
-        return false;
-      }
-      const pid_t pid = fork();
-      if (pid == 0) {
-        for (;;) pause();
-      }
-      process = pid;
-      kill(getpid(), SIGTERM);
-      pid_t rc;
-      do {
-        rc = waitpid(pid, &status, 0);
-      } while (rc == -1 && errno == EINTR);
-      return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    });
-  }
-};
-
 // Messages are recorded again at the end, however the test ends.
 struct recording_again {
   ~recording_again() {
@@ -171,33 +145,100 @@ struct recording_again {
   }
 };
 
-// profile.dat that cannot be read is told in a box before the splash; one
-// SIGTERM ends the box and the game, and profile.dat stays as it was.
-TEST(OutsideQuit, ARequestWhileABoxWaitsEndsTheBoxAndTheGame) {
-  recording_again again;
-  box_ended_by_sigterm box;
-  platform::set_message_handler(std::ref(box));
-  e2e::run_options options;
-  options.prepare = [](const std::string& user_folder) {
-    std::filesystem::create_directories(user_folder + "profile");
-    ASSERT_EQ(mkfifo((user_folder + "profile/profile.dat").c_str(), 0644), 0);
+bool default_action(int sig) {
+  struct sigaction action;
+  return sigaction(sig, nullptr, &action) == 0 && action.sa_handler == SIG_DFL;
+}
+
+// profile.dat that cannot be read is told in a box before the splash. One
+// SIGTERM, whenever it comes from the game's first moment on (before the
+// window exists, while SDL starts the window, as the box's process is made,
+// while it waits), ends the game with no box left waiting, and profile.dat
+// stays as it was. After the game the signal's default action is back.
+TEST(OutsideQuit, OneSignalAsTheGameStartsEndsItWithNoBoxLeft) {
+  enum class moment { before_the_window, as_sdl_makes_the_window, before_the_box_forks, after_it_forks, while_it_waits };
+  const struct {
+    const char* name;
+    moment when;
+    bool box_started;
+  } cases[] = {
+      {"before the window exists", moment::before_the_window, false},
+      {"as SDL makes the window", moment::as_sdl_makes_the_window, false},
+      {"as the box's process is made", moment::before_the_box_forks, true},
+      {"right after the box's process is forked", moment::after_it_forks, true},
+      {"while the box waits", moment::while_it_waits, true},
   };
-  e2e::game_run run(options);
-  ASSERT_EQ(box.boxes, 1);
-  ASSERT_GT(box.process, 0);
-  EXPECT_TRUE((WIFSIGNALED(box.status) && WTERMSIG(box.status) == SIGKILL) ||
-              (WIFEXITED(box.status) && WEXITSTATUS(box.status) == 1))
-      << "the box's process was not ended: " << box.status;
-  EXPECT_TRUE(platform::outside_quit_requested());
-  if (run.started()) {
-    run.quit_from_outside();  // what SDL makes of the signal
-    ASSERT_TRUE(run.wait_for_exit(50));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    recording_again again;
+    const auto sigterm = [] { kill(getpid(), SIGTERM); };
+    test_support::stand_in_box box;
+    if (c.when == moment::before_the_box_forks) box.before_fork = sigterm;
+    if (c.when == moment::after_it_forks) box.after_fork = sigterm;
+    std::thread desktop;
+    platform::set_message_handler([&](const std::string&, const std::string&) {
+      if (c.when == moment::while_it_waits) desktop = std::thread([&] {
+          if (box.waits()) kill(getpid(), SIGTERM);
+        });
+      platform::run_box_process(std::ref(box));
+    });
+    // SDL's first event comes as it makes the window.
+    static int first_event;
+    first_event = 0;
+    const SDL_EventFilter on_first_event = [](void*, SDL_Event*) {
+      if (first_event++ == 0) kill(getpid(), SIGTERM);
+      return 0;
+    };
+    e2e::run_options options;
+    options.prepare = [](const std::string& user_folder) {
+      std::filesystem::create_directories(user_folder + "profile");
+      ASSERT_EQ(mkfifo((user_folder + "profile/profile.dat").c_str(), 0644), 0);
+    };
+    options.on_created = [&] {
+      if (c.when == moment::before_the_window) sigterm();
+      if (c.when == moment::as_sdl_makes_the_window) SDL_AddEventWatch(on_first_event, nullptr);
+    };
+    {
+      e2e::game_run run(options);
+      if (desktop.joinable()) desktop.join();
+      SDL_DelEventWatch(on_first_event, nullptr);
+      ASSERT_TRUE(run.wait_for_exit(50)) << "the game still runs";
+      EXPECT_EQ(run.exit_code(), 0);
+      if (c.when == moment::as_sdl_makes_the_window) {
+        EXPECT_GT(first_event, 0) << "SDL sent no event";
+      }
+      EXPECT_EQ(box.boxes, c.box_started ? 1 : 0);
+      if (c.box_started) {
+        EXPECT_TRUE(box.ended_unanswered()) << "the box's process was not ended: " << box.status;
+      }
+      EXPECT_NE(run.log().find(c.box_started ? "> on the way out, the box was closed unanswered: profile.dat cannot be read"
+                                             : "> on the way out, not shown in a box: profile.dat cannot be read"),
+                std::string::npos)
+          << run.log();
+      struct stat st;
+      ASSERT_EQ(lstat((run.user_folder() + "profile/profile.dat").c_str(), &st), 0);
+      EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "profile.dat is kept as it was";
+    }
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) EXPECT_TRUE(default_action(sig)) << "signal " << sig;
+    if (HasFailure()) return;
   }
-  EXPECT_EQ(run.exit_code(), 0);
-  EXPECT_EQ(box.boxes, 1) << "no second box on the way out";
-  struct stat st;
-  ASSERT_EQ(lstat((run.user_folder() + "profile/profile.dat").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "profile.dat is kept as it was";
+}
+
+// The terminal closing (SIGHUP), Ctrl+C (SIGINT) and SIGTERM over a location
+// whose frames are still opening (the Menu button locked): the one request
+// is kept, and the game saves and ends once the lock is over.
+TEST(OutsideQuit, OneSignalOverAnOpeningLocationSavesAndEnds) {
+  for (const int sig : {SIGHUP, SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(sig));
+    e2e::game_run run(e2e::stored_player(u"Ada", 1));
+    ASSERT_TRUE(run.started());
+    ASSERT_NO_FATAL_FAILURE(open_location(run));
+    kill(getpid(), sig);
+    run.step(2);
+    EXPECT_FALSE(run.finished()) << "refused while the menu button is locked";
+    ASSERT_TRUE(run.wait_for_exit(600)) << "the lock ended long ago";
+    expect_saved(run);
+  }
 }
 
 // Over a location whose save fails (the disk full: the save's new file never

@@ -12,6 +12,7 @@
 #include "engine/e_win_os.h"
 #include "game/app/app.h"
 #include "gui/gui_manager.h"
+#include "platform/outside_quit.h"
 
 namespace {
 
@@ -103,6 +104,9 @@ game_observer g_no_observer;
 }  // namespace
 
 int game_main(const game_options& options) {
+  // The game hears requests to end from outside from its first moment, before
+  // SDL starts anything, and gives the signals back when it ends.
+  platform::outside_quit_watch outside_quits;
   scoped_env video("SDL_VIDEODRIVER", options.video_driver);
   scoped_env audio("SDL_AUDIODRIVER", options.audio_driver);
   scoped_folder folder(options.working_folder);
