@@ -3,7 +3,9 @@
 // player in the game's own box over the story slides, the location starts
 // fresh, takes input and can be played to its win (its walkthrough, with the
 // reload in the middle that the story tests make). The damaged file stays
-// as it was until the fresh location's first save has replaced it.
+// as it was until the fresh location's first save has replaced it. A save
+// whose in-game interface lacks any child that the interface, its parts or
+// its scene look up by name is refused the same way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -75,6 +77,19 @@ std::string damaged(const std::string& save, const std::function<bool(s_serialis
 
 const std::vector<std::string> door{"loc_1", "l1_square", "l1_door_locked"};
 
+// Takes the node at the path out of its parent.
+bool take_out(s_serialisation_node& root, const std::vector<std::string>& path) {
+  std::vector<std::string> parent_path(path.begin(), path.end() - 1);
+  s_serialisation_node* parent = node_at(root, parent_path);
+  if (!parent) return false;
+  auto& children = parent->m_children;
+  const size_t before = children.size();
+  children.erase(std::remove_if(children.begin(), children.end(),
+                                [&](const s_serialisation_node& n) { return n.s_name == path.back(); }),
+                 children.end());
+  return children.size() == before - 1;
+}
+
 bool retype(s_serialisation_node& root, const std::vector<std::string>& path, const char* type) {
   s_serialisation_node* node = node_at(root, path);
   if (node) node->s_type = type;
@@ -125,17 +140,7 @@ struct damage {
 const damage damages[] = {
     {"RootTypeLetter", [](s_serialisation_node& root) { return root.s_type = "gale_menu", true; },
      "'game_menu' has the type 'gale_menu', which no class has"},
-    {"KeyTakenOut",
-     [](s_serialisation_node& root) {
-       s_serialisation_node* square = node_at(root, {"loc_1", "l1_square"});
-       if (!square) return false;
-       auto& objects = square->m_children;
-       const size_t before = objects.size();
-       objects.erase(std::remove_if(objects.begin(), objects.end(),
-                                    [](const s_serialisation_node& n) { return n.s_name == "l1_key"; }),
-                     objects.end());
-       return objects.size() == before - 1;
-     },
+    {"KeyTakenOut", [](s_serialisation_node& root) { return take_out(root, {"loc_1", "l1_square", "l1_key"}); },
      "'l1_square/l1_key' (quest_game_object) is missing", true},
     {"DoorTypeLetter", [](s_serialisation_node& root) { return retype(root, door, "quest_game_objekt"); },
      "'l1_door_locked' has the type 'quest_game_objekt', which no class has"},
@@ -147,12 +152,14 @@ const damage damages[] = {
 // A case is named by its name.
 void PrintTo(const damage& d, std::ostream* out) { *out << d.name; }
 
-class SavedGameRestore : public testing::TestWithParam<damage> {};
-
-TEST_P(SavedGameRestore, StartsTheLocationFreshAndThePlayerIsToldOnTheWayIn) {
-  const saved_square saved = save_the_square();
+// The square's save changed by `change` is played: once the location is
+// loaded the save is refused (the log says `logged`), and the story slides
+// stand still under the player's notice, which is read and closed; the
+// damaged file is untouched. `run` is the game, back on the slides.
+void play_refused_save(const saved_square& saved, const std::function<bool(s_serialisation_node&)>& change,
+                       const std::string& logged, std::string& bad, std::unique_ptr<e2e::game_run>& run) {
   ASSERT_TRUE(is_save_file_name(saved.save_name)) << saved.save_name;
-  const std::string bad = damaged(saved.save, GetParam().change);
+  bad = damaged(saved.save, change);
   ASSERT_FALSE(bad.empty());
   e2e::run_options options;
   options.prepare = [&](const std::string& folder) {
@@ -161,17 +168,15 @@ TEST_P(SavedGameRestore, StartsTheLocationFreshAndThePlayerIsToldOnTheWayIn) {
     test_support::write_file(e2e::profile_path(folder), saved.profile);
     test_support::write_file(folder + "saves/" + saved.save_name, bad);
   };
-  auto run = std::make_unique<e2e::game_run>(options);
+  run = std::make_unique<e2e::game_run>(options);
   ASSERT_TRUE(run->started());
   ASSERT_GE(run->go_to_main_menu(), 0);
   run->step(300);  // the menu's buttons have come in
   e2e::press_middle(*run, "main_menu/btn_play");
   ASSERT_GE(run->wait_for_screen("slide_menu"), 0);
 
-  // Once the location is loaded the save is refused, and the story slides
-  // stand still under the player's notice; the damaged file is untouched.
   ASSERT_GE(run->wait_for_screen("notice_menu", 3000), 0);
-  EXPECT_NE(run->log().find(GetParam().logged), std::string::npos) << run->log();
+  EXPECT_NE(run->log().find(logged), std::string::npos) << run->log();
   EXPECT_NE(run->log().find("the location starts fresh"), std::string::npos);
   auto* text = dynamic_cast<e_gui::s_text*>(run->find("message_menu/txt_text"));
   ASSERT_NE(text, nullptr);
@@ -180,6 +185,15 @@ TEST_P(SavedGameRestore, StartsTheLocationFreshAndThePlayerIsToldOnTheWayIn) {
   EXPECT_EQ(test_support::read_file(run->user_folder() + "saves/" + saved.save_name), bad);
   e2e::press_middle(*run, "message_menu/btn_ok");
   ASSERT_GE(run->wait_for_screen("slide_menu", 100), 0);
+}
+
+class SavedGameRestore : public testing::TestWithParam<damage> {};
+
+TEST_P(SavedGameRestore, StartsTheLocationFreshAndThePlayerIsToldOnTheWayIn) {
+  const saved_square saved = save_the_square();
+  std::string bad;
+  std::unique_ptr<e2e::game_run> run;
+  ASSERT_NO_FATAL_FAILURE(play_refused_save(saved, GetParam().change, GetParam().logged, bad, run));
 
   // The fresh square holds all of its data and takes input; the fresh
   // location's first save (the house come in) replaces the damaged one.
@@ -206,5 +220,46 @@ TEST_P(SavedGameRestore, StartsTheLocationFreshAndThePlayerIsToldOnTheWayIn) {
 
 INSTANTIATE_TEST_SUITE_P(Damaged, SavedGameRestore, testing::ValuesIn(damages),
                          [](const testing::TestParamInfo<damage>& info) { return info.param.name; });
+
+// The children of the in-game interface that it, its parts (hint button,
+// tool panel, frames) and its scene look up by name, as paths under it.
+const std::vector<std::string> interface_children[] = {
+    {"u_frame"}, {"d_frame"}, {"txt_title"}, {"panel_tasks"}, {"btn_menu"}, {"btn_diary"}, {"eff_btn_diary"},
+    {"panel_objects"}, {"btnLeft"}, {"btnRight"}, {"rays"}, {"rays_reverse"}, {"btnHint"}, {"moon"},
+    {"menu_focus"}, {"menu_hero"}, {"obj_brush"}, {"obj_hummer"}, {"obj_spade"}, {"mess_tutorial"}, {"hero_main"},
+    {"menu_hero", "btnBrush"}, {"menu_hero", "btnBrushBlocked"}, {"menu_hero", "btnHummer"},
+    {"menu_hero", "btnHummerBlocked"}, {"menu_hero", "btnSpade"}, {"menu_hero", "btnSpadeBlocked"},
+};
+
+std::string joined(const std::vector<std::string>& path) {
+  std::string text;
+  for (const std::string& name : path) text += (text.empty() ? "" : "/") + name;
+  return text;
+}
+
+class InterfaceChildTakenOut : public testing::TestWithParam<std::vector<std::string> > {};
+
+TEST_P(InterfaceChildTakenOut, StartsTheLocationFreshAndThePlayerIsToldOnTheWayIn) {
+  const saved_square saved = save_the_square();
+  const std::vector<std::string>& path = GetParam();
+  std::string bad;
+  std::unique_ptr<e2e::game_run> run;
+  ASSERT_NO_FATAL_FAILURE(play_refused_save(
+      saved, [&](s_serialisation_node& root) { return take_out(root, path); },
+      "data/menu/game_menu.xml: 'game_menu/" + joined(path) + "' (", bad, run));
+  // The fresh interface has it again, and the location comes in.
+  ASSERT_GE(e2e::through_slides(*run), 0);
+  EXPECT_NE(run->find("game_menu/" + joined(path)), nullptr);
+  EXPECT_EQ(saved_game_mismatch(run->find("game_menu"), 1), "");
+  e2e::expect_clean(*run);
+  e2e::quit(*run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Interface, InterfaceChildTakenOut, testing::ValuesIn(interface_children),
+                         [](const testing::TestParamInfo<std::vector<std::string> >& info) {
+                           std::string name = joined(info.param);
+                           std::replace(name.begin(), name.end(), '/', '_');
+                           return name;
+                         });
 
 }  // namespace

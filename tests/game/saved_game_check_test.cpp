@@ -1,6 +1,7 @@
 // The check of a restored save against what the game makes, over a small
-// data folder of its own: location 2 with two levels, one of whose objects
-// appear twice under one parent, and a mini-game.
+// data folder of its own: an interface with a child on its tool panel,
+// location 2 with two levels, one of whose objects appear twice under one
+// parent, and a mini-game.
 #include "game/screens/saved_game_check.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,10 @@ namespace {
 
 using game_test::game_harness;
 
+const char interface_xml[] =
+    "<game_menu>game_menu<sprite>u_frame</sprite>"
+    "<quest_task_panel_game>panel_tasks</quest_task_panel_game>"
+    "<sprite>menu_hero<button>btnBrush</button></sprite></game_menu>";
 const char square_xml[] =
     "<quest_level>a_square"
     "<sprite>back</sprite>"
@@ -24,11 +29,11 @@ const char square_xml[] =
 const char house_xml[] = "<quest_level>b_house<quest_game_object>door</quest_game_object></quest_level>";
 const char gears_xml[] = "<gears_game>gears<gear_elem>g1</gear_elem></gears_game>";
 
-// An honest save of location 2: the interface, its scene with both levels
-// (the house first, with an object a script made) and the opened mini-game
-// with a piece it made.
+// An honest save of location 2: the interface (the scene first, a task line
+// in its list), its scene with both levels (the house first, with an object
+// a script made) and the opened mini-game with a piece it made.
 const std::string honest =
-    "<game_menu>game_menu<sprite>u_frame</sprite>"
+    "<game_menu>game_menu"
     "<quest_game>loc_2"
     "<quest_level>b_house<quest_game_object>door</quest_game_object><sprite>made</sprite></quest_level>"
     "<quest_level>a_square"
@@ -37,7 +42,11 @@ const std::string honest =
     "<hero>baker<hero_baloon>say<sprite>bg</sprite></hero_baloon><hero_baloon>say<sprite>bg</sprite></hero_baloon>"
     "</hero></quest_level>"
     "<gears_game>gears<gear_elem>g1</gear_elem><switch>made</switch></gears_game>"
-    "</quest_game></game_menu>";
+    "</quest_game>"
+    "<sprite>u_frame</sprite>"
+    "<quest_task_panel_game>panel_tasks<quest_task>task_line</quest_task></quest_task_panel_game>"
+    "<sprite>menu_hero<button>btnBrush</button></sprite>"
+    "</game_menu>";
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
   const size_t at = text.find(from);
@@ -48,6 +57,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 struct checked_save {
   checked_save() {
+    folder.write("data/menu/game_menu.xml", interface_xml);
     folder.write("data/menu/levels/loc_2/a_square.xml", square_xml);
     folder.write("data/menu/levels/loc_2/b_house.xml", house_xml);
     folder.write("data/menu/levels/minigames/gears.xml", gears_xml);
@@ -91,6 +101,14 @@ TEST(SavedGameCheck, TheFirstDifferenceIsNamed) {
        "the root is 'game_menu' (gale_menu), not the in-game interface 'game_menu' (game_menu)"},
       {"the root's name", replaced(honest, "<game_menu>game_menu", "<game_menu>fame_menu"),
        "the root is 'fame_menu' (game_menu), not the in-game interface 'game_menu' (game_menu)"},
+      {"the interface's task list",
+       replaced(honest, "<quest_task_panel_game>panel_tasks<quest_task>task_line</quest_task></quest_task_panel_game>",
+                ""),
+       "data/menu/game_menu.xml: 'game_menu/panel_tasks' (quest_task_panel_game) is missing"},
+      {"a child's type in the interface", replaced(honest, "<sprite>u_frame", "<object>u_frame"),
+       "data/menu/game_menu.xml: 'game_menu/u_frame' is a 'object' in the save, the data makes a 'sprite'"},
+      {"a child of the interface's tool panel", replaced(honest, "<button>btnBrush</button>", ""),
+       "data/menu/game_menu.xml: 'game_menu/menu_hero/btnBrush' (button) is missing"},
       {"the scene of another location", honest, "the interface holds no scene 'loc_3'", 3},
       {"the scene's type", replaced(honest, "<quest_game>loc_2", "<object>loc_2"),
        "the scene 'loc_2' is a 'object', not a 'quest_game'"},
@@ -114,9 +132,13 @@ TEST(SavedGameCheck, TheFirstDifferenceIsNamed) {
 }
 
 TEST(SavedGameCheck, ADataFileThatDoesNotReadIsNamed) {
-  checked_save c;
-  c.folder.write("data/menu/levels/loc_2/c_broken.xml", "");
-  EXPECT_EQ(c.mismatch(honest), "data/menu/levels/loc_2/c_broken.xml: the data file does not read");
+  const std::string broken[] = {"data/menu/levels/loc_2/c_broken.xml", "data/menu/game_menu.xml"};
+  for (const std::string& file : broken) {
+    SCOPED_TRACE(file);
+    checked_save c;
+    c.folder.write(file, "");
+    EXPECT_EQ(c.mismatch(honest), file + ": the data file does not read");
+  }
 }
 
 }  // namespace

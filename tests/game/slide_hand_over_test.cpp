@@ -121,10 +121,10 @@ TEST(SlideHandOver, ASavedGameComesBackAsItWasSaved) {
 }
 
 // A save whose interface lacks a child the interface needs (a save made
-// before the interface files gained it) cannot start: the player is told in
+// before the interface files gained it) is not used: the player is told in
 // the game's box over the slides, and the location starts fresh with the
 // interface taking the input.
-TEST(SlideHandOver, ASavedInterfaceThatCannotStartGivesWayToAFreshOne) {
+TEST(SlideHandOver, ASavedInterfaceWithoutAChildItNeedsGivesWayToAFreshOne) {
   game g;
   ASSERT_TRUE(g.save_an_interface(42.5f));
 
@@ -151,7 +151,7 @@ TEST(SlideHandOver, ASavedInterfaceThatCannotStartGivesWayToAFreshOne) {
   EXPECT_NE(g.h.env()->get_child(ui, "moon"), nullptr);
   ASSERT_NE(ui->p_scene, nullptr);
   EXPECT_TRUE(g.becomes_active(ui));
-  EXPECT_NE(g.h.log().find("no child 'moon'"), std::string::npos);
+  EXPECT_NE(g.h.log().find("'game_menu/moon' (sprite) is missing"), std::string::npos);
   EXPECT_NE(g.h.log().find("the location starts fresh"), std::string::npos);
   EXPECT_TRUE(g.h.messages().empty());
   ASSERT_EQ(g.notices.size(), 1u);

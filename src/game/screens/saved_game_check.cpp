@@ -13,6 +13,9 @@
 namespace {
 
 const char interface_type[] = "game_menu";
+// The interface's own file: every child that the interface, its parts and
+// its scene look up by name is defined there.
+const char interface_file[] = "data/menu/game_menu.xml";
 const char scene_type[] = "quest_game";
 const char minigames_folder[] = "data/menu/levels/minigames/";
 
@@ -51,6 +54,19 @@ class file_match {
     return holds(top, level, top->text);
   }
 
+  // Whether `obj`, named `path`, holds every object defined under the
+  // element, each with its type; the element itself is not compared.
+  bool holds_children(const s_xml_node* element, const e_gui::s_obj* obj, const std::string& path) {
+    object_list left = children_of(obj);
+    for (const s_xml_node* child = xml_first_child(element); child; child = xml_next_sibling(child)) {
+      const std::string child_path = path + "/" + child->text;
+      const e_gui::s_obj* found = take(left, child);
+      if (!found) return missing(child, child_path);
+      if (!holds(child, found, child_path)) return false;
+    }
+    return true;
+  }
+
   std::string mismatch;
 
  private:
@@ -61,14 +77,7 @@ class file_match {
                  element->name + "'";
       return false;
     }
-    object_list left = children_of(obj);
-    for (const s_xml_node* child = xml_first_child(element); child; child = xml_next_sibling(child)) {
-      const std::string child_path = path + "/" + child->text;
-      const e_gui::s_obj* found = take(left, child);
-      if (!found) return missing(child, child_path);
-      if (!holds(child, found, child_path)) return false;
-    }
-    return true;
+    return holds_children(element, obj, path);
   }
 
   bool missing(const s_xml_node* element, const std::string& path) {
@@ -129,6 +138,16 @@ std::string saved_game_mismatch(const e_gui::s_obj* game, int32_t location) {
   if (game->m_type_name != interface_type || game->m_object_name != interface_type)
     return "the root is '" + shown(game->m_object_name) + "' (" + shown(game->m_type_name) +
            "), not the in-game interface '" + interface_type + "' (" + interface_type + ")";
+  std::string mismatch;
+  {
+    // The root, checked above, stands for the file's top element.
+    s_xml_document doc;
+    const s_xml_node* top = read_top(interface_file, doc, mismatch);
+    if (!top) return mismatch;
+    file_match match(interface_file);
+    if (!match.holds_children(top, game, interface_type)) return match.mismatch;
+  }
+
   char scene_name[32];
   std::snprintf(scene_name, sizeof scene_name, "loc_%d", int(location));
   const e_gui::s_obj* scene = nullptr;
@@ -142,7 +161,6 @@ std::string saved_game_mismatch(const e_gui::s_obj* game, int32_t location) {
     return std::string("the scene '") + scene_name + "' is a '" + shown(scene->m_type_name) + "', not a '" +
            scene_type + "'";
 
-  std::string mismatch;
   object_list left = children_of(scene);
   for (const std::string& file : object_files(std::string("data/menu/levels/") + scene_name + "/"))
     if (!level_matches(file, left, mismatch)) return mismatch;
@@ -170,8 +188,8 @@ e_gui::s_obj* restore_saved_game(e_gui::i_gui_env* env, const uint8_t* bytes, si
   if (!mismatch.empty()) {
     why = "is not what the game makes (" + mismatch + ")";
   } else if (!game->init_object(true)) {
-    // An interface that could not start (a child it needs missing, as in a
-    // save made with other interface files) would hold no focus.
+    // An interface that could not start (a part of it, as the scene's
+    // navigation or script, refused what the save holds) would hold no focus.
     why = "does not start";
   } else {
     return game;

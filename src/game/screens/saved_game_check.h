@@ -8,7 +8,10 @@
 //
 // What a save must hold (the types are known already: the loader refuses a
 // type no class has):
-//   - the root is the in-game interface: type and object name "game_menu";
+//   - the root is the in-game interface: type and object name "game_menu",
+//     holding every object its file "data/menu/game_menu.xml" defines, as a
+//     level holds its file's (below): the frames, buttons, panels, task list
+//     and guide that the interface, its parts and the scene look up by name;
 //   - its child "loc_N" (N the location's number) is a location scene, of
 //     type "quest_game";
 //   - the scene holds, as direct children, the level of every object file in
@@ -18,7 +21,7 @@
 //   - a level of the scene whose name is a mini-game's file
 //     ("data/menu/levels/minigames/<name>.xml") holds every object of that
 //     file in the same way.
-// Anything more is fine: the interface's task lines, a script's objects, the
+// Anything more is fine: the task list's lines, a script's objects, the
 // pieces a mini-game makes. Objects are never taken out of a location while
 // it is played (a script hides what it no longer shows), so an honest save
 // always holds its data.
