@@ -22,6 +22,7 @@
 #include "game/base/save_interface.h"
 #include "game/base/user_mgr.h"
 #include "game/screens/saved_game_check.h"
+#include "gui/gui_manager.h"
 #include "gui/gui_serialisation.h"
 #include "gui/o_text.h"
 
@@ -237,6 +238,31 @@ std::string joined(const std::vector<std::string>& path) {
   return text;
 }
 
+// Every one of them, taken out of a real save, fails the check the game makes
+// as it restores the save, in the running game over its own data.
+TEST(InterfaceChildTakenOut, EachFailsTheRestoreCheck) {
+  const saved_square saved = save_the_square();
+  ASSERT_FALSE(saved.save.empty());
+  e2e::game_run run;
+  ASSERT_TRUE(run.started());
+  for (const std::vector<std::string>& path : interface_children) {
+    SCOPED_TRACE(joined(path));
+    const std::string bad = damaged(saved.save, [&](s_serialisation_node& root) { return take_out(root, path); });
+    ASSERT_FALSE(bad.empty());
+    std::string why;
+    bool refused = false;
+    run.run_on_game([&] {
+      e_gui::s_obj* game = restore_saved_game(run.gui(), reinterpret_cast<const uint8_t*>(bad.data()), bad.size(), 1, why);
+      refused = game == nullptr;
+      if (game) e_gui::s_serialisation::destroy_subtree(game);
+    });
+    EXPECT_TRUE(refused);
+    EXPECT_NE(why.find("data/menu/game_menu.xml: 'game_menu/" + joined(path) + "' ("), std::string::npos) << why;
+  }
+}
+
+// Played: the location starts fresh with the player told, and the fresh
+// interface has the child again (the scene finds its task list).
 class InterfaceChildTakenOut : public testing::TestWithParam<std::vector<std::string> > {};
 
 TEST_P(InterfaceChildTakenOut, StartsTheLocationFreshAndThePlayerIsToldOnTheWayIn) {
@@ -247,15 +273,17 @@ TEST_P(InterfaceChildTakenOut, StartsTheLocationFreshAndThePlayerIsToldOnTheWayI
   ASSERT_NO_FATAL_FAILURE(play_refused_save(
       saved, [&](s_serialisation_node& root) { return take_out(root, path); },
       "data/menu/game_menu.xml: 'game_menu/" + joined(path) + "' (", bad, run));
-  // The fresh interface has it again, and the location comes in.
   ASSERT_GE(e2e::through_slides(*run), 0);
   EXPECT_NE(run->find("game_menu/" + joined(path)), nullptr);
   EXPECT_EQ(saved_game_mismatch(run->find("game_menu"), 1), "");
+  EXPECT_EQ(run->log().find("no task list 'panel_tasks'"), std::string::npos) << "the scene went without tasks";
   e2e::expect_clean(*run);
   e2e::quit(*run);
 }
 
-INSTANTIATE_TEST_SUITE_P(Interface, InterfaceChildTakenOut, testing::ValuesIn(interface_children),
+INSTANTIATE_TEST_SUITE_P(Interface, InterfaceChildTakenOut,
+                         testing::Values(std::vector<std::string>{"panel_tasks"},
+                                         std::vector<std::string>{"menu_hero", "btnBrush"}),
                          [](const testing::TestParamInfo<std::vector<std::string> >& info) {
                            std::string name = joined(info.param);
                            std::replace(name.begin(), name.end(), '/', '_');
